@@ -1,0 +1,36 @@
+#pragma once
+// The source of the Arial-compatible font: advance widths for measuring and
+// glyph bitmaps for drawing, by cell height (the Parts' font height, not the
+// em size) and weight. Failures raise the font errors 2000 to 2003.
+
+#include <cstdint>
+#include <vector>
+
+namespace vellumite {
+
+enum class FontWeight { Normal, Bold };
+
+// A one-bit glyph image placed relative to the cell's top-left corner.
+struct GlyphBitmap {
+  int32_t left = 0;    // x of the bitmap's first column, from the cell's left edge
+  int32_t top = 0;     // y of its first row, from the cell's top edge
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> ink;  // width * height, 1 where the glyph has ink
+};
+
+class FontSource {
+ public:
+  virtual ~FontSource() = default;
+  // Advance width in whole pixels of one UTF-16 unit; a character the font
+  // lacks measures as its missing-glyph shape.
+  virtual int32_t Advance(int32_t cellHeight, FontWeight weight, char16_t unit) = 0;
+  virtual GlyphBitmap Glyph(int32_t cellHeight, FontWeight weight, char16_t unit) = 0;
+};
+
+// The process-wide font source that measuring and drawing use. Set once at
+// start-up (tests set a fixed table). Not owned.
+FontSource& CurrentFontSource();
+void SetFontSource(FontSource* source);
+
+}  // namespace vellumite

@@ -1,0 +1,36 @@
+#pragma once
+// Formula layout: gives every cell of a line its box in line coordinates, and
+// wraps the lines into display rows for the view width.
+
+#include <cstdint>
+
+#include "document/model/document.h"
+#include "document/model/edit_context.h"
+
+namespace vellumite {
+
+struct Box {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  bool Empty() const { return x == 0 && y == 0 && width == 0 && height == 0; }
+  bool operator==(const Box&) const = default;
+};
+
+void UniteBoxes(Box& accumulated, const Box& added);
+void ShiftCells(Document& doc, int32_t line, int32_t first, int32_t count, int32_t dx, int32_t dy);
+
+// One size step down: s - 2 if that is at least 12, else 12.
+int32_t SmallerSize(int32_t size);
+
+// Lays out every line from scratch.
+void LayoutLines(Document& doc);
+// Lays out one whole line from scratch.
+void LayoutLine(Document& doc, int32_t line);
+// Lays out what an edit inserted and moves the rest of the line.
+void RelayoutAfterInsert(Document& doc, int32_t line, int32_t first, int32_t count);
+// Rebuilds the display rows for the context's view width.
+void WrapRows(EditContext& ctx);
+
+}  // namespace vellumite

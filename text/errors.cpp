@@ -1,0 +1,103 @@
+#include "text/errors.h"
+
+#include "text/profile_reader.h"
+#include "text/program_directory.h"
+#include "text/utf.h"
+
+namespace vellumite {
+namespace {
+
+constexpr char16_t kUndefinedError[] = u"Undefined Application Error";
+
+struct CodeKey {
+  int32_t code;
+  const char16_t* key;
+};
+
+constexpr CodeKey kErrorKeys[] = {
+    {999, u"Error02"},  {1000, u"Error03"}, {1001, u"Error04"}, {2000, u"Error05"}, {2001, u"Error06"},
+    {2002, u"Error07"}, {2003, u"Error08"}, {3001, u"Error09"}, {3002, u"Error10"}, {3003, u"Error11"},
+    {3004, u"Error12"}, {3005, u"Error13"}, {3006, u"Error14"}, {4016, u"Error15"}, {4017, u"Error16"},
+    {4018, u"Error17"},
+};
+
+std::u16string LookUpErrorText(int32_t code) {
+  const std::string path = ProgramDirectory() + "errors.lng";
+  const std::u16string key = ErrorKey(code) + u"Eng";
+  std::u16string text = ReadProfileString(path, u"Errors", key, u"");
+  if (text.empty()) text = ReadProfileString(path, u"Errors", key, kUndefinedError);
+  return text;
+}
+
+}  // namespace
+
+std::u16string ErrorKey(int32_t code) {
+  for (const CodeKey& entry : kErrorKeys)
+    if (entry.code == code) return entry.key;
+  return u"Error99";
+}
+
+SException::SException(int32_t code) : code_(code) {}
+SException::~SException() = default;
+
+const std::u16string& SException::ErrorText() const {
+  if (!text_) text_ = MakeText();
+  return *text_;
+}
+
+const char* SException::what() const noexcept {
+  try {
+    if (utf8_.empty()) utf8_ = "error " + std::to_string(code_) + ": " + Utf16ToUtf8(ErrorText());
+    return utf8_.c_str();
+  } catch (...) {
+    return "error (its text could not be built)";
+  }
+}
+
+std::u16string SException::MakeText() const { return LookUpErrorText(code_); }
+
+SExceptionIO::SExceptionIO(int32_t code, std::string fileName) : SException(code), fileName_(std::move(fileName)) {}
+
+std::u16string SExceptionIO::MakeText() const {
+  return FormatWithOneString(LookUpErrorText(Code()), Utf8ToUtf16(fileName_));
+}
+
+std::u16string FormatWithOneString(const std::u16string& format, const std::u16string& argument) {
+  std::u16string out;
+  out.reserve(format.size() + argument.size());
+  bool used = false;
+  for (size_t i = 0; i < format.size(); ++i) {
+    const char16_t c = format[i];
+    if (c != u'%' || i + 1 == format.size()) {
+      out.push_back(c);
+      continue;
+    }
+    const char16_t next = format[i + 1];
+    if (next == u'%') {
+      out.push_back(u'%');
+      ++i;
+    } else if (!used && (next == u's' || next == u'S')) {
+      out += argument;
+      used = true;
+      ++i;
+    } else if (!used && next == u'l' && i + 2 < format.size() && format[i + 2] == u's') {
+      out += argument;
+      used = true;
+      i += 2;
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+void RaiseError(int32_t code) {
+  if (code == kErrorMemory) throw SExceptionMemory();
+  throw SException(code);
+}
+
+void RaiseFileError(int32_t code, const std::string& fileName) { throw SExceptionIO(code, fileName); }
+
+void RaiseMemoryError() { throw SExceptionMemory(); }
+
+}  // namespace vellumite
