@@ -63,6 +63,9 @@ class UnitReader {
   bool Flag();          // exactly 1 is set
   // The text up to its 0 (the 0 is consumed, not returned).
   std::u16string Text();
+  // The same for readers that stop at a truncated record instead of failing:
+  // false (nothing consumed) when the text has no 0 before the end.
+  bool TryText(std::u16string& text);
   // The units from here to the end of the file.
   std::u16string_view Rest();
   void Skip(size_t count);
