@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "attach/attachments.h"
+#include "encoding/text_conversions.h"
 #include "text/errors.h"
 #include "text/file_bytes.h"
 #include "text/utf.h"
-#include "text/windows1252.h"
 
 namespace vellumite {
 
@@ -62,14 +62,7 @@ std::string FileNamePart(std::string_view path) {
 }
 
 const std::string& NarrowPath(Attachment& record) {
-  if (!record.narrowPath_) {
-    std::string narrow;
-    for (char16_t unit : Utf8ToUtf16(record.path_)) {
-      const std::optional<uint8_t> byte = UnicodeToWindows1252(unit);
-      narrow.push_back(byte ? static_cast<char>(*byte) : '?');
-    }
-    record.narrowPath_ = std::move(narrow);
-  }
+  if (!record.narrowPath_) record.narrowPath_ = ToAnsi(Utf8ToUtf16(record.path_));
   return *record.narrowPath_;
 }
 
