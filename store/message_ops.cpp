@@ -1,8 +1,6 @@
 // The operations that move a message between folders, copy, delete and
 // remove it, and its quoted text.
 
-#include <sys/stat.h>
-
 #include "store/folder.h"
 #include "store/message.h"
 #include "store/quoted_text.h"
@@ -53,7 +51,6 @@ Message& Message::CopyMessage(Folder& target, bool save) {
   const AttachmentList& attachments = Attachments();
   if (!attachments.empty()) {
     const std::string directory = copy.AttachmentDirectory();
-    if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) RaiseFileError(kErrorFileCreate, directory);
     AttachmentList& copies = copy.Attachments();
     for (const std::unique_ptr<Attachment>& attachment : attachments) {
       auto record = std::make_unique<Attachment>(std::string());

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <unordered_set>
 
 #include "store/names.h"
 #include "store/standard_captions.h"
@@ -76,13 +77,12 @@ void Store::ReadFolderList(std::u16string_view units) {
   folders.reserve(std::min(count, reader.Remaining()) + 10);
   std::vector<bool> kept;
   kept.reserve(std::min(count, reader.Remaining()));
+  std::unordered_set<std::u16string> names;
   for (size_t i = 0; i < count; ++i) {
     std::u16string folderName = reader.Text();
-    bool duplicate = false;
-    for (const std::unique_ptr<Folder>& folder : folders) duplicate = duplicate || folder->Name() == folderName;
     // A name that is not one the store hands out would become a path outside
     // the store; a second folder of one name would share its index.
-    bool keep = IsFolderName(folderName) && !duplicate;
+    bool keep = IsFolderName(folderName) && names.insert(folderName).second;
     kept.push_back(keep);
     if (keep) folders.push_back(std::make_unique<Folder>(*this, std::move(folderName)));
   }

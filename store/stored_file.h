@@ -93,6 +93,8 @@ class UnitWriter {
   // The text followed by 0; an absent text is the single 0.
   void Text(std::u16string_view text);
   void Text(const std::optional<std::u16string>& text);
+  void Text(const std::u16string& text) { Text(std::u16string_view(text)); }
+  void Text(const char16_t* text) { Text(std::u16string_view(text)); }
   void Raw(std::u16string_view units) { units_.append(units); }
   void SetUnit(size_t position, char16_t unit) { units_.at(position) = unit; }
 
