@@ -84,6 +84,10 @@ void Account::ReadUnits(std::u16string_view units) {
     openLetters.push_back(std::move(letter));
   }
 
+  // The store name becomes the store's directory: the account file is
+  // refused when it would lead anywhere else.
+  if (!IsPlainName(texts[Slot(AccountText::StoreName)])) reader.Fail();
+
   std::array<std::optional<std::u16string>, 2> forms;
   bool plainPassword = false;
   for (size_t field = 0; field < kAccountTextCount; ++field) {
