@@ -106,6 +106,12 @@ class StructureWriter {
     while (!groups_.empty()) PopGroup();
   }
 
+  // Scripts side by side are laid out one after the other; TeX would put the
+  // second on the same base ("Double superscript"), so it gets an empty one.
+  void SeparateScripts() {
+    if (scriptEndAt_ == out_.size()) out_ += u"{}";
+  }
+
   void Write(const Piece& piece) {
     if (piece.joinsFormula && !InFormula()) OpenFormula(false);
     switch (piece.code) {
@@ -122,10 +128,12 @@ class StructureWriter {
       case NumeratorOpen:
       case DenominatorOpen:
       case RadicandOpen: OpenGroup(piece.code, u"{", u"}"); break;
-      case SuperscriptOpen:
-      case UpperIndexOpen: OpenGroup(piece.code, u"^{", u"}"); break;
-      case SubscriptOpen:
-      case LowerIndexOpen: OpenGroup(piece.code, u"_{", u"}"); break;
+      case IndicesOpen: SeparateScripts(); break;
+      case UpperIndexOpen: SeparateScripts(); [[fallthrough]];
+      case SuperscriptOpen: OpenGroup(piece.code, u"^{", u"}"); break;
+      case LowerIndexOpen: SeparateScripts(); [[fallthrough]];
+      case SubscriptOpen: OpenGroup(piece.code, u"_{", u"}"); break;
+      case IndicesClose: scriptEndAt_ = out_.size(); break;
       case DecorOpen:
       case OverOpen:
       case BaseOpen:
@@ -139,12 +147,15 @@ class StructureWriter {
       case RadicandClose:
       case SuperscriptClose:
       case SubscriptClose:
-      case UpperIndexClose:
-      case LowerIndexClose:
       case DecorClose:
       case OverClose:
       case BaseClose:
       case UnderClose: CloseGroup(piece.code); break;
+      case UpperIndexClose:
+      case LowerIndexClose:
+        CloseGroup(piece.code);
+        scriptEndAt_ = out_.size();
+        break;
       case EntryClose:
         if (matrixDepth_ > 0 && Next() == EntryOpen) out_ += u"&";
         break;
@@ -198,6 +209,7 @@ class StructureWriter {
   size_t contentStart_ = 0;
   size_t formulaGroups_ = 0;  // groups open when the formula began
   size_t rowEndAt_ = std::u16string::npos;
+  size_t scriptEndAt_ = std::u16string::npos;
   int matrixDepth_ = 0;
   std::vector<Group> groups_;
 };

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "document/model/code_string.h"
 #include "tex/tex_export.h"
 #include "text/errors.h"
 #include "text/utf.h"
@@ -31,10 +30,6 @@ std::u16string TeXDocument(std::u16string_view codes) {
   text += TeXDocumentEnd();
   return text;
 }
-
-std::u16string TeXDocument(const Document& doc) { return TeXDocument(CodeString(doc)); }
-
-void WriteTeXFile(const std::string& path, const Document& doc) { WriteTeXFile(path, CodeString(doc)); }
 
 void WriteTeXFile(const std::string& path, std::u16string_view codes) {
   const std::u16string body = ToTeX(codes);

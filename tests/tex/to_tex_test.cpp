@@ -48,6 +48,9 @@ TEST(ToTeX, WritesStructures) {
                           {{Matrix(DelimBar, DelimBar, {{u"x"}, {u"y"}}), u"z"}, {u"u", u"v"}})),
        "t$\\left(\\begin{matrix}\\left\\vert \\begin{matrix}x&y\\end{matrix}\\right\\vert &u\\\\ "
        "z&v\\end{matrix}\\right)$"},
+      {"scripts side by side get an empty base", u"t" + Zone(u"x" + Sup(u"a") + Sup(u"b") + Sub(u"c") + Indices(u"d", u"e")),
+       "t$x^{a}{}^{b}{}_{c}{}^{d}_{e}$"},
+      {"script after a script in a touching zone", u"t" + Zone(Sup(u"a")) + Zone(Sup(u"b")), "$t^{a}{}^{b}$"},
       {"fraction inside a root inside a superscript", u"t" + Zone(u"e" + Sup(Root(P, Frac(u"a", u"b")))),
        "t$e^{\\sqrt{\\frac{a}{b}}}$"},
   });
