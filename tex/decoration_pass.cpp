@@ -67,8 +67,8 @@ std::u16string DecorationPass(std::u16string_view text) {
     target() += composed;
   };
 
-  for (const char16_t unit : text) {
-    const CellCode code = unit;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const CellCode code = text[i];
     if (code == DecorOpen) {
       open.emplace_back();
       continue;
@@ -76,7 +76,11 @@ std::u16string DecorationPass(std::u16string_view text) {
     const bool marker = code == DecorClose || code == OverOpen || code == OverClose || code == BaseOpen ||
                         code == BaseClose || code == UnderOpen || code == UnderClose || IsAccent(code);
     if (!marker) {
-      target().push_back(unit);
+      // Text runs up to the next marker; every marker lies in 60351..61354.
+      size_t end = i + 1;
+      while (end < text.size() && (text[end] < DecorOpen || text[end] > UnderClose)) ++end;
+      target().append(text.substr(i, end - i));
+      i = end - 1;
       continue;
     }
     // A marker outside every decoration has nothing to shape and is left out.

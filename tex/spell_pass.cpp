@@ -17,6 +17,23 @@ bool IsMatrixDelimiter(std::u16string_view codes, size_t i) {
          (i >= 2 && codes[i - 2] == MatrixOpen && IsDelimiter(codes[i - 1]));
 }
 
+// Printable ASCII that TeX takes as it stands: the common case, looked up
+// without the spelling table.
+constexpr bool PassesAsItStands(CellCode code) {
+  if (code < 32 || code > 126) return false;
+  for (char special : std::string_view("\"#$%&^_`{|}~\\"))
+    if (code == static_cast<unsigned char>(special)) return false;
+  return true;
+}
+
+struct PlainAscii {
+  bool table[128] = {};
+  constexpr PlainAscii() {
+    for (CellCode code = 0; code < 128; ++code) table[code] = PassesAsItStands(code);
+  }
+};
+constexpr PlainAscii kPlainAscii;
+
 }  // namespace
 
 std::vector<Piece> SpellPass(std::u16string_view codes) {
@@ -27,7 +44,11 @@ std::vector<Piece> SpellPass(std::u16string_view codes) {
     const CellCode code = codes[i];
     Piece piece;
     piece.code = code;
-    if (code == MatrixBodyBegin || code == MatrixBodyEnd || code == MatrixRowEnd) {
+    if (code < 128 && kPlainAscii.table[code]) {
+      piece.joinsFormula = !inZone && i + 2 < codes.size() && codes[i + 1] == FormulaOpen &&
+                           IsScriptOpener(codes[i + 2]);
+      piece.text = codes.substr(i, 1);
+    } else if (code == MatrixBodyBegin || code == MatrixBodyEnd || code == MatrixRowEnd) {
       // Unused in letters; inside the conversion they mean the matrix rows.
       piece.code = Filler;
     } else if (code == FormulaOpen) {

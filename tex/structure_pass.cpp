@@ -193,7 +193,11 @@ class StructureWriter {
           decorations_ = true;
         } else {
           // Atoms; markers without a TeX form carry no text.
-          out_ += piece.text;
+          if (piece.text.size() == 1) {
+            out_.push_back(piece.text[0]);
+          } else {
+            out_ += piece.text;
+          }
         }
         break;
     }
