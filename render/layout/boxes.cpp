@@ -80,13 +80,6 @@ Cell StretchedDelimiter(CellCode code, int32_t height, int32_t x, int32_t y) {
 }
 
 void StoreDerivedCell(Document& doc, int32_t index, const Cell& cell) {
-  const Cell& current = LayoutCells(doc)[index];
-  // An unchanged cell needs no replacement (and no record in an open action).
-  if (current.size == cell.size && current.axis == cell.axis && current.code == cell.code &&
-      current.x == cell.x && current.y == cell.y && current.width == cell.width &&
-      current.height == cell.height) {
-    return;
-  }
   ReplaceDerivedCell(doc, doc.layout.lineIndex, index, cell);
 }
 

@@ -9,7 +9,7 @@ namespace {
 // Structures nested deeper than this are laid out flat (atoms side by side,
 // markers empty), so that no line can exhaust the stack. Letters as the
 // editor and the loader make them stay far below it.
-constexpr int32_t kMaxNesting = 64;
+constexpr int32_t kMaxLayoutNesting = 64;
 thread_local int32_t runNesting = 0;
 
 struct NestingGuard {
@@ -93,7 +93,7 @@ Box LayoutRun(Document& doc, int32_t first, int32_t count, int32_t size) {
       std::clamp<int64_t>(int64_t{first} + std::max(count, 0), 0, cells.size()));
   doc.layout.cellIndex = std::max(first, 0);
   Box result;
-  if (runNesting >= kMaxNesting) {
+  if (runNesting >= kMaxLayoutNesting) {
     result = LayoutFlat(doc, end, size);
   } else {
     NestingGuard guard;
