@@ -49,5 +49,12 @@ void LayoutLine(Document& doc, int32_t line);
 void RelayoutAfterInsert(Document& doc, int32_t line, int32_t first, int32_t count);
 // Rebuilds the display rows for the context's view width.
 void WrapRows(EditContext& ctx);
+// Rebuilds only the rows of lines [firstLine, firstLine + lineCount) after
+// they were edited, and restacks the rows below them; the rows, total height
+// and widest row come out as WrapRows would make them. The rows must have
+// been made for the current view width and the current number of lines (no
+// line inserted or removed since): otherwise, as after a change of the view,
+// call WrapRows. Rows that do not match the line count are rebuilt whole.
+void RewrapLines(EditContext& ctx, uint32_t firstLine, uint32_t lineCount);
 
 }  // namespace vellumite

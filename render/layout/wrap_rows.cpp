@@ -110,4 +110,45 @@ void WrapRows(EditContext& ctx) {
   StackRows(ctx, 0);
 }
 
+void RewrapLines(EditContext& ctx, uint32_t firstLine, uint32_t lineCount) {
+  const Document& doc = ctx.Doc();
+  std::vector<VisualRow>& rows = ctx.rows;
+  const uint64_t endLine = uint64_t{firstLine} + lineCount;
+  // Rows that do not belong to this document's lines (lines added or removed
+  // since they were made) are rebuilt as a whole.
+  if (rows.empty() || rows.back().line + 1 != doc.LineCount() || endLine > doc.LineCount()) {
+    WrapRows(ctx);
+    return;
+  }
+  if (lineCount == 0) return;
+  const auto byLine = [](const VisualRow& row, uint64_t line) { return row.line < line; };
+  const size_t first = static_cast<size_t>(std::lower_bound(rows.begin(), rows.end(), uint64_t{firstLine}, byLine) - rows.begin());
+  const size_t last = static_cast<size_t>(std::lower_bound(rows.begin(), rows.end(), endLine, byLine) - rows.begin());
+
+  int32_t before = 0;  // stacked height of the rows above the lines
+  for (size_t r = 0; r < first; ++r) before += rows[r].height + 1;
+  int32_t oldHeight = 0;
+  for (size_t r = first; r < last; ++r) oldHeight += rows[r].height + 1;
+
+  std::vector<VisualRow> fresh;
+  for (uint64_t line = firstLine; line < endLine; ++line) {
+    WrapLine(doc, static_cast<uint32_t>(line), ctx.viewWidth, fresh);
+  }
+  int32_t total = before;
+  for (VisualRow& row : fresh) {
+    row.yOffset = total - row.yOffset;
+    total += row.height + 1;
+  }
+  const int32_t shift = (total - before) - oldHeight;
+  rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.begin() + static_cast<std::ptrdiff_t>(last));
+  rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(first), fresh.begin(), fresh.end());
+  int32_t widest = 0;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if (r >= first + fresh.size()) rows[r].yOffset += shift;
+    widest = std::max(widest, rows[r].width);
+  }
+  ctx.totalHeight += shift;
+  ctx.widestRow = widest;
+}
+
 }  // namespace vellumite

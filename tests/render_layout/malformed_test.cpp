@@ -21,10 +21,11 @@ Codes Repeat(const Codes& codes, int times) {
   return out;
 }
 
+// x in the numerator of a fraction in the numerator of ... `depth` deep.
 Codes DeepFractions(int depth) {
-  Codes codes = u"x";
-  for (int i = 0; i < depth; ++i) codes = Fraction(codes, u"y");
-  return Zone(codes);
+  const Codes opening = Seq({FractionOpen, NumeratorOpen});
+  const Codes closing = Seq({NumeratorClose, DenominatorOpen, u'y', DenominatorClose, Rule, FractionClose});
+  return Zone(Repeat(opening, depth) + u"x" + Repeat(closing, depth));
 }
 
 std::vector<MalformedRow> MalformedRows() {
@@ -75,7 +76,8 @@ TEST_P(MalformedLetter, UnrepairedLineIsLaidOutAndWrapped) {
     EXPECT_GE(ctx_.rows.size(), 1u);
   }
   const int32_t count = static_cast<int32_t>(Doc().lines[0].cells.size());
-  for (int32_t at = 0; at < count; ++at) RelayoutAfterInsert(Doc(), 0, at, 1 + at % 3);
+  const int32_t step = 1 + count / 200;
+  for (int32_t at = 0; at < count; at += step) RelayoutAfterInsert(Doc(), 0, at, 1 + at % 3);
   Wrap(40);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "document/model/primitives.h"
 #include "tests/render_layout/layout_fixture.h"
 
 namespace vellumite::testing {
@@ -84,6 +85,64 @@ TEST_F(LayoutTest, RowsAreNotLimitedInNumber) {
   Wrap(10);
   EXPECT_EQ(ctx_.rows.size(), 24001u);
   EXPECT_EQ(ctx_.rows.back().firstCell, 48000u);
+}
+
+// Rewrapping the edited lines alone must give the rows a whole rewrap gives.
+TEST_F(LayoutTest, RewrapOfEditedLinesMatchesAWholeRewrap) {
+  Codes letter;
+  for (int line = 0; line < 6; ++line) {
+    letter += u"aaa bbb " + Zone(Fraction(u"x", u"y")) + u" ccc ddd" + Codes(1, LineEnd);
+  }
+  Load(letter);
+  Wrap(60);
+  struct Edit {
+    const char* name;
+    uint32_t line;
+    Codes typed;  // inserted at column 1
+    uint32_t rewrapCount;
+  };
+  const Edit edits[] = {
+      {"FirstLineGrowsByARow", 0, u"aaaa aaaa aaaa", 1},
+      {"MiddleLine", 3, u"b", 1},
+      {"LastLine", 5, u"cc cc cc", 1},
+      {"TwoLines", 2, u"d", 2},
+      {"NothingToRewrap", 4, u"", 0},
+  };
+  for (const Edit& edit : edits) {
+    std::vector<Cell> cells;
+    for (const CellCode code : edit.typed) cells.push_back(MakeCodeCell(code));
+    if (!cells.empty()) {
+      InsertCells(Doc(), static_cast<int32_t>(edit.line), 1, cells);
+      RelayoutAfterInsert(Doc(), static_cast<int32_t>(edit.line), 1, static_cast<int32_t>(cells.size()));
+    }
+    RewrapLines(ctx_, edit.line, edit.rewrapCount);
+    const std::vector<VisualRow> rewrapped = ctx_.rows;
+    const int32_t total = ctx_.totalHeight;
+    const int32_t widest = ctx_.widestRow;
+    WrapRows(ctx_);
+    ASSERT_EQ(rewrapped.size(), ctx_.rows.size()) << edit.name;
+    for (size_t r = 0; r < rewrapped.size(); ++r) {
+      EXPECT_EQ(rewrapped[r].line, ctx_.rows[r].line) << edit.name << " row " << r;
+      EXPECT_EQ(rewrapped[r].firstCell, ctx_.rows[r].firstCell) << edit.name << " row " << r;
+      EXPECT_EQ(rewrapped[r].xStart, ctx_.rows[r].xStart) << edit.name << " row " << r;
+      EXPECT_EQ(rewrapped[r].yOffset, ctx_.rows[r].yOffset) << edit.name << " row " << r;
+      EXPECT_EQ(rewrapped[r].width, ctx_.rows[r].width) << edit.name << " row " << r;
+      EXPECT_EQ(rewrapped[r].height, ctx_.rows[r].height) << edit.name << " row " << r;
+    }
+    EXPECT_EQ(total, ctx_.totalHeight) << edit.name;
+    EXPECT_EQ(widest, ctx_.widestRow) << edit.name;
+  }
+}
+
+TEST_F(LayoutTest, RewrapAfterALineWasAddedRebuildsAllRows) {
+  Load(u"aa aa" + Codes(1, LineEnd) + u"bb");
+  Wrap(20);
+  Doc().lines.push_back(Line{});
+  Doc().lines.back().cells.push_back(MakeLineEndCell());
+  RewrapLines(ctx_, 0, 1);
+  ASSERT_EQ(ctx_.rows.size(), 4u);
+  EXPECT_EQ(ctx_.rows.back().line, 2u);
+  EXPECT_EQ(ctx_.totalHeight, 4 * 17);
 }
 
 }  // namespace
