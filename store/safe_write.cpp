@@ -1,0 +1,144 @@
+#include "store/safe_write.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <cstdio>
+#include <string>
+
+#include "store/stored_file.h"
+#include "text/errors.h"
+
+namespace vellumite {
+namespace {
+
+SafeWriteFailureHook& FailureHook() {
+  static SafeWriteFailureHook hook;
+  return hook;
+}
+
+// True when the test seam asks this step to fail; errno is set as a real
+// failure would set it.
+bool Injected(SafeWriteStep step, const std::string& path) {
+  const SafeWriteFailureHook& hook = FailureHook();
+  if (hook && hook(step, path)) {
+    errno = step == SafeWriteStep::Write ? ENOSPC : EIO;
+    return true;
+  }
+  return false;
+}
+
+std::string LittleEndianBytes(std::u16string_view units) {
+  std::string bytes(units.size() * 2, '\0');
+  if constexpr (std::endian::native == std::endian::little) {
+    if (!units.empty()) std::memcpy(bytes.data(), units.data(), bytes.size());
+  } else {
+    for (size_t i = 0; i < units.size(); ++i) {
+      bytes[2 * i] = static_cast<char>(units[i] & 0xFF);
+      bytes[2 * i + 1] = static_cast<char>(units[i] >> 8);
+    }
+  }
+  return bytes;
+}
+
+bool WriteAll(int fd, const std::string& bytes, const std::string& path) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    if (Injected(SafeWriteStep::Write, path)) return false;
+    ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(written);
+  }
+  return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool SyncDirectory(const std::string& path) {
+  if (Injected(SafeWriteStep::SyncDirectory, path)) return false;
+  int fd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+bool Exists(const std::string& path) {
+  struct stat status;
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+}  // namespace
+
+std::string TemporaryName(const std::string& path) { return path + "t"; }
+std::string BackupName(const std::string& path) { return path + "p"; }
+
+SafeWriteFailureHook SetSafeWriteFailureHook(SafeWriteFailureHook hook) {
+  SafeWriteFailureHook previous = std::move(FailureHook());
+  FailureHook() = std::move(hook);
+  return previous;
+}
+
+bool SafeWrite(const std::string& path, std::u16string_view units) {
+  const std::string temporary = TemporaryName(path);
+  const std::string bytes = LittleEndianBytes(units);
+
+  int fd = Injected(SafeWriteStep::Open, path)
+               ? -1
+               : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) RaiseFileError(kErrorFileOpen, path);
+  // A temporary file left by an earlier run keeps its mode through O_TRUNC.
+  bool written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes, path);
+  // Without the sync the rename could reach the disk before the data does,
+  // and a power loss would leave an empty file under the target name.
+  written = written && !Injected(SafeWriteStep::Sync, path) && ::fsync(fd) == 0;
+  if (::close(fd) != 0) written = false;
+  if (!written) {
+    ::unlink(temporary.c_str());
+    RaiseFileError(kErrorFileWrite, path);
+  }
+
+  // POSIX rename replaces the target atomically: there is no moment without a
+  // complete file under its name.
+  if (Injected(SafeWriteStep::Rename, path) || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  // A backup left by an interrupted write of an earlier run is stale now.
+  const std::string backup = BackupName(path);
+  if (Exists(backup)) std::remove(backup.c_str());
+  return SyncDirectory(path);
+}
+
+bool RecoverStoredFile(const std::string& path) {
+  if (Exists(path)) return true;
+  for (const std::string& candidate : {TemporaryName(path), BackupName(path)}) {
+    struct stat status;
+    if (::lstat(candidate.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+    std::u16string units;
+    try {
+      units = ReadWholeFile(candidate);
+    } catch (const SExceptionIO&) {
+      continue;  // an unreadable copy is no copy: try the next one
+    }
+    if (!HeaderAccepted(units)) continue;
+    if (::rename(candidate.c_str(), path.c_str()) != 0) RaiseFileError(kErrorFileOpen, path);
+    SyncDirectory(path);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace vellumite

@@ -1,0 +1,42 @@
+#pragma once
+// The safe write: a stored file is replaced only by a complete, synced copy.
+//
+// The new content goes to P + "t", which is synced and then renamed over P in
+// one atomic step; the directory is synced last so the rename survives a
+// power loss. Until the rename the old content of P stays in place, so a
+// crash, a full disk or an I/O error never leaves P half-written. After a
+// successful write neither P + "t" nor P + "p" exists.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vellumite {
+
+// Writes `units` (16-bit little-endian on disk) to `path`. Raises error 3001
+// naming the path when the temporary file cannot be created and 3004 when it
+// cannot be written or synced; in both cases `path` keeps its old content.
+// Returns false when the new file could not be put in place (the rename or
+// the directory sync failed): the caller keeps its change pending. The file is
+// readable and writable by its owner only.
+bool SafeWrite(const std::string& path, std::u16string_view units);
+
+// The temporary and backup names of a target.
+std::string TemporaryName(const std::string& path);
+std::string BackupName(const std::string& path);
+
+// When `path` is missing but a complete copy from an interrupted write of an
+// earlier run lies beside it (P + "t" first, then P + "p", each accepted only
+// when it passes the stored-file header check), that copy is renamed to
+// `path`. Returns true when `path` exists afterwards.
+bool RecoverStoredFile(const std::string& path);
+
+// Test seam: the steps of the safe write that can fail. A failure hook that
+// answers true for a step makes that step fail as the system call would (the
+// caller sees the same error or result as for a real failure).
+enum class SafeWriteStep { Open, Write, Sync, Rename, SyncDirectory };
+using SafeWriteFailureHook = std::function<bool(SafeWriteStep step, const std::string& path)>;
+// Installs the hook (an empty function removes it); returns the previous one.
+SafeWriteFailureHook SetSafeWriteFailureHook(SafeWriteFailureHook hook);
+
+}  // namespace vellumite

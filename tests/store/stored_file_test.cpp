@@ -1,0 +1,231 @@
+#include "store/stored_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <optional>
+
+#include "tests/store/store_test_support.h"
+#include "text/errors.h"
+
+namespace vellumite {
+namespace {
+
+using testing_support::Exists;
+using testing_support::ReadUnits;
+using testing_support::TempDirectory;
+using testing_support::WriteBytes;
+using testing_support::WriteUnits;
+using testing_support::Header;
+using testing_support::U;
+
+const std::u16string kValid = Header() + u"abc";
+
+int ModeOf(const std::string& path) {
+  struct stat status;
+  EXPECT_EQ(::stat(path.c_str(), &status), 0);
+  return status.st_mode & 0777;
+}
+
+// Restores the safe write's failure hook when a test ends.
+class HookGuard {
+ public:
+  explicit HookGuard(SafeWriteFailureHook hook) { SetSafeWriteFailureHook(std::move(hook)); }
+  ~HookGuard() { SetSafeWriteFailureHook({}); }
+};
+
+TEST(SafeWrite, WritesLittleEndianUnitsAndLeavesNoSideFiles) {
+  TempDirectory dir;
+  const std::string path = dir.File("a.fpf");
+  WriteBytes(BackupName(path), "stale backup of an earlier run");
+  ASSERT_TRUE(SafeWrite(path, Header() + U({0x1234})));
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, std::string("F\0P\0\x01\0\0\0\x34\x12", 10));
+  EXPECT_FALSE(Exists(TemporaryName(path)));
+  EXPECT_FALSE(Exists(BackupName(path)));
+  EXPECT_EQ(ModeOf(path), 0600);
+}
+
+TEST(SafeWrite, ReplacesAnOldFileAndNarrowsALeftoverTemporaryMode) {
+  TempDirectory dir;
+  const std::string path = dir.File("b.fpm");
+  WriteUnits(path, Header() + u"old");
+  WriteBytes(TemporaryName(path), "half");
+  ::chmod(TemporaryName(path).c_str(), 0644);
+  ASSERT_TRUE(SafeWrite(path, kValid));
+  EXPECT_EQ(ReadUnits(path), kValid);
+  EXPECT_EQ(ModeOf(path), 0600);
+}
+
+// Every failing step leaves the previous content in place and no temporary.
+TEST(SafeWrite, FailingStepsKeepTheOldFile) {
+  struct Row {
+    const char* name;
+    SafeWriteStep step;
+    std::optional<int> error;  // the code raised, or none when false is answered
+  };
+  const Row rows[] = {
+      {"open", SafeWriteStep::Open, kErrorFileOpen},
+      {"write", SafeWriteStep::Write, kErrorFileWrite},
+      {"sync", SafeWriteStep::Sync, kErrorFileWrite},
+      {"rename", SafeWriteStep::Rename, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDirectory dir;
+    const std::string path = dir.File("c.fdb");
+    const std::u16string old = Header() + u"previous";
+    WriteUnits(path, old);
+    HookGuard guard([&](SafeWriteStep step, const std::string&) { return step == row.step; });
+    if (row.error) {
+      try {
+        SafeWrite(path, kValid);
+        ADD_FAILURE() << "no error raised";
+      } catch (const SExceptionIO& error) {
+        EXPECT_EQ(error.Code(), *row.error);
+        EXPECT_EQ(error.FileName(), path);
+      }
+    } else {
+      EXPECT_FALSE(SafeWrite(path, kValid));
+    }
+    EXPECT_EQ(ReadUnits(path), old);
+    EXPECT_FALSE(Exists(TemporaryName(path)));
+  }
+}
+
+TEST(SafeWrite, FailedDirectorySyncIsReported) {
+  TempDirectory dir;
+  const std::string path = dir.File("d.fdb");
+  HookGuard guard([](SafeWriteStep step, const std::string&) { return step == SafeWriteStep::SyncDirectory; });
+  EXPECT_FALSE(SafeWrite(path, kValid));
+  EXPECT_EQ(ReadUnits(path), kValid);  // in place, but not known to be durable
+}
+
+TEST(SafeWrite, MissingDirectoryIsAnOpenError) {
+  TempDirectory dir;
+  try {
+    SafeWrite(dir.File("no/such/file"), kValid);
+    ADD_FAILURE();
+  } catch (const SExceptionIO& error) {
+    EXPECT_EQ(error.Code(), kErrorFileOpen);
+  }
+}
+
+TEST(RecoverStoredFile, TakesTheFirstCompleteCopy) {
+  struct Row {
+    const char* name;
+    std::optional<std::u16string> temporary, backup;
+    std::optional<std::u16string> recovered;  // none: nothing recovered
+  };
+  const std::u16string other = Header() + u"other";
+  const Row rows[] = {
+      {"temporary only", kValid, std::nullopt, kValid},
+      {"backup only", std::nullopt, kValid, kValid},
+      {"temporary wins", kValid, other, kValid},
+      {"broken temporary falls back", U({u'X', u'X', 1, 0}), other, other},
+      {"short temporary falls back", U({u'F', u'P', 1}), other, other},
+      {"both broken", u"FP", U({u'P', u'F', 1, 0}), std::nullopt},
+      {"neither", std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDirectory dir;
+    const std::string path = dir.File("main.aci");
+    if (row.temporary) WriteUnits(TemporaryName(path), *row.temporary);
+    if (row.backup) WriteUnits(BackupName(path), *row.backup);
+    EXPECT_EQ(RecoverStoredFile(path), row.recovered.has_value());
+    if (row.recovered) {
+      EXPECT_EQ(ReadUnits(path), *row.recovered);
+    }
+  }
+}
+
+TEST(RecoverStoredFile, LeavesAnExistingFileAlone) {
+  TempDirectory dir;
+  const std::string path = dir.File("x.fpf");
+  WriteUnits(path, kValid);
+  WriteUnits(TemporaryName(path), Header() + u"newer");
+  EXPECT_TRUE(RecoverStoredFile(path));
+  EXPECT_EQ(ReadUnits(path), kValid);
+}
+
+TEST(ReadStoredFile, RefusesShortAndForeignFiles) {
+  struct Row {
+    const char* name;
+    std::string bytes;
+    int error;  // 0: accepted
+  };
+  const Row rows[] = {
+      {"empty", "", kErrorFileFormat},
+      {"three units", std::string("F\0P\0\x01\0", 6), kErrorFileFormat},
+      {"seven bytes", std::string("F\0P\0\x01\0\0", 7), kErrorFileFormat},
+      {"wrong signature", std::string("F\0Q\0\x01\0\0\0", 8), kErrorFileFormat},
+      {"version 2.0", std::string("F\0P\0\x02\0\0\0", 8), kErrorFileFormat},
+      {"version 1.1", std::string("F\0P\0\x01\0\x01\0", 8), kErrorFileFormat},
+      {"version 0.7", std::string("F\0P\0\0\0\x07\0", 8), 0},
+      {"version 1.0 with an odd byte", std::string("F\0P\0\x01\0\0\0\x41", 9), 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDirectory dir;
+    const std::string path = dir.File("f");
+    WriteBytes(path, row.bytes);
+    try {
+      std::u16string units = ReadStoredFile(path);
+      EXPECT_EQ(row.error, 0);
+      EXPECT_EQ(units.size(), 4u);
+    } catch (const SExceptionIO& error) {
+      EXPECT_EQ(error.Code(), row.error);
+      EXPECT_EQ(error.FileName(), path);
+    }
+  }
+}
+
+TEST(ReadStoredFile, MissingFileIsAnOpenError) {
+  TempDirectory dir;
+  try {
+    ReadStoredFile(dir.File("absent.aci"));
+    ADD_FAILURE();
+  } catch (const SExceptionIO& error) {
+    EXPECT_EQ(error.Code(), kErrorFileOpen);
+  }
+}
+
+TEST(UnitReader, ReadsFieldsAndStopsAtTheEnd) {
+  const std::u16string units = Header() + U({1, 2, 3, u'a', u'b', 0, u'z'});
+  UnitReader reader(units, "p");
+  EXPECT_EQ(reader.Number32(), 0x00010002u);
+  EXPECT_FALSE(reader.Flag());  // 3 is not 1
+  EXPECT_EQ(reader.Text(), u"ab");
+  EXPECT_THROW(reader.Text(), SExceptionIO);  // "z" has no 0
+  EXPECT_EQ(reader.Unit(), u'z');
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_THROW(reader.Unit(), SExceptionIO);
+  EXPECT_THROW(reader.Skip(1), SExceptionIO);
+}
+
+TEST(UnitReader, HalfANumberAtTheEndIsRefused) {
+  const std::u16string units = Header() + U({7});
+  UnitReader reader(units, "p");
+  try {
+    reader.Number32();
+    ADD_FAILURE();
+  } catch (const SExceptionIO& error) {
+    EXPECT_EQ(error.Code(), kErrorFileFormat);
+    EXPECT_EQ(error.FileName(), "p");
+  }
+}
+
+TEST(UnitWriter, BuildsTheConventions) {
+  UnitWriter writer;
+  writer.Header();
+  writer.Number32(0x12345678);
+  writer.Text(std::optional<std::u16string>());
+  writer.Text(std::u16string_view(u"a\0b", 3));  // cut at the inner 0
+  writer.Flag(true);
+  EXPECT_EQ(writer.Units(), Header() + U({0x1234, 0x5678, 0, u'a', 0, 1}));
+}
+
+}  // namespace
+}  // namespace vellumite
