@@ -85,6 +85,10 @@ void LoadCodeString(Document& doc, std::u16string_view codes) {
   ClearHistory(doc);
 }
 
+void EmptyLetter(Document& doc) {
+  LoadCodeString(doc, std::u16string_view());
+}
+
 bool CheckInvariants(const Document& doc, std::string* why) {
   if (doc.lines.empty()) {
     if (why) *why = "no line";

@@ -22,6 +22,10 @@ std::u16string CodeString(const Document& doc);
 void LoadCodeString(Document& doc, const char16_t* codes, size_t length);
 void LoadCodeString(Document& doc, std::u16string_view codes);
 
+// Replaces the document by an empty letter: one line holding one LineEnd
+// cell, no history, no selection. The editor's new letter lays it out.
+void EmptyLetter(Document& doc);
+
 // The gate for codes from outside (stored bodies, the clipboard): turns any
 // run of codes into one that keeps every invariant of the model. Codes up to
 // the first 0 count; each LineEnd ends a line, and a last line without one
