@@ -1,9 +1,11 @@
 #include "tools/vellumite-convert/tex_output.h"
 
+#include "tex/tex_document.h"
+#include "text/utf.h"
+
 namespace vellumite {
 
-// The TeX export is being written in tex/; until it is part of the build the
-// tool refuses .tex output instead of writing a wrong file.
-std::optional<std::string> LetterTeXDocument(const Document&) { return std::nullopt; }
+// UTF-8, the input encoding pdflatex reads.
+std::optional<std::string> LetterTeXDocument(const Document& doc) { return Utf16ToUtf8(TeXDocument(doc)); }
 
 }  // namespace vellumite

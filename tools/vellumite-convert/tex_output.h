@@ -8,8 +8,8 @@
 
 namespace vellumite {
 
-// The document's TeX text as a complete file, or nothing when this build
-// has no TeX export.
+// The document's TeX text as a complete file (preamble, letter, end) in
+// UTF-8; nothing when this build has no TeX export.
 std::optional<std::string> LetterTeXDocument(const Document& doc);
 
 }  // namespace vellumite
