@@ -53,7 +53,7 @@ TEST_F(CanvasTest, LineToMovesThePenAndPolylineLeavesIt) {
   const Point points[] = {{5, 5}, {7, 5}};
   canvas.Polyline(points, 2);
   canvas.LineTo(0, 3);  // still from (3, 3)
-  EXPECT_EQ(Picture(target), Rows({"###.....", "...#....", "...#....", ".###....", "........", ".....##."}));
+  EXPECT_EQ(Picture(target), Rows({"####....", "...#....", "...#....", ".###....", "........", ".....##."}));
 }
 
 TEST_F(CanvasTest, FrameRectDrawsAllFourSides) {
