@@ -11,10 +11,6 @@ using testing::LetterTest;
 using testing::Picture;
 using testing::RecordingCanvas;
 
-std::ostream& operator<<(std::ostream& out, const Box& box) {
-  return out << "(" << box.x << ", " << box.y << ", " << box.width << ", " << box.height << ")";
-}
-
 // --- single cells ---
 
 struct SpecialCase {

@@ -3,6 +3,7 @@
 // that writes down the operations it receives, and golden images.
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,3 +47,9 @@ class RecordingCanvas : public Canvas {
 std::string CompareWithGolden(const PixelBuffer& pixels, const std::string& name);
 
 }  // namespace vellumite::testing
+
+namespace vellumite {
+inline std::ostream& operator<<(std::ostream& out, const Box& box) {
+  return out << "(" << box.x << ", " << box.y << ", " << box.width << ", " << box.height << ")";
+}
+}  // namespace vellumite
