@@ -52,6 +52,8 @@ class RasterCanvas : public Canvas {
   // A white buffer of the size for off-screen composition, kept between
   // paints so that a paint allocates nothing.
   PixelBuffer& OffscreenBuffer(int32_t width, int32_t height);
+  // The off-screen buffer as the last composition left it.
+  const PixelBuffer& LastOffscreen() const { return offscreen_; }
 
   // Makes `target` the target of the drawing operations (its own coordinates)
   // until EndTarget; the client area is the target otherwise.

@@ -56,7 +56,7 @@ class PaintTest : public LetterTest {
  protected:
   RasterCanvas canvas{font, 0, 0};
   // The composed client area with no highlights: the bitmap the paint copied.
-  PixelBuffer Composed() { return canvas.OffscreenBuffer(0, 0); }
+  const PixelBuffer& Composed() { return canvas.LastOffscreen(); }
 };
 
 TEST_F(PaintTest, EmptyFractionShowsOnlyItsRuleWithoutTheFlagAndTwoBoxesWithIt) {
@@ -67,9 +67,10 @@ TEST_F(PaintTest, EmptyFractionShowsOnlyItsRuleWithoutTheFlagAndTwoBoxesWithIt) 
   PaintCells(hidden, view);
   view.showEmptySlots = true;
   PaintCells(shown, view);
-  // Numerator and denominator boxes are 14 high at x 2..8; the rule is on the axis.
-  EXPECT_EQ(hidden.Joined(), "Line 0,8 9,8\n");
-  EXPECT_EQ(shown.Joined(), "FrameRect 1,-9 7,-2\nFrameRect 1,13 7,20\nLine 0,8 9,8\n");
+  // The row's top is the numerator's (line y -8). The empty slots are 7 wide
+  // at x 2 (zone and slot margins), 14 high; the rule is on the axis (8 + 8).
+  EXPECT_EQ(hidden.Joined(), "Line 1,16 9,16\n");
+  EXPECT_EQ(shown.Joined(), "FrameRect 2,3 8,10\nFrameRect 2,21 8,28\nLine 1,16 9,16\n");
 }
 
 TEST_F(PaintTest, TextIsDrawnBeforeEveryGlyph) {
@@ -78,7 +79,7 @@ TEST_F(PaintTest, TextIsDrawnBeforeEveryGlyph) {
   RecordingCanvas canvas;
   PaintCells(canvas, view);
   EXPECT_EQ(canvas.Joined(),
-            "TextChar 0,0 16 a\nTextChar 9,0 16 b\nTextChar 23,0 16 c\nTextChar 33,0 16 d\n"
+            "TextChar 0,0 16 a\nTextChar 9,0 16 b\nTextChar 23,0 16 c\nTextChar 32,0 16 d\n"
             "Line 17,6 22,11\nLine 17,10 22,5\n");
 }
 
@@ -134,13 +135,13 @@ TEST_F(PaintTest, ThreeRowSelectionIsThreeInvertedRectanglesAndGoesAwayCompletel
   const std::array<Box, 3> boxes = ComputeSelectionBoxes(context, count);
   ASSERT_EQ(count, 3);
   EXPECT_EQ(boxes[0], (Box{8, -1, 32000, 19}));   // from b to the end of row 0
-  EXPECT_EQ(boxes[1], (Box{0, 16, 32000, 2}));    // between the rows' bottom and top
+  EXPECT_EQ(boxes[1], (Box{0, 16, 32000, 19}));   // from row 0's bottom to row 2's top
   EXPECT_EQ(boxes[2], (Box{0, 33, 8, 19}));       // row 2 up to the end of e
 
   RecordingCanvas recording;
   UpdateHighlights(recording, view);
   EXPECT_EQ(recording.Joined(),
-            "TintRect 10,0 32001,19 4\nTintRect 2,17 32001,2 4\nTintRect 2,34 9,19 4\nPlaceCaret 1,1 1,16\n");
+            "TintRect 10,0 32001,19 4\nTintRect 2,17 32001,19 4\nTintRect 2,34 9,19 4\nPlaceCaret 1,1 1,16\n");
 
   PaintLetter(canvas, view);
   sel.Clear();
@@ -198,11 +199,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CaretCase{"OnTheLineEnd", "", LineEnd, {0, 0, 1, 16}, true, true},
         CaretCase{"AfterText", "ab", LineEnd, {16, 0, 1, 16}, false, true},
-        CaretCase{"OnAPlaceholderInItsMiddle", "$(F(?|x))", Placeholder, {4, -9, 1, 14}, true, false},
-        CaretCase{"BeforeACloserAtTheStructuresRightEdge", "$(F(x|y))a", FractionClose, {8, -9, 1, 34}, true, true},
+        // Row-relative: the row's top (the numerator's, line y -8) is y 0.
+        CaretCase{"OnAPlaceholderInItsMiddle", "$(F(?|x))", Placeholder, {5, 0, 1, 14}, true, false},
+        CaretCase{"BeforeACloserAtTheStructuresRightEdge", "$(F(x|y))a", FractionClose, {9, 0, 1, 32}, true, true},
         CaretCase{"OverADelimiterAsWideAsIt", "$(B[()](x))", DelimLeftParen, {1, 0, 6, 16}, true, true},
-        CaretCase{"BeforeAnUpperIndexAtTheTextRows", "a$(^(x))", UpperIndexOpen, {8, 0, 1, 16}, false, false},
-        CaretCase{"BeforeAnOpenerTheWholeStructureFollows", "a$(F(x|y))", FractionOpen, {9, -9, 1, 34}, true, false}),
+        // Line y 0 is row y 3 here: the index rises 3 above the text.
+        CaretCase{"BeforeAnUpperIndexAtTheTextRows", "a$(^(x))", UpperIndexOpen, {9, 3, 1, 16}, true, false},
+        CaretCase{"BeforeAnOpenerTheWholeStructureFollows", "a$(F(x|y))", FractionOpen, {9, 0, 1, 32}, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PaintTest, BeforeAndAfterBoxesGrowAroundTheirCells) {
