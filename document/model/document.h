@@ -66,6 +66,9 @@ struct Document {
   uint32_t actionNumber = 0;
   int32_t actionStartLine = -1;      // -1: no action open
   int32_t actionStartColumn = -1;
+  // The action that the Undo or Redo press under way is handling; -1 between
+  // presses (see UndoOne).
+  int64_t historyStep = -1;
   LayoutState layout;
   Selection selection;
 

@@ -1,0 +1,154 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "attach/attachments.h"
+#include "text/errors.h"
+#include "text/utf.h"
+
+namespace vellumite {
+namespace {
+
+// Attachments are mail: only their owner may read them.
+constexpr mode_t kFileMode = 0600;
+constexpr mode_t kDirectoryMode = 0700;
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int Get() const { return fd_; }
+  // Closes now so that a failing close (a write the system deferred) is seen.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat infoA {}, infoB {};
+  if (::stat(a.c_str(), &infoA) != 0 || ::stat(b.c_str(), &infoB) != 0) return false;
+  return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+}
+
+// Creates the directory when missing; true when this call created it.
+bool EnsureDirectory(const std::string& directory) {
+  if (directory.empty()) return false;
+  if (::mkdir(directory.c_str(), kDirectoryMode) == 0) return true;
+  if (errno == EEXIST) return false;
+  RaiseFileError(kErrorFileCreate, directory);
+}
+
+// A file that failed half-way must not be listed as an attachment later, and
+// a directory made for it must not stay empty.
+void UndoFailedFile(const std::string& path, bool removeFile, const std::string& directory, bool madeDirectory) {
+  if (removeFile) ::unlink(path.c_str());
+  if (madeDirectory) ::rmdir(directory.c_str());
+}
+
+void WriteAll(int fd, const char* data, uint64_t length, const std::string& path) {
+  while (length > 0) {
+    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(length, uint64_t{1} << 30));
+    const ssize_t written = ::write(fd, data, chunk);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) RaiseFileError(kErrorFileWrite, path);
+    data += written;
+    length -= static_cast<uint64_t>(written);
+  }
+}
+
+// Opens `path` for writing, created or truncated. Inside an attachment
+// directory a symbolic link is never followed.
+int OpenForWriting(const std::string& path, bool followLink) {
+  int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+  if (!followLink) flags |= O_NOFOLLOW;
+  return ::open(path.c_str(), flags, kFileMode);
+}
+
+// Copies `source` to `target`; raises with the path that failed.
+// `targetOpened` tells a caller whether the target may hold a partial copy.
+void CopyFile(const std::string& source, const std::string& target, bool followTargetLink, bool& targetOpened) {
+  if (SameFile(source, target)) return;
+  FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.Get() < 0) RaiseFileError(kErrorFileOpen, source);
+  struct stat info {};
+  if (::fstat(in.Get(), &info) != 0 || !S_ISREG(info.st_mode)) RaiseFileError(kErrorFileRead, source);
+  FileDescriptor out(OpenForWriting(target, followTargetLink));
+  if (out.Get() < 0) RaiseFileError(kErrorFileCreate, target);
+  targetOpened = true;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(in.Get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) RaiseFileError(kErrorFileRead, source);
+    if (got == 0) break;
+    WriteAll(out.Get(), buffer, static_cast<uint64_t>(got), target);
+  }
+  if (!out.Close()) RaiseFileError(kErrorFileWrite, target);
+}
+
+std::string DirectoryOf(const std::string& directory) {
+  std::string d = directory;
+  while (d.size() > 1 && d.back() == '/') d.pop_back();
+  return d;
+}
+
+}  // namespace
+
+Attachment* AddAttachmentData(AttachmentList& list, const std::string& directory,
+                              const std::optional<std::u16string>& fileName, const void* data, uint64_t length) {
+  if (!fileName || fileName->empty() || data == nullptr) return nullptr;
+  const std::string dir = DirectoryOf(directory);
+  const std::string path = JoinPath(dir, Utf16ToUtf8(SafeAttachmentName(*fileName)));
+  const bool madeDirectory = EnsureDirectory(dir);
+  bool created = false;
+  try {
+    FileDescriptor out(OpenForWriting(path, false));
+    if (out.Get() < 0) RaiseFileError(kErrorFileCreate, path);
+    created = true;
+    WriteAll(out.Get(), static_cast<const char*>(data), length, path);
+    if (!out.Close()) RaiseFileError(kErrorFileWrite, path);
+  } catch (...) {
+    UndoFailedFile(path, created, dir, madeDirectory);
+    throw;
+  }
+  for (const std::unique_ptr<Attachment>& record : list)
+    if (record->Path() == path) return record.get();  // the same file written again
+  list.push_back(std::make_unique<Attachment>(path));
+  return list.back().get();
+}
+
+void AttachCopyOf(Attachment& record, const std::string& existingFile, const std::string& directory) {
+  const std::string dir = DirectoryOf(directory);
+  const std::string path = JoinPath(dir, FileNamePart(existingFile));
+  const bool madeDirectory = EnsureDirectory(dir);
+  bool opened = false;
+  try {
+    CopyFile(existingFile, path, false, opened);
+  } catch (...) {
+    UndoFailedFile(path, opened, dir, madeDirectory);
+    throw;
+  }
+  record.path_ = path;
+  record.narrowPath_.reset();
+  record.size_ = 0;
+  record.contents_.clear();
+}
+
+void SaveCopyAs(const Attachment& record, const std::string& target) {
+  if (record.Path().empty() || target.empty()) return;
+  bool opened = false;
+  CopyFile(record.Path(), target, true, opened);
+}
+
+}  // namespace vellumite

@@ -1,0 +1,113 @@
+#include "document/model/code_string.h"
+
+#include <new>
+#include <string>
+
+#include "document/model/grammar.h"
+#include "document/model/primitives.h"
+#include "document/model/repair.h"
+#include "text/errors.h"
+
+namespace vellumite {
+
+namespace {
+
+// Calls `line(view, ended)` for each line of the codes up to the first 0:
+// the codes before each LineEnd, and a last run that no LineEnd ends.
+template <typename F>
+void EachLine(std::u16string_view codes, F line) {
+  const size_t nul = codes.find(u'\0');
+  if (nul != std::u16string_view::npos) codes = codes.substr(0, nul);
+  size_t start = 0;
+  while (start < codes.size()) {
+    const size_t end = codes.find(static_cast<char16_t>(LineEnd), start);
+    if (end == std::u16string_view::npos) {
+      line(codes.substr(start), false);
+      return;
+    }
+    line(codes.substr(start, end - start), true);
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+std::u16string CodeString(const Document& doc) {
+  size_t total = 1;
+  for (const Line& l : doc.lines) total += l.cells.size();
+  std::u16string codes;
+  codes.reserve(total);
+  for (const Line& l : doc.lines)
+    for (const Cell& c : l.cells) codes.push_back(static_cast<char16_t>(c.code));
+  codes.push_back(u'\0');
+  return codes;
+}
+
+std::u16string RepairCodeString(std::u16string_view codes) {
+  try {
+    std::u16string out;
+    out.reserve(codes.size() + 16);
+    EachLine(codes, [&](std::u16string_view line, bool ended) {
+      RepairLine(line, out);
+      if (ended) out.push_back(static_cast<char16_t>(LineEnd));
+    });
+    return out;
+  } catch (const std::bad_alloc&) {
+    RaiseMemoryError();
+  }
+}
+
+void LoadCodeString(Document& doc, const char16_t* codes, size_t length) {
+  LoadCodeString(doc, codes ? std::u16string_view(codes, length) : std::u16string_view());
+}
+
+void LoadCodeString(Document& doc, std::u16string_view codes) {
+  try {
+    // The new lines are built aside, so that a failure leaves the document
+    // as it was.
+    std::vector<Line> lines;
+    std::u16string repaired;
+    EachLine(codes, [&](std::u16string_view line, bool) {
+      repaired.clear();
+      RepairLine(line, repaired);
+      Line& l = lines.emplace_back();
+      l.cells.reserve(repaired.size() + 1);
+      for (const char16_t c : repaired) l.cells.push_back(MakeCodeCell(c));
+      l.cells.push_back(MakeCodeCell(LineEnd));
+    });
+    if (lines.empty()) lines.emplace_back().cells.push_back(MakeLineEndCell());
+    doc.lines = std::move(lines);
+  } catch (const std::bad_alloc&) {
+    RaiseMemoryError();
+  }
+  doc.selection.Clear();
+  doc.layout = LayoutState{};
+  ClearHistory(doc);
+}
+
+void EmptyLetter(Document& doc) {
+  LoadCodeString(doc, std::u16string_view());
+}
+
+bool CheckInvariants(const Document& doc, std::string* why) {
+  if (doc.lines.empty()) {
+    if (why) *why = "no line";
+    return false;
+  }
+  for (size_t i = 0; i < doc.lines.size(); ++i) {
+    const std::vector<Cell>& cells = doc.lines[i].cells;
+    std::string fault;
+    if (cells.empty() || cells.back().code != LineEnd) {
+      fault = "a line that does not end with LineEnd";
+    } else if (!LineFollowsGrammar(cells.data(), cells.size() - 1, -1, &fault)) {
+      // fault holds the reason
+    } else {
+      continue;
+    }
+    if (why) *why = "line " + std::to_string(i) + ": " + fault;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vellumite

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "attach/attachments.h"
+#include "text/errors.h"
+#include "text/utf.h"
+
+namespace vellumite {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AttachmentsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("vellumite-attach-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    dir_ = (root_ / "7").string() + "/";
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  static void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The names in `directory`, sorted.
+  static std::vector<std::string> Names(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path root_;
+  std::string dir_;  // a message's attachment directory, with its "/"
+};
+
+TEST_F(AttachmentsTest, MissingDirectoryListsEmpty) { EXPECT_TRUE(ListAttachments(dir_).empty()); }
+
+TEST_F(AttachmentsTest, ListsRegularFilesOnlyWithoutFollowingLinks) {
+  fs::create_directories(dir_);
+  WriteFile(fs::path(dir_) / "b.txt", "b");
+  WriteFile(fs::path(dir_) / "a.pdf", "a");
+  fs::create_directory(fs::path(dir_) / "sub");
+  WriteFile(root_ / "outside", "secret");
+  fs::create_symlink(root_ / "outside", fs::path(dir_) / "link");
+  fs::create_symlink(root_ / "missing", fs::path(dir_) / "dangling");
+  const AttachmentList list = ListAttachments(dir_);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]->Path(), dir_ + "a.pdf");
+  EXPECT_EQ(list[1]->Path(), dir_ + "b.txt");
+  // Without the trailing "/" the paths are the same.
+  EXPECT_EQ(ListAttachments(dir_.substr(0, dir_.size() - 1))[0]->Path(), dir_ + "a.pdf");
+}
+
+TEST_F(AttachmentsTest, AddCreatesDirectoryAndLastRemovalDeletesIt) {
+  AttachmentList list;
+  const std::string data = "hello";
+  Attachment* first = AddAttachmentData(list, dir_, u"greeting.txt", data.data(), data.size());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Path(), dir_ + "greeting.txt");
+  EXPECT_EQ(ReadFile(first->Path()), "hello");
+  struct stat info {};
+  ASSERT_EQ(::stat(first->Path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  Attachment* second = AddAttachmentData(list, dir_, u"empty.bin", "", 0);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(list.size(), 2u);
+
+  MarkRemove(*list[0]);
+  list.erase(list.begin());
+  EXPECT_TRUE(fs::exists(dir_));  // still holds empty.bin
+  MarkRemove(*list[0]);
+  list.clear();
+  EXPECT_FALSE(fs::exists(dir_));
+}
+
+TEST_F(AttachmentsTest, RecordsWithoutRemoveFlagKeepTheirFiles) {
+  {
+    AttachmentList list;
+    AddAttachmentData(list, dir_, u"keep", "k", 1);
+  }
+  EXPECT_EQ(ReadFile(fs::path(dir_) / "keep"), "k");
+}
+
+TEST_F(AttachmentsTest, AddNothingForMissingNameOrData) {
+  AttachmentList list;
+  EXPECT_EQ(AddAttachmentData(list, dir_, std::nullopt, "x", 1), nullptr);
+  EXPECT_EQ(AddAttachmentData(list, dir_, u"", "x", 1), nullptr);
+  EXPECT_EQ(AddAttachmentData(list, dir_, u"n", nullptr, 0), nullptr);
+  EXPECT_TRUE(list.empty());
+  EXPECT_FALSE(fs::exists(dir_));
+}
+
+TEST_F(AttachmentsTest, SameNameTwiceIsOneRecordWithTheNewContent) {
+  AttachmentList list;
+  Attachment* first = AddAttachmentData(list, dir_, u"x.txt", "one", 3);
+  Attachment* again = AddAttachmentData(list, dir_, u"x.txt", "two!", 4);
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(list.size(), 1u);
+  EXPECT_EQ(ReadFile(first->Path()), "two!");
+}
+
+struct HostileNameRow {
+  const char* name;
+  std::u16string fileName;
+  std::string stored;
+};
+
+class HostileNameTest : public AttachmentsTest, public ::testing::WithParamInterface<HostileNameRow> {};
+
+TEST_P(HostileNameTest, StaysInsideTheDirectory) {
+  AttachmentList list;
+  Attachment* record = AddAttachmentData(list, dir_, GetParam().fileName, "data", 4);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->Path(), dir_ + GetParam().stored);
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{GetParam().stored});
+  EXPECT_EQ(Names(root_), std::vector<std::string>{"7"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HostileNameTest,
+    ::testing::Values(HostileNameRow{"AbsolutePath", u"/etc/passwd", "passwd"},
+                      HostileNameRow{"DotDot", u"..", "attachment"},
+                      HostileNameRow{"Dot", u".", "attachment"},
+                      HostileNameRow{"ParentPath", u"../../x", "x"},
+                      HostileNameRow{"BackslashPath", u"..\\..\\win.ini", "win.ini"},
+                      HostileNameRow{"TrailingSlash", u"dir/", "attachment"},
+                      HostileNameRow{"DotDotAfterSlash", u"a/..", "attachment"},
+                      HostileNameRow{"ControlCharacters", u"a\nb\tc\x7f", "a_b_c_"},
+                      HostileNameRow{"Nul", std::u16string(u"a\0b", 3), "a_b"},
+                      HostileNameRow{"NonAscii", u"Bericht \u00FC\u20AC.pdf", "Bericht \xC3\xBC\xE2\x82\xAC.pdf"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AttachmentsTest, AddNeverWritesThroughALink) {
+  fs::create_directories(dir_);
+  WriteFile(root_ / "target", "untouched");
+  fs::create_symlink(root_ / "target", fs::path(dir_) / "evil");
+  AttachmentList list;
+  try {
+    AddAttachmentData(list, dir_, u"evil", "overwritten", 11);
+    FAIL() << "no error raised";
+  } catch (const SExceptionIO& e) {
+    EXPECT_EQ(e.Code(), kErrorFileCreate);
+  }
+  EXPECT_EQ(ReadFile(root_ / "target"), "untouched");
+  EXPECT_TRUE(list.empty());
+}
+
+TEST_F(AttachmentsTest, AddIntoUncreatableDirectoryRaises) {
+  WriteFile(root_ / "7", "a file where the directory should be");
+  AttachmentList list;
+  EXPECT_THROW(AddAttachmentData(list, dir_, u"x", "x", 1), SExceptionIO);
+  EXPECT_TRUE(list.empty());
+}
+
+TEST_F(AttachmentsTest, SizeOfEmptyFileIsMeasuredEachTime) {
+  AttachmentList list;
+  Attachment* record = AddAttachmentData(list, dir_, u"grow", "", 0);
+  EXPECT_EQ(AttachmentSize(*record), 0u);
+  WriteFile(record->Path(), "12345");
+  EXPECT_EQ(AttachmentSize(*record), 5u);
+  WriteFile(record->Path(), "1");
+  EXPECT_EQ(AttachmentSize(*record), 5u);  // measured once it is known
+}
+
+TEST_F(AttachmentsTest, SizeAndContentsOfMissingFileRaiseOpenError) {
+  Attachment record(dir_ + "gone");
+  for (int step = 0; step < 2; ++step) {
+    try {
+      if (step == 0) AttachmentSize(record); else LoadContents(record);
+      FAIL() << "no error raised";
+    } catch (const SExceptionIO& e) {
+      EXPECT_EQ(e.Code(), kErrorFileOpen);
+      EXPECT_EQ(e.FileName(), dir_ + "gone");
+    }
+  }
+}
+
+TEST_F(AttachmentsTest, LoadContentsKeepsBytesAndAZeroAfterThem) {
+  AttachmentList list;
+  const std::string bytes("a\0b\xff", 4);
+  Attachment* record = AddAttachmentData(list, dir_, u"bin", bytes.data(), bytes.size());
+  EXPECT_EQ(LoadContents(*record), bytes);
+  EXPECT_EQ(record->Contents().c_str()[4], '\0');
+  EXPECT_EQ(AttachmentSize(*record), 4u);
+}
+
+TEST_F(AttachmentsTest, AttachCopyOfCopiesAndThenTakesThePath) {
+  WriteFile(root_ / "report.pdf", "pdf bytes");
+  Attachment record("");
+  AttachCopyOf(record, (root_ / "report.pdf").string(), dir_);
+  EXPECT_EQ(record.Path(), dir_ + "report.pdf");
+  EXPECT_EQ(ReadFile(record.Path()), "pdf bytes");
+  EXPECT_EQ(AttachmentSize(record), 9u);
+  // Onto itself: nothing happens, the content stays.
+  AttachCopyOf(record, record.Path(), dir_);
+  EXPECT_EQ(ReadFile(record.Path()), "pdf bytes");
+}
+
+TEST_F(AttachmentsTest, FailedCopyIsReportedAndNotRecorded) {
+  Attachment record(dir_ + "old");
+  EXPECT_THROW(AttachCopyOf(record, (root_ / "does-not-exist").string(), dir_), SExceptionIO);
+  EXPECT_EQ(record.Path(), dir_ + "old");
+  EXPECT_FALSE(fs::exists(dir_));  // no empty directory left behind
+}
+
+TEST_F(AttachmentsTest, SaveCopyAs) {
+  AttachmentList list;
+  Attachment* record = AddAttachmentData(list, dir_, u"a.txt", "abc", 3);
+  const std::string target = (root_ / "saved.txt").string();
+  WriteFile(target, "older and longer content");
+  SaveCopyAs(*record, target);
+  EXPECT_EQ(ReadFile(target), "abc");
+  SaveCopyAs(*record, "");  // nothing
+  SaveCopyAs(*record, record->Path());  // onto itself: nothing
+  EXPECT_EQ(ReadFile(record->Path()), "abc");
+  EXPECT_THROW(SaveCopyAs(*record, (root_ / "no-dir" / "x").string()), SExceptionIO);
+  Attachment gone(dir_ + "gone");
+  EXPECT_THROW(SaveCopyAs(gone, target), SExceptionIO);
+  EXPECT_EQ(ReadFile(target), "abc");  // a failed open of the source leaves the target
+}
+
+struct NameRow {
+  const char* name;
+  std::string path;
+  std::string part;
+};
+
+class FileNamePartTest : public ::testing::TestWithParam<NameRow> {};
+
+TEST_P(FileNamePartTest, AfterLastSeparator) { EXPECT_EQ(FileNamePart(GetParam().path), GetParam().part); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, FileNamePartTest,
+                         ::testing::Values(NameRow{"NoSeparator", "name.txt", "name.txt"},
+                                           NameRow{"Slash", "/a/b/c.txt", "c.txt"},
+                                           NameRow{"Backslash", "c:\\x\\y.doc", "y.doc"},
+                                           NameRow{"Mixed", "a\\b/c", "c"},
+                                           NameRow{"TrailingSlash", "a/", ""},
+                                           NameRow{"Empty", "", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AttachmentsTest, NarrowPathInTheEightBitSet) {
+  Attachment record(Utf16ToUtf8(u"/m/7/Gr\u00FC\u00DFe \u20AC \u4E2D.txt"));
+  EXPECT_EQ(NarrowPath(record), "/m/7/Gr\xFC\xDF" "e \x80 ?.txt");
+  EXPECT_EQ(NarrowFileName(record), "Gr\xFC\xDF" "e \x80 ?.txt");
+}
+
+}  // namespace
+}  // namespace vellumite

@@ -1,0 +1,105 @@
+#include "tests/support/notation.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "document/model/codes.h"
+
+namespace vellumite {
+namespace {
+
+struct NotationRow {
+  const char* name;
+  const char* notation;
+  std::u16string codes;
+};
+
+std::u16string U(std::initializer_list<CellCode> codes) {
+  std::u16string s;
+  for (CellCode c : codes) s.push_back(static_cast<char16_t>(c));
+  return s;
+}
+
+class NotationTable : public testing::TestWithParam<NotationRow> {};
+
+TEST_P(NotationTable, ReadsAndWritesBack) {
+  const NotationRow& row = GetParam();
+  EXPECT_EQ(Codes(row.notation), row.codes);
+  EXPECT_EQ(Notation(row.codes), row.notation);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, NotationTable,
+    testing::Values(
+        NotationRow{"PlainText", "ab c", U({'a', 'b', ' ', 'c'})},
+        NotationRow{"Greek", "αβ", U({945, 946})},
+        NotationRow{"PlaceholderAndLineEnd", "?\nx", U({Placeholder, LineEnd, 'x'})},
+        NotationRow{"CodeByNumber", "{60123}{10}", U({60123, 10})},
+        NotationRow{"Escapes", "\\?\\{\\\\", U({'?', '{', '\\'})},
+        NotationRow{"LetterBeforeParen", "\\F(x)", U({'F', '(', 'x', ')'})},
+        NotationRow{"Zone", "$(x)", U({FormulaOpen, 'x', FormulaClose})},
+        NotationRow{"Fraction", "F(?|?)",
+                    U({FractionOpen, NumeratorOpen, Placeholder, NumeratorClose, DenominatorOpen,
+                       Placeholder, DenominatorClose, Rule, FractionClose})},
+        NotationRow{"Root", "R(?|x)",
+                    U({RootOpen, RootIndexOpen, Placeholder, RootIndexClose, RadicandOpen, 'x',
+                       RadicandClose, RadicalSign, Rule, RootClose})},
+        NotationRow{"Pair", "S(2|i)",
+                    U({IndicesOpen, SuperscriptOpen, '2', SuperscriptClose, SubscriptOpen, 'i',
+                       SubscriptClose, IndicesClose})},
+        NotationRow{"LoneScripts", "^(2)_(i)",
+                    U({UpperIndexOpen, '2', UpperIndexClose, LowerIndexOpen, 'i', LowerIndexClose})},
+        NotationRow{"DecorationAccentAndContent", "D(:hat|x|y)",
+                    U({DecorOpen, AccentWideHatOver, BaseOpen, 'x', BaseClose, UnderOpen, 'y',
+                       UnderClose, DecorClose})},
+        NotationRow{"DecorationUnderAccentOnly", "D(|x|:ubrace)",
+                    U({DecorOpen, BaseOpen, 'x', BaseClose, AccentBraceUnder, DecorClose})},
+        NotationRow{"Bracket", "B[(|)](a|b)",
+                    U({BracketOpen, DelimLeftParen, ElementOpen, 'a', ElementClose, DelimBar,
+                       ElementOpen, 'b', ElementClose, DelimRightParen, BracketClose})},
+        NotationRow{"BracketSquareBeforeParen", "B[\\]((](x|y)",
+                    U({BracketOpen, DelimRightSquare, ElementOpen, 'x', ElementClose,
+                       DelimLeftParen, ElementOpen, 'y', ElementClose, DelimLeftParen, BracketClose})},
+        NotationRow{"MatrixByRows", "M[⌊.](a,b;c,d)",
+                    U({MatrixOpen, DelimLeftFloor, DelimEmpty, ColumnOpen, EntryOpen, 'a',
+                       EntryClose, EntryOpen, 'c', EntryClose, ColumnClose, ColumnOpen, EntryOpen,
+                       'b', EntryClose, EntryOpen, 'd', EntryClose, ColumnClose, MatrixClose})},
+        NotationRow{"SeparatorsEscapedInSlots", "F(a\\|b\\)|,)",
+                    U({FractionOpen, NumeratorOpen, 'a', '|', 'b', ')', NumeratorClose,
+                       DenominatorOpen, ',', DenominatorClose, Rule, FractionClose})},
+        NotationRow{"CommaEscapedInEntry", "M[()](\\,)",
+                    U({MatrixOpen, DelimLeftParen, DelimRightParen, ColumnOpen, EntryOpen, ',',
+                       EntryClose, ColumnClose, MatrixClose})},
+        NotationRow{"BrokenStructureByNumber", "{60401}{60402}x",
+                    U({FractionOpen, NumeratorOpen, 'x'})},
+        NotationRow{"NestedInZone", "$(F(S(2|?)|x))",
+                    U({FormulaOpen, FractionOpen, NumeratorOpen, IndicesOpen, SuperscriptOpen, '2',
+                       SuperscriptClose, SubscriptOpen, Placeholder, SubscriptClose, IndicesClose,
+                       NumeratorClose, DenominatorOpen, 'x', DenominatorClose, Rule, FractionClose,
+                       FormulaClose})},
+        NotationRow{"LoneSurrogate", "{55296}a", U({0xD800, 'a'})}),
+    [](const testing::TestParamInfo<NotationRow>& info) { return info.param.name; });
+
+TEST(Notation, BalancedParenthesesInASlotAreText) {
+  EXPECT_EQ(Codes("F(f(x)|2)"), Codes("F(f\\(x\\)|2)"));
+}
+
+TEST(Notation, LetterEndsLikeACodeString) {
+  EXPECT_EQ(Letter("x"), U({'x', LineEnd, 0}));
+  EXPECT_EQ(Letter(""), U({LineEnd, 0}));
+}
+
+TEST(Notation, BadNotationIsReported) {
+  for (const char* bad : {"F(a", "F(a)", "{}", "{70000}", "B[()](a|b)", "D(:nope|x|)", "M[(](a)"})
+    EXPECT_THROW(Codes(bad), std::invalid_argument) << bad;
+}
+
+TEST(Notation, EveryCodeStringWritesBack) {
+  const std::u16string odd = U({MatrixOpen, DelimBar, ColumnOpen, EntryOpen, 'a', EntryClose,
+                                ColumnClose, DecorOpen, OverOpen, OverClose, BaseOpen, 0, LineEnd});
+  EXPECT_EQ(Codes(Notation(odd)), odd);
+}
+
+}  // namespace
+}  // namespace vellumite

@@ -1,0 +1,82 @@
+#include "encoding/uuencode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vellumite {
+namespace {
+
+using namespace std::string_literals;
+
+std::string Encode(std::string_view path, std::string_view bytes, int part, int count) {
+  std::string out;
+  const size_t written = Uuencode(path, bytes, out, part, count);
+  EXPECT_EQ(written, out.size());
+  EXPECT_EQ(out.size(), UuencodeLength(path, bytes.size(), part, count));
+  return out;
+}
+
+struct Row {
+  const char* name;
+  std::string bytes;
+  std::string lines;  // the data lines only
+};
+
+class UuencodeTable : public ::testing::TestWithParam<Row> {};
+
+TEST_P(UuencodeTable, Encodes) {
+  EXPECT_EQ(Encode("f", GetParam().bytes, 2, 3), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UuencodeTable,
+    ::testing::Values(Row{"Cat", "Cat", "#0V%T\r\n"}, Row{"ZerosAsBackQuote", "\0\0\0"s, "#````\r\n"},
+                      Row{"OneByteTwoCharacters", "C", "!0P\r\n"}, Row{"TwoBytesThreeCharacters", "Ca", "\"0V$\r\n"},
+                      Row{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Uuencode, FortyFiveBytesALine) {
+  // The classic full line: 45 bytes, length character "M", 60 characters.
+  const std::string bytes = "The quick brown fox jumps over the lazy dog. 1";
+  ASSERT_EQ(bytes.size(), 46u);
+  const std::string out = Encode("C:\\mail\\fox.txt", bytes, 1, 1);
+  EXPECT_EQ(out,
+            "begin 644 fox.txt\r\n"
+            "M5&AE('%U:6-K(&)R;W=N(&9O>\"!J=6UP<R!O=F5R('1H92!L87IY(&1O9RX@\r\n"
+            "!,0\r\n"
+            "`\r\nend\r\n");
+}
+
+TEST(Uuencode, PartsCarryHeaderAndEndOnlyWhereTheyBelong) {
+  EXPECT_EQ(Encode("a.bin", "Cat", 0, 0), "begin 644 a.bin\r\n#0V%T\r\n`\r\nend\r\n");
+  EXPECT_EQ(Encode("a.bin", "Cat", 1, 3), "begin 644 a.bin\r\n#0V%T\r\n");
+  EXPECT_EQ(Encode("a.bin", "Cat", 2, 3), "#0V%T\r\n");
+  EXPECT_EQ(Encode("a.bin", "Cat", 3, 3), "#0V%T\r\n`\r\nend\r\n");
+}
+
+TEST(Uuencode, AppendsToWhatIsThere) {
+  std::string out = "X-Header: 1\r\n";
+  Uuencode("a", "Cat", out, 2, 3);
+  EXPECT_EQ(out, "X-Header: 1\r\n#0V%T\r\n");
+}
+
+TEST(UuencodeFileName, KeepsOnlyTheName) {
+  EXPECT_EQ(UuencodeFileName("C:\\dir\\file.txt"), "file.txt");
+  EXPECT_EQ(UuencodeFileName("/home/u/a b.pdf"), "a b.pdf");
+  EXPECT_EQ(UuencodeFileName("disk:name"), "name");
+  EXPECT_EQ(UuencodeFileName("plain"), "plain");
+  EXPECT_EQ(UuencodeFileName("dir/"), "");
+  // A line break in the name would end the "begin" line early.
+  EXPECT_EQ(UuencodeFileName("a\r\nend\r\nb"), "a__end__b");
+}
+
+TEST(Uuencode, LengthIsExact) {
+  for (size_t n = 0; n < 200; ++n) {
+    const std::string bytes(n, '\x5A');
+    Encode("dir/name.bin", bytes, static_cast<int>(n % 3), 1);
+  }
+}
+
+}  // namespace
+}  // namespace vellumite
