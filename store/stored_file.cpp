@@ -108,6 +108,14 @@ std::u16string UnitReader::Text() {
   return text;
 }
 
+bool UnitReader::TryText(std::u16string& text) {
+  size_t end = units_.find(u'\0', position_);
+  if (end == std::u16string_view::npos) return false;
+  text.assign(units_.substr(position_, end - position_));
+  position_ = end + 1;
+  return true;
+}
+
 void UnitReader::SkipText() {
   size_t end = units_.find(u'\0', position_);
   if (end == std::u16string_view::npos) Fail();

@@ -63,6 +63,9 @@ class UnitReader {
   bool Flag();          // exactly 1 is set
   // The text up to its 0 (the 0 is consumed, not returned).
   std::u16string Text();
+  // The same for readers that stop at a truncated record instead of failing:
+  // false (nothing consumed) when the text has no 0 before the end.
+  bool TryText(std::u16string& text);
   // The units from here to the end of the file.
   std::u16string_view Rest();
   void Skip(size_t count);
@@ -90,6 +93,8 @@ class UnitWriter {
   // The text followed by 0; an absent text is the single 0.
   void Text(std::u16string_view text);
   void Text(const std::optional<std::u16string>& text);
+  void Text(const std::u16string& text) { Text(std::u16string_view(text)); }
+  void Text(const char16_t* text) { Text(std::u16string_view(text)); }
   void Raw(std::u16string_view units) { units_.append(units); }
   void SetUnit(size_t position, char16_t unit) { units_.at(position) = unit; }
 

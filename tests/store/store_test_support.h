@@ -71,3 +71,44 @@ inline std::u16string U(std::initializer_list<char16_t> units) { return std::u16
 inline std::u16string Header() { return U({u'F', u'P', 1, 0}); }
 
 }  // namespace vellumite::testing_support
+
+#include "addressbook/address_book.h"
+#include "platform/fake/fake_secrets.h"
+#include "store/account_address_book.h"
+#include "text/utf.h"
+#include "text/language_file.h"
+#include "text/program_directory.h"
+
+namespace vellumite::testing_support {
+
+// The captions of the standard folders, as the language file gives them.
+inline const char16_t* const kStandardCaptions[] = {u"Outbox", u"Inbox", u"Sent", u"Drafts", u"Trash"};
+
+// A program directory of its own with a language file holding the captions
+// the store asks for, and the fake password protection.
+class ProgramDirectoryFixture {
+ public:
+  ProgramDirectoryFixture() {
+    SetProgramDirectory(dir.Dir());
+    std::u16string text = u"\uFEFF[ShellWnd]\r\nFolderOutboxEng=Outbox\r\nFolderInboxEng=Inbox\r\n"
+                          u"FolderSendEng=Sent\r\nFolderDraftsEng=Drafts\r\nFolderTrashEng=Trash\r\n";
+    WriteUnits(dir.File("vellumite.lng"), text);
+    UnloadLanguageFileForTesting();
+    SetSecrets(&secrets);
+    SetAddressBookCreator([](std::u16string_view name, const std::string& directory) {
+      AddressBook book(directory);
+      book.Create(Utf16ToUtf8(name));
+    });
+  }
+  ~ProgramDirectoryFixture() {
+    SetAddressBookCreator({});
+    SetSecrets(nullptr);
+    UnloadLanguageFileForTesting();
+    SetProgramDirectory("");
+  }
+
+  TempDirectory dir;
+  FakeSecrets secrets;
+};
+
+}  // namespace vellumite::testing_support

@@ -1,0 +1,45 @@
+// TeX export of a 1 MB letter (512 Ki code units): text, inline formulas and
+// display formulas with fractions, roots, scripts, matrices and decorations.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "tests/support/notation.h"
+#include "tex/tex_export.h"
+
+namespace vellumite {
+namespace {
+
+std::u16string MegabyteLetter() {
+  const std::u16string block = Codes(
+      "Dear colleague, the estimate below holds for every n > 0, as we saw; the constant is 100% safe.\n"
+      "Let $(x^(2)) be given and $(α_(i)+β) fixed, with $(F(1|n+1)) and $(R(?|x+y)) small.\n"
+      "$(M[()](a,b;c,d)=D(:hat|x+y|)+S(2|k)-R(3|F(a|b)))\n"
+      "$(D(|lim|n→∞) B[(|)](F(x|2)|y) {60199} {60177} {60113} {60173}_(0)^(1) {60189} {60141})\n"
+      "\n");
+  const size_t target = (1u << 20) / sizeof(char16_t);
+  std::u16string codes;
+  codes.reserve(target + block.size());
+  while (codes.size() < target) codes += block;
+  codes.resize(target);
+  return codes;
+}
+
+void BM_ToTeXMegabyteLetter(benchmark::State& state) {
+  const std::u16string codes = MegabyteLetter();
+  size_t written = 0;
+  for (auto _ : state) {
+    std::u16string tex = ToTeX(codes);
+    written = tex.size();
+    benchmark::DoNotOptimize(tex.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * codes.size() * sizeof(char16_t)));
+  state.counters["tex_units"] = static_cast<double>(written);
+}
+BENCHMARK(BM_ToTeXMegabyteLetter)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vellumite
+
+BENCHMARK_MAIN();

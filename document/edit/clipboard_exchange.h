@@ -1,0 +1,44 @@
+#pragma once
+// Copy, Cut and Paste through the system clipboard. A copy puts the exact
+// codes in the private format, so that formulas survive a copy between
+// letters, and their TeX text in the two text formats for every other
+// program. Paste prefers the private format and falls back to plain text,
+// which arrives as ordinary characters.
+
+#include <string>
+#include <string_view>
+
+#include "document/model/edit_context.h"
+#include "platform/api/clipboard.h"
+
+namespace vellumite {
+
+// Puts the codes of the selection on the clipboard (an empty string in each
+// format when nothing is selected).
+void CopySelection(const EditContext& ctx, Clipboard& clipboard);
+
+// CopySelection, then the selection is removed as one action. The caller
+// repaints.
+void CutSelection(EditContext& ctx, Clipboard& clipboard);
+
+// Clears the selection (its cells stay) and inserts what the clipboard holds
+// at the cursor, as one action; with nothing usable on the clipboard the
+// action is empty.
+void PasteClipboard(EditContext& ctx, Clipboard& clipboard);
+
+// The common writer: the codes (up to a first 0, if any) in the private
+// format, their TeX text as Unicode and in the narrow character set.
+void PutCodesOnClipboard(Clipboard& clipboard, std::u16string_view codes);
+
+// The common reader: the private format's codes, repaired to the letter
+// grammar; else the Unicode text, else the narrow text, turned into codes by
+// PlainTextCodes; empty when the clipboard holds none of them.
+std::u16string ReadClipboardCodes(Clipboard& clipboard);
+
+// Plain text as codes: carriage returns dropped, each line feed a LineEnd,
+// ordinary characters (2..60000) kept. Everything else (0, the Placeholder
+// code 1, the program's private codes and whatever lies above them) is
+// dropped, so pasted text never makes a marker.
+std::u16string PlainTextCodes(std::u16string_view text);
+
+}  // namespace vellumite

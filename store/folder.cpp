@@ -1,0 +1,270 @@
+#include "store/folder.h"
+
+#include "store/message.h"
+#include "store/names.h"
+#include "store/store.h"
+#include "store/stored_file.h"
+#include "text/errors.h"
+
+namespace vellumite {
+
+Folder::Folder(Store& store, std::u16string name)
+    : store_(store), name_(std::move(name)), indexPath_(store.Directory() + PathName(name_) + ".fpf") {}
+
+Folder::~Folder() = default;
+
+void Folder::InitialiseNew(std::u16string caption) {
+  caption_ = std::move(caption);
+  currentMessage_.clear();
+  entries_.clear();
+  entries_.reserve(10);
+  unreadCount_ = 0;
+  loaded_ = true;
+  dirty_ = true;
+}
+
+void Folder::LoadFolderIndex() {
+  if (loaded_) return;
+  ReadIndex(ReadStoredFile(indexPath_));
+}
+
+void Folder::ReadIndex(std::u16string_view units) {
+  UnitReader reader(units, indexPath_);
+  uint32_t count = reader.Number32();
+  std::u16string current = reader.Text();
+  std::u16string caption = reader.Text();
+
+  std::vector<std::unique_ptr<Entry>> entries;
+  // Each record takes at least 5 units: the count cannot ask for more room
+  // than the file can fill.
+  entries.reserve(std::min<size_t>(count, reader.Remaining() / 5) + 10);
+  size_t unread = 0;
+  for (uint32_t i = 0; i < count && !reader.AtEnd(); ++i) {
+    auto entry = std::make_unique<Entry>();
+    entry->SetFlagsUnit(reader.Unit());
+    // A record cut short by the end of the file ends the index there.
+    if (!reader.TryText(entry->date) || !reader.TryText(entry->correspondent) ||
+        !reader.TryText(entry->subject) || !reader.TryText(entry->name)) {
+      break;
+    }
+    // A name the store never hands out would become a path outside the
+    // store: the record is skipped.
+    if (!IsMessageName(entry->name)) continue;
+    entry->folder = this;
+    entry->writtenFlags = entry->FlagsUnit();
+    if (entry->unread) ++unread;
+    entries.push_back(std::move(entry));
+  }
+  currentMessage_ = std::move(current);
+  caption_ = std::move(caption);
+  entries_ = std::move(entries);
+  unreadCount_ = unread;
+  loaded_ = true;
+  dirty_ = false;
+}
+
+std::u16string Folder::BuildIndex() {
+  size_t length = 11 + currentMessage_.size() + caption_.size();
+  uint32_t live = 0;
+  for (const std::unique_ptr<Entry>& entry : entries_) {
+    if (entry->deleted) continue;
+    ++live;
+    length += 5 + entry->date.size() + entry->correspondent.size() + entry->subject.size() + entry->name.size();
+  }
+  UnitWriter writer(length);
+  writer.Header();
+  writer.Number32(live);
+  writer.Text(std::u16string_view(currentMessage_));
+  writer.Text(std::u16string_view(caption_));
+  for (const std::unique_ptr<Entry>& entry : entries_) {
+    if (entry->deleted) continue;
+    writer.Unit(entry->FlagsUnit());
+    writer.Text(std::u16string_view(entry->date));
+    writer.Text(std::u16string_view(entry->correspondent));
+    writer.Text(std::u16string_view(entry->subject));
+    writer.Text(std::u16string_view(entry->name));
+  }
+  return writer.Units();
+}
+
+bool Folder::WriteIndex() {
+  // A deleted folder's index goes at exit; it is not written again.
+  if (!dirty_ || deleted_) return true;
+  if (!SafeWrite(indexPath_, BuildIndex())) return false;
+  for (std::unique_ptr<Entry>& entry : entries_) {
+    if (entry->deleted) {
+      entry->deletionWritten = true;
+    } else {
+      entry->writtenFlags = entry->FlagsUnit();
+    }
+    entry->dirty = false;
+  }
+  dirty_ = false;
+  return true;
+}
+
+bool Folder::SaveFolderIndex() {
+  if (!dirty_) return true;
+  bool written = WriteIndex();
+  return store_.SaveFolderList() && written;
+}
+
+const std::u16string& Folder::Caption() {
+  LoadFolderIndex();
+  return caption_;
+}
+
+const std::u16string& Folder::CurrentMessage() {
+  LoadFolderIndex();
+  return currentMessage_;
+}
+
+size_t Folder::UnreadCount() {
+  LoadFolderIndex();
+  return unreadCount_;
+}
+
+size_t Folder::EntryCount() {
+  LoadFolderIndex();
+  return entries_.size();
+}
+
+Entry& Folder::EntryAt(size_t index) {
+  LoadFolderIndex();
+  return *entries_.at(index);
+}
+
+Message* Folder::MessageAt(size_t index) {
+  LoadFolderIndex();
+  if (index >= entries_.size()) return nullptr;
+  Entry& entry = *entries_[index];
+  if (!entry.message) entry.message = std::make_unique<Message>(store_, &entry, entry.name);
+  return entry.message.get();
+}
+
+Message* Folder::FindMessage(std::u16string_view name) {
+  LoadFolderIndex();
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i]->name == name) return MessageAt(i);
+  }
+  return nullptr;
+}
+
+Message& Folder::NewMessage() {
+  LoadFolderIndex();
+  std::u16string name = store_.TakeMessageName();
+  auto entry = std::make_unique<Entry>();
+  entry->name = name;
+  Entry& added = AppendEntry(std::move(entry));
+  added.message = std::make_unique<Message>(store_, &added, std::move(name));
+  Message& message = *added.message;
+  message.InitialiseNew();
+  message.SaveMessage();
+  return message;
+}
+
+Entry& Folder::AppendEntry(std::unique_ptr<Entry> entry) {
+  LoadFolderIndex();
+  entry->folder = this;
+  if (entry->message) entry->message->SetEntry(entry.get());
+  if (entry->unread && !entry->deleted) ++unreadCount_;
+  entries_.push_back(std::move(entry));
+  return *entries_.back();
+}
+
+void Folder::MarkEntryDirty(Entry& entry) {
+  entry.dirty = true;
+  dirty_ = true;
+}
+
+void Folder::MarkEntryDeleted(Entry& entry) {
+  if (entry.deleted) return;
+  entry.deleted = true;
+  if (entry.unread && unreadCount_ > 0) --unreadCount_;
+  MarkEntryDirty(entry);
+}
+
+void Folder::RenameFolder(const std::optional<std::u16string>& caption) {
+  LoadFolderIndex();
+  std::u16string text = caption.value_or(std::u16string());
+  std::erase(text, u'\0');
+  if (text == caption_ && caption.has_value()) return;
+  caption_ = std::move(text);
+  dirty_ = true;
+}
+
+void Folder::DeleteFolder() {
+  // The standard folders are the fixed frame of every store.
+  for (size_t i = 0; i < kStandardFolderCount; ++i) {
+    if (&store_.FolderAt(i) == this) return;
+  }
+  if (deleted_) return;
+  if (!store_.InTrash(*this)) {
+    LoadFolderIndex();
+    parentName_ = store_.Trash().Name();
+    dirty_ = true;
+    store_.MarkDirty();
+    SaveFolderIndex();
+  } else {
+    MarkDeleted();
+    store_.SaveFolderList();
+  }
+}
+
+void Folder::MarkDeleted() {
+  deleted_ = true;
+  dirty_ = false;
+  store_.MarkDirty();
+}
+
+void Folder::SetCurrentMessage(std::u16string_view name) {
+  LoadFolderIndex();
+  if (currentMessage_ == name) return;
+  currentMessage_.assign(name.substr(0, name.find(u'\0')));
+  dirty_ = true;
+}
+
+void Folder::SetUnreadFlag(Entry& entry, bool unread) {
+  if (entry.unread == unread) return;
+  entry.unread = unread;
+  if (!entry.deleted) {
+    if (unread) {
+      ++unreadCount_;
+    } else if (unreadCount_ > 0) {
+      --unreadCount_;
+    }
+  }
+  MarkEntryDirty(entry);
+}
+
+void Folder::SetUnread(Entry& entry) {
+  LoadFolderIndex();
+  SetUnreadFlag(entry, true);
+}
+
+void Folder::SetRead(Entry& entry) {
+  LoadFolderIndex();
+  SetUnreadFlag(entry, false);
+}
+
+void Folder::ToggleMarked(Entry& entry) {
+  LoadFolderIndex();
+  entry.marked = !entry.marked;
+  MarkEntryDirty(entry);
+}
+
+void Folder::MarkAllRead() {
+  LoadFolderIndex();
+  for (std::unique_ptr<Entry>& entry : entries_) {
+    if (!entry->deleted) SetUnreadFlag(*entry, false);
+  }
+}
+
+void Folder::MarkAllUnread() {
+  LoadFolderIndex();
+  for (std::unique_ptr<Entry>& entry : entries_) {
+    if (!entry->deleted) SetUnreadFlag(*entry, true);
+  }
+}
+
+}  // namespace vellumite

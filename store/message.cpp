@@ -1,0 +1,266 @@
+#include "store/message.h"
+
+#include "document/model/codes.h"
+#include "store/folder.h"
+#include "store/names.h"
+#include "store/store.h"
+#include "store/stored_file.h"
+
+namespace vellumite {
+namespace {
+
+// The header keys in the order they are written.
+constexpr std::u16string_view kFrom = u"From:", kTo = u"To:", kCc = u"Cc:", kBcc = u"Bcc:", kDate = u"Date:",
+                              kSubject = u"Subject:", kBody = u"Body:";
+constexpr size_t kFirstLine = 6;  // after the header, the second flag and the composed flag
+
+// The field on the first line (within the header's lines) that starts with
+// the key; absent when no line does.
+OptionalText FieldOf(std::u16string_view lines, std::u16string_view key) {
+  size_t start = 0;
+  while (start < lines.size()) {
+    size_t end = lines.find(u'\0', start);
+    if (end == std::u16string_view::npos) end = lines.size();
+    std::u16string_view line = lines.substr(start, end - start);
+    if (line.substr(0, key.size()) == key) return std::u16string(line.substr(key.size()));
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+// Header fields are one line of the file each and become header lines of
+// the mail sent: a NUL would end the text early, CR and LF would add lines.
+OptionalText CleanField(const OptionalText& text) {
+  if (!text) return std::nullopt;
+  std::u16string clean;
+  clean.reserve(text->size());
+  for (char16_t unit : *text) {
+    if (unit != u'\0' && unit != u'\r' && unit != u'\n') clean.push_back(unit);
+  }
+  return clean;
+}
+
+}  // namespace
+
+Message::Message(Store& store, Entry* entry, std::u16string name)
+    : store_(store), entry_(entry), name_(std::move(name)), path_(store.Directory() + PathName(name_) + ".fpm") {}
+
+Message::~Message() = default;
+
+std::string Message::AttachmentDirectory() const { return store_.Directory() + PathName(name_) + "/"; }
+
+Folder* Message::GetFolder() const { return entry_ != nullptr ? entry_->folder : nullptr; }
+
+void Message::InitialiseNew() {
+  composed_ = true;
+  loaded_ = true;
+  dirty_ = true;
+  date_ = from_ = to_ = cc_ = bcc_ = subject_ = std::nullopt;
+  BuildHeader();
+  body_ = {static_cast<char16_t>(LineEnd), u'\0'};
+}
+
+void Message::LoadMessage() {
+  if (loaded_) return;
+  if (!StoredFileExists(path_)) {
+    // The index names a file that is not there (a crash between the writes of
+    // an earlier version, or a file removed by hand): the entry stays usable
+    // as an empty letter instead of failing the whole folder.
+    date_ = from_ = to_ = cc_ = bcc_ = subject_ = std::nullopt;
+    composed_ = secondFlag_ = false;
+    BuildHeader();
+    body_ = {static_cast<char16_t>(LineEnd), u'\0'};
+    loaded_ = true;
+    return;
+  }
+  ReadUnits(ReadStoredFile(path_));
+}
+
+void Message::ReadUnits(std::u16string_view units) {
+  // "Body:" counts only at the start of a line, so a field holding the same
+  // five characters does not cut the header.
+  size_t bodyKey = std::u16string_view::npos;
+  for (size_t start = kFirstLine; start + kBody.size() <= units.size();) {
+    if (units.substr(start, kBody.size()) == kBody) {
+      bodyKey = start;
+      break;
+    }
+    size_t zero = units.find(u'\0', start);
+    if (zero == std::u16string_view::npos) break;
+    start = zero + 1;
+  }
+  size_t headerLength = bodyKey == std::u16string_view::npos ? std::min<size_t>(5, units.size())
+                                                             : bodyKey + kBody.size();
+  header_ = units.substr(0, headerLength);
+  body_ = units.substr(headerLength);
+  secondFlag_ = units.size() > 4 && units[4] == 1;
+  composed_ = units.size() > 5 && units[5] == 1;
+  std::u16string_view lines =
+      bodyKey == std::u16string_view::npos ? std::u16string_view() : units.substr(kFirstLine, bodyKey - kFirstLine);
+  from_ = FieldOf(lines, kFrom);
+  to_ = FieldOf(lines, kTo);
+  cc_ = FieldOf(lines, kCc);
+  bcc_ = FieldOf(lines, kBcc);
+  date_ = FieldOf(lines, kDate);
+  subject_ = FieldOf(lines, kSubject);
+  loaded_ = true;
+  headerDirty_ = false;
+}
+
+void Message::BuildHeader() {
+  UnitWriter writer;
+  writer.Header();
+  writer.Flag(secondFlag_);
+  writer.Flag(composed_);
+  auto line = [&writer](std::u16string_view key, const OptionalText& value) {
+    if (!value) return;
+    writer.Raw(key);
+    writer.Text(std::u16string_view(*value));
+  };
+  line(kFrom, from_);
+  line(kTo, to_);
+  line(kCc, cc_);
+  line(kBcc, bcc_);
+  line(kDate, date_);
+  line(kSubject, subject_);
+  writer.Raw(kBody);
+  header_ = writer.Units();
+  headerDirty_ = false;
+}
+
+bool Message::Composed() {
+  LoadMessage();
+  return composed_;
+}
+bool Message::SecondFlag() {
+  LoadMessage();
+  return secondFlag_;
+}
+const OptionalText& Message::Date() {
+  LoadMessage();
+  return date_;
+}
+const OptionalText& Message::From() {
+  LoadMessage();
+  return from_;
+}
+const OptionalText& Message::To() {
+  LoadMessage();
+  return to_;
+}
+const OptionalText& Message::Cc() {
+  LoadMessage();
+  return cc_;
+}
+const OptionalText& Message::Bcc() {
+  LoadMessage();
+  return bcc_;
+}
+const OptionalText& Message::Subject() {
+  LoadMessage();
+  return subject_;
+}
+
+std::u16string_view Message::Body() {
+  LoadMessage();
+  std::u16string_view body = body_;
+  return body.substr(0, body.find(u'\0'));
+}
+
+void Message::SetField(OptionalText& field, const OptionalText& text) {
+  LoadMessage();
+  OptionalText clean = CleanField(text);
+  if (clean == field) return;
+  field = std::move(clean);
+  dirty_ = true;
+  headerDirty_ = true;
+  quoted_.reset();
+}
+
+void Message::FollowInEntry(std::u16string Entry::*text, const OptionalText& value) {
+  if (entry_ == nullptr) return;
+  std::u16string shown = value.value_or(std::u16string());
+  if (entry_->*text == shown) return;
+  entry_->*text = std::move(shown);
+  if (entry_->folder != nullptr) entry_->folder->MarkEntryDirty(*entry_);
+}
+
+void Message::SetDate(const OptionalText& text) {
+  SetField(date_, text);
+  FollowInEntry(&Entry::date, date_);
+}
+
+void Message::SetFrom(const OptionalText& text) {
+  SetField(from_, text);
+  if (!composed_) FollowInEntry(&Entry::correspondent, from_);
+}
+
+void Message::SetTo(const OptionalText& text) {
+  SetField(to_, text);
+  if (composed_) FollowInEntry(&Entry::correspondent, to_);
+}
+
+void Message::SetCc(const OptionalText& text) { SetField(cc_, text); }
+void Message::SetBcc(const OptionalText& text) { SetField(bcc_, text); }
+
+void Message::SetSubject(const OptionalText& text) {
+  SetField(subject_, text);
+  FollowInEntry(&Entry::subject, subject_);
+}
+
+void Message::SetSecondFlag(bool set) {
+  LoadMessage();
+  if (secondFlag_ == set) return;
+  secondFlag_ = set;
+  dirty_ = true;
+  headerDirty_ = true;
+}
+
+void Message::SetBody(std::u16string_view codes) {
+  LoadMessage();
+  codes = codes.substr(0, codes.find(u'\0'));
+  body_.assign(codes);
+  if (body_.empty() || body_.back() != static_cast<char16_t>(LineEnd)) body_.push_back(static_cast<char16_t>(LineEnd));
+  body_.push_back(u'\0');
+  dirty_ = true;
+  quoted_.reset();
+}
+
+AttachmentList& Message::Attachments() {
+  if (!attachments_) attachments_ = ListAttachments(AttachmentDirectory());
+  return *attachments_;
+}
+
+void Message::MarkAttachmentsForRemoval() {
+  for (std::unique_ptr<Attachment>& attachment : Attachments()) MarkRemove(*attachment);
+}
+
+bool Message::SaveMessage() {
+  // Once removed, the file is on its way out; writing it again would bring
+  // back a message the index no longer lists.
+  if (removed_) return true;
+  LoadMessage();
+  bool hasAttachments = !Attachments().empty();
+  if (attachmentsSeen_ != hasAttachments) {
+    attachmentsSeen_ = hasAttachments;
+    headerDirty_ = true;
+    if (entry_ != nullptr && entry_->hasAttachments != hasAttachments) {
+      entry_->hasAttachments = hasAttachments;
+      if (entry_->folder != nullptr) entry_->folder->MarkEntryDirty(*entry_);
+    }
+  }
+  if (!dirty_ && !headerDirty_) return true;
+  bool saved = true;
+  if (headerDirty_) {
+    if (entry_ != nullptr && entry_->folder != nullptr) saved = entry_->folder->SaveFolderIndex();
+    BuildHeader();
+  }
+  std::u16string units;
+  units.reserve(header_.size() + body_.size());
+  units.append(header_).append(body_);
+  if (!SafeWrite(path_, units)) return false;
+  dirty_ = false;
+  return saved;
+}
+
+}  // namespace vellumite

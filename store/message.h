@@ -1,0 +1,125 @@
+#pragma once
+// The message record: one message file (name + ".fpm") of the store with its
+// header fields, its body (the letter's code string) and its attachments.
+//
+// Loaded lazily: every accessor reads the file first. Changes mark the record
+// dirty (content) and header-dirty (fields); SaveMessage writes the file by
+// the safe write. A removed message is never written again; its file goes
+// when the store is destroyed.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "attach/attachments.h"
+
+namespace vellumite {
+
+class Folder;
+class Store;
+struct Entry;
+
+using OptionalText = std::optional<std::u16string>;
+
+class Message {
+ public:
+  // A record with its paths set and nothing read.
+  Message(Store& store, Entry* entry, std::u16string name);
+  ~Message();
+  Message(const Message&) = delete;
+  Message& operator=(const Message&) = delete;
+
+  const std::u16string& Name() const { return name_; }
+  const std::string& Path() const { return path_; }
+  // The directory of the attachments: the store directory, the name and "/".
+  std::string AttachmentDirectory() const;
+  Entry* GetEntry() const { return entry_; }
+  Folder* GetFolder() const;
+  Store& GetStore() const { return store_; }
+
+  bool Dirty() const { return dirty_; }
+  bool HeaderDirty() const { return headerDirty_; }
+  bool Loaded() const { return loaded_; }
+  bool Removed() const { return removed_; }
+
+  // Reads the file when not yet loaded. A missing file reads as an empty
+  // letter without fields; a short or foreign file raises 3005.
+  void LoadMessage();
+
+  bool Composed();
+  bool SecondFlag();
+  const OptionalText& Date();
+  const OptionalText& From();
+  const OptionalText& To();
+  const OptionalText& Cc();
+  const OptionalText& Bcc();
+  const OptionalText& Subject();
+  // The letter's code string without its terminating 0.
+  std::u16string_view Body();
+
+  // Each setter loads first and changes nothing when the text is the same. The
+  // texts are stored without U+0000, CR and LF (which would forge lines of
+  // the file and of the mail sent).
+  void SetDate(const OptionalText& text);
+  void SetFrom(const OptionalText& text);
+  void SetTo(const OptionalText& text);
+  void SetCc(const OptionalText& text);
+  void SetBcc(const OptionalText& text);
+  void SetSubject(const OptionalText& text);
+  void SetBody(std::u16string_view codes);  // up to the first 0; LineEnd appended when missing
+  void SetSecondFlag(bool set);
+
+  // Writes the file when it changed; true when nothing was pending or the new
+  // file is in place. False keeps the change pending (the dirty flag stays).
+  bool SaveMessage();
+
+  void MoveMessage(Folder& target, bool save);
+  // A composed copy with its own number and files in `target`.
+  Message& CopyMessage(Folder& target, bool save);
+  // Into the trash; from the trash (or below it) removed.
+  void DeleteMessage(bool save);
+  void RemoveMessage(bool save);
+
+  // "----------" and the quoted fields and letter; cached until a change.
+  const std::u16string& QuotedText();
+
+  // The files of the attachment directory, listed on first use.
+  AttachmentList& Attachments();
+
+  // Used by the folder when the record is made for a new message: composed,
+  // loaded, no fields, the empty letter.
+  void InitialiseNew();
+  // Used by the removal at exit.
+  void MarkAttachmentsForRemoval();
+  // Used by the folder when the message changes entry.
+  void SetEntry(Entry* entry) { entry_ = entry; }
+
+ private:
+  void ReadUnits(std::u16string_view units);
+  void BuildHeader();
+  void SetField(OptionalText& field, const OptionalText& text);
+  void FollowInEntry(std::u16string Entry::*text, const OptionalText& value);
+
+  Store& store_;
+  Entry* entry_;
+  std::u16string name_;
+  std::string path_;
+
+  bool dirty_ = false;
+  bool loaded_ = false;
+  bool removed_ = false;
+  bool headerDirty_ = false;
+  bool composed_ = false;
+  bool secondFlag_ = false;
+  bool attachmentsSeen_ = false;  // presence of attachments as last seen
+
+  OptionalText date_, from_, to_, cc_, bcc_, subject_;
+  std::u16string header_;  // the file's units up to and including "Body:"
+  std::u16string body_;    // the units after "Body:", as stored (usually ending in 0)
+
+  std::optional<AttachmentList> attachments_;
+  std::optional<std::u16string> quoted_;
+};
+
+}  // namespace vellumite

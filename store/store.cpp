@@ -1,0 +1,229 @@
+#include "store/store.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <unordered_set>
+
+#include "store/names.h"
+#include "store/standard_captions.h"
+#include "store/stored_file.h"
+#include "text/errors.h"
+
+namespace vellumite {
+namespace {
+
+// The folder count is one unit on disk.
+constexpr size_t kMaxFolders = 0xFFFF;
+
+bool PathExists(const std::string& path) {
+  struct stat status;
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+}  // namespace
+
+Store::Store() { folders_.reserve(10); }
+
+Store::~Store() { RemoveDeletedFiles(); }
+
+void Store::SetPaths(const std::string& directory, std::u16string_view name) {
+  // The store name comes from the account file: it must stay one path element.
+  if (!IsPlainName(name)) RaiseFileError(kErrorFileFormat, directory + PathName(name));
+  name_ = name;
+  directory_ = directory + PathName(name) + "/";
+  folderListPath_ = directory_ + PathName(name) + ".fdb";
+  pathsSet_ = true;
+}
+
+void Store::CreateStore(const std::string& directory, std::u16string_view name, std::u16string_view caption) {
+  SetPaths(directory, name);
+  if (::mkdir(directory_.c_str(), 0700) != 0 && errno != EEXIST) RaiseFileError(kErrorFileCreate, directory_);
+  // A store already on disk holds mail: it is opened, never written over.
+  if (StoredFileExists(folderListPath_)) {
+    OpenStore(directory, name);
+    return;
+  }
+  folders_.clear();
+  for (size_t i = 0; i < kStandardFolderCount; ++i) {
+    auto folder = std::make_unique<Folder>(*this, std::u16string(kStandardFolderNames[i]));
+    // An index left by an interrupted creation may already hold entries.
+    if (!StoredFileExists(folder->IndexPath())) {
+      folder->InitialiseNew(StandardFolderCaption(i));
+      if (!folder->WriteIndex()) RaiseFileError(kErrorFileWrite, folder->IndexPath());
+    }
+    folders_.push_back(std::move(folder));
+  }
+  caption_ = caption;
+  loaded_ = true;
+  dirty_ = true;
+  WriteFolderListOrRaise();
+}
+
+void Store::OpenStore(const std::string& directory, std::u16string_view name) {
+  SetPaths(directory, name);
+  ReadFolderList(ReadStoredFile(folderListPath_));
+}
+
+void Store::ReadFolderList(std::u16string_view units) {
+  UnitReader reader(units, folderListPath_);
+  size_t count = reader.Unit();
+  uint32_t folderCounter = reader.Unit();
+  uint32_t messageCounter = reader.Number32();
+  reader.Skip(2);  // the offset of the parent names: the texts are walked instead
+  std::u16string caption = reader.Text();
+
+  std::vector<std::unique_ptr<Folder>> folders;
+  folders.reserve(std::min(count, reader.Remaining()) + 10);
+  std::vector<bool> kept;
+  kept.reserve(std::min(count, reader.Remaining()));
+  std::unordered_set<std::u16string> names;
+  for (size_t i = 0; i < count; ++i) {
+    std::u16string folderName = reader.Text();
+    // A name that is not one the store hands out would become a path outside
+    // the store; a second folder of one name would share its index.
+    bool keep = IsFolderName(folderName) && names.insert(folderName).second;
+    kept.push_back(keep);
+    if (keep) folders.push_back(std::make_unique<Folder>(*this, std::move(folderName)));
+  }
+  size_t next = 0;
+  for (size_t i = 0; i < count; ++i) {
+    std::u16string parent = reader.Text();
+    if (kept[i]) folders[next++]->SetParentName(std::move(parent));
+  }
+  // Every other part of the system finds the drafts and the trash by their
+  // place in the list.
+  if (folders.size() < kStandardFolderCount) reader.Fail();
+  for (size_t i = 0; i < kStandardFolderCount; ++i) {
+    if (folders[i]->Name() != kStandardFolderNames[i]) reader.Fail();
+  }
+  folders_ = std::move(folders);
+  caption_ = std::move(caption);
+  nextFolder_ = folderCounter;
+  nextMessage_ = messageCounter;
+  loaded_ = true;
+  dirty_ = false;
+}
+
+std::u16string Store::BuildFolderList() {
+  std::vector<const Folder*> live;
+  size_t length = 10 + caption_.size() + 1;
+  for (const std::unique_ptr<Folder>& folder : folders_) {
+    if (folder->Deleted()) continue;
+    live.push_back(folder.get());
+    length += folder->Name().size() + folder->ParentName().size() + 2;
+  }
+  if (live.size() > kMaxFolders) RaiseFileError(kErrorFileWrite, folderListPath_);
+  UnitWriter writer(length);
+  writer.Header();
+  writer.Unit(static_cast<char16_t>(live.size()));
+  writer.Unit(static_cast<char16_t>(nextFolder_ & 0xFFFF));
+  writer.Number32(nextMessage_);
+  writer.Number32(0);  // the parent-name offset, filled in below
+  writer.Text(std::u16string_view(caption_));
+  for (const Folder* folder : live) writer.Text(std::u16string_view(folder->Name()));
+  uint32_t parentsAt = static_cast<uint32_t>(writer.Size());
+  for (const Folder* folder : live) writer.Text(std::u16string_view(folder->ParentName()));
+  writer.SetUnit(8, static_cast<char16_t>(parentsAt >> 16));
+  writer.SetUnit(9, static_cast<char16_t>(parentsAt & 0xFFFF));
+  return writer.Units();
+}
+
+bool Store::SaveFolderList() {
+  if (!dirty_) return true;
+  bool indexesWritten = true;
+  for (const std::unique_ptr<Folder>& folder : folders_) {
+    if (!folder->Deleted() && !folder->WriteIndex()) indexesWritten = false;
+  }
+  if (!SafeWrite(folderListPath_, BuildFolderList())) return false;
+  for (const std::unique_ptr<Folder>& folder : folders_) {
+    if (folder->Deleted()) folder->SetDeletionWritten();
+  }
+  dirty_ = false;
+  return indexesWritten;
+}
+
+void Store::WriteFolderListOrRaise() {
+  // The counters must be on disk before the object they name: otherwise a
+  // later run could hand the same number out again.
+  if (!SaveFolderList()) RaiseFileError(kErrorFileWrite, folderListPath_);
+}
+
+Folder* Store::FindFolder(std::u16string_view name) {
+  for (const std::unique_ptr<Folder>& folder : folders_) {
+    if (folder->Name() == name) return folder.get();
+  }
+  return nullptr;
+}
+
+void Store::SetCaption(std::u16string caption) {
+  std::erase(caption, u'\0');
+  if (caption == caption_) return;
+  caption_ = std::move(caption);
+  dirty_ = true;
+}
+
+bool Store::FolderNameInUse(std::u16string_view name) {
+  if (FindFolder(name) != nullptr) return true;
+  const std::string path = directory_ + PathName(name) + ".fpf";
+  return PathExists(path) || PathExists(TemporaryName(path)) || PathExists(BackupName(path));
+}
+
+Folder& Store::NewFolder(const std::u16string& caption, Folder* parent) {
+  size_t live = 0;
+  for (const std::unique_ptr<Folder>& folder : folders_) live += !folder->Deleted();
+  if (live >= kMaxFolders) RaiseFileError(kErrorFileWrite, folderListPath_);
+  // The stored counter keeps only 16 bits, so after a wrap it may point at a
+  // name in use; such names are skipped.
+  std::u16string name = DecimalName(nextFolder_++);
+  while (FolderNameInUse(name)) name = DecimalName(nextFolder_++);
+  dirty_ = true;
+  WriteFolderListOrRaise();
+  return AddFolder(std::move(name), caption, parent);
+}
+
+Folder& Store::AddFolder(std::u16string name, const std::u16string& caption, Folder* parent) {
+  auto folder = std::make_unique<Folder>(*this, std::move(name));
+  std::u16string clean = caption;
+  std::erase(clean, u'\0');
+  folder->InitialiseNew(std::move(clean));
+  if (parent != nullptr) folder->SetParentName(parent->Name());
+  if (!folder->WriteIndex()) RaiseFileError(kErrorFileWrite, folder->IndexPath());
+  folders_.push_back(std::move(folder));
+  dirty_ = true;
+  WriteFolderListOrRaise();
+  return *folders_.back();
+}
+
+std::u16string Store::TakeMessageName() {
+  auto inUse = [this](const std::u16string& name) {
+    const std::string base = directory_ + PathName(name);
+    const std::string file = base + ".fpm";
+    return PathExists(file) || PathExists(TemporaryName(file)) || PathExists(BackupName(file)) || PathExists(base);
+  };
+  // A number whose files exist was handed out by a run that stopped before
+  // its folder list reached the disk.
+  uint32_t number = nextMessage_ == 0 ? 1 : nextMessage_;
+  while (inUse(DecimalName(number))) number = number == UINT32_MAX ? 1 : number + 1;
+  nextMessage_ = number == UINT32_MAX ? 1 : number + 1;
+  dirty_ = true;
+  WriteFolderListOrRaise();
+  return DecimalName(number);
+}
+
+bool Store::InTrash(const Folder& folder) {
+  const Folder& trash = Trash();
+  if (&folder == &trash) return true;
+  std::u16string parent = folder.ParentName();
+  // Parent names come from the file and may form a loop: no chain is longer
+  // than the list.
+  for (size_t steps = 0; !parent.empty() && steps <= folders_.size(); ++steps) {
+    if (parent == trash.Name()) return true;
+    Folder* up = FindFolder(parent);
+    if (up == nullptr) return false;
+    parent = up->ParentName();
+  }
+  return false;
+}
+
+}  // namespace vellumite

@@ -1,0 +1,96 @@
+#pragma once
+// The mail store of one account: a directory beside the program holding the
+// folder list (store name + ".fdb"), one index per folder and one file per
+// message, plus an attachment directory per message that has attachments.
+//
+// The first five folders are always outbox, inbox, sent, drafts and trash.
+// Deleting is two-staged: into the trash, then from the trash marked removed;
+// the files of removed messages and deleted folders are deleted when the
+// store is destroyed, and only once their removal is recorded on disk.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/folder.h"
+#include "store/message.h"
+
+namespace vellumite {
+
+class Store {
+ public:
+  Store();
+  // Deletes the files of removed messages and deleted folders.
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // Creates the store directory and, where no folder list exists yet, the
+  // five standard folders and the folder list. An existing store is opened,
+  // never written over.
+  void CreateStore(const std::string& directory, std::u16string_view name, std::u16string_view caption);
+  // Sets the paths and reads the folder list; the indexes stay unread.
+  void OpenStore(const std::string& directory, std::u16string_view name);
+  // Writes the indexes of the live folders and the folder list when the store
+  // is dirty. True when everything pending is on disk.
+  bool SaveFolderList();
+
+  Folder* FindFolder(std::u16string_view name);
+  size_t FolderCount() const { return folders_.size(); }
+  Folder& FolderAt(size_t index) { return *folders_.at(index); }
+  Folder& Trash() { return FolderAt(kTrash); }
+  Folder& Drafts() { return FolderAt(kDrafts); }
+  Folder& Outbox() { return FolderAt(kOutbox); }
+
+  // A new folder named from the folder counter, its index and the folder list
+  // written. Refuses the 65,536th live folder (the count is 16-bit on disk).
+  Folder& NewFolder(const std::u16string& caption, Folder* parent);
+  // True for the trash and every folder whose parent chain reaches it.
+  bool InTrash(const Folder& folder);
+
+  const std::u16string& Caption() const { return caption_; }
+  void SetCaption(std::u16string caption);
+  const std::u16string& Name() const { return name_; }
+  // The store directory with its trailing "/".
+  const std::string& Directory() const { return directory_; }
+  const std::string& FolderListPath() const { return folderListPath_; }
+  uint32_t NextMessageNumber() const { return nextMessage_; }
+  uint32_t NextFolderNumber() const { return nextFolder_; }
+  bool Dirty() const { return dirty_; }
+  void MarkDirty() { dirty_ = true; }
+
+  // The name of the next message, its number secured in the folder list on
+  // disk before it is handed out (3004 when that write fails). Numbers whose
+  // files already exist are skipped.
+  std::u16string TakeMessageName();
+
+  // Deletes, now, the files whose removal is recorded on disk: removed
+  // messages (and their attachments) and the indexes of deleted folders. A
+  // file that a live entry still names is kept. Also run by the destructor.
+  void RemoveDeletedFiles() noexcept;
+
+  static constexpr size_t kOutbox = 0, kInbox = 1, kSent = 2, kDrafts = 3, kTrash = 4;
+
+ private:
+  void SetPaths(const std::string& directory, std::u16string_view name);
+  void ReadFolderList(std::u16string_view units);
+  std::u16string BuildFolderList();
+  Folder& AddFolder(std::u16string name, const std::u16string& caption, Folder* parent);
+  void WriteFolderListOrRaise();
+  bool FolderNameInUse(std::u16string_view name);
+  void RemoveFiles();
+
+  bool dirty_ = false;
+  bool pathsSet_ = false;
+  bool loaded_ = false;
+  std::u16string caption_ = u"<Untitled>";
+  std::string directory_;
+  std::u16string name_;
+  std::string folderListPath_;
+  std::vector<std::unique_ptr<Folder>> folders_;
+  uint32_t nextMessage_ = 1;
+  uint32_t nextFolder_ = 1;
+};
+
+}  // namespace vellumite

@@ -1,0 +1,196 @@
+#include "store/message.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "store/date_text.h"
+#include "store/store.h"
+#include "tests/store/store_test_support.h"
+#include "text/errors.h"
+
+namespace vellumite {
+namespace {
+
+using namespace testing_support;
+
+constexpr char16_t kLineEnd = 62004;
+
+class MessageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store = std::make_unique<Store>();
+    store->CreateStore(program.dir.Dir(), u"main", u"<Untitled>");
+  }
+  std::string StoreFile(const std::string& name) const { return program.dir.Dir() + "main/" + name; }
+  // The message of a hand-made file, listed in the inbox.
+  Message& Listed(const std::u16string& units) {
+    WriteUnits(StoreFile("77.fpm"), units);
+    WriteUnits(StoreFile("inbox.fpf"), Header() + U({0, 1, 0}) + u"Inbox" + U({0, 0, 0, 0, 0}) + u"77" + U({0}));
+    reopened = std::make_unique<Store>();
+    reopened->OpenStore(program.dir.Dir(), u"main");
+    return *reopened->FolderAt(Store::kInbox).MessageAt(0);
+  }
+  std::unique_ptr<Store> Reopen() {
+    auto again = std::make_unique<Store>();
+    again->OpenStore(program.dir.Dir(), u"main");
+    return again;
+  }
+
+  ProgramDirectoryFixture program;
+  std::unique_ptr<Store> store;
+  std::unique_ptr<Store> reopened;
+};
+
+TEST_F(MessageTest, NewMessageFileHoldsThirteenUnitsReadableByItsOwnerOnly) {
+  Message& message = store->Drafts().NewMessage();
+  EXPECT_EQ(ReadUnits(message.Path()), Header() + U({0, 1}) + u"Body:" + U({kLineEnd, 0}));
+  struct stat status;
+  ASSERT_EQ(::stat(message.Path().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+TEST_F(MessageTest, FieldsRoundTripAndCcStaysAbsent) {
+  Message& message = store->Drafts().NewMessage();
+  message.SetFrom(u"me@example.org");
+  message.SetTo(u"you@example.org");
+  message.SetBcc(u"");
+  message.SetDate(u"05.03.2004 09:07");
+  message.SetSubject(u" Spaced");
+  message.SetBody(U({u'a', kLineEnd, u'b', 0, u'z'}));
+  ASSERT_TRUE(message.SaveMessage());
+  EXPECT_EQ(ReadUnits(message.Path()), Header() + U({0, 1}) + u"From:me@example.org" + U({0}) +
+                                           u"To:you@example.org" + U({0}) + u"Bcc:" + U({0}) +
+                                           u"Date:05.03.2004 09:07" + U({0}) + u"Subject: Spaced" + U({0}) +
+                                           u"Body:" + U({u'a', kLineEnd, u'b', kLineEnd, 0}));
+
+  auto again = Reopen();
+  Folder& drafts = again->Drafts();
+  ASSERT_EQ(drafts.EntryCount(), 1u);
+  EXPECT_EQ(drafts.EntryAt(0).correspondent, u"you@example.org");  // composed: the recipients
+  Message& read = *drafts.MessageAt(0);
+  EXPECT_EQ(read.From(), u"me@example.org");
+  EXPECT_FALSE(read.Cc().has_value());
+  EXPECT_EQ(read.Bcc(), u"");
+  EXPECT_EQ(read.Subject(), u" Spaced");
+  EXPECT_TRUE(read.Composed());
+  EXPECT_EQ(read.Body(), U({u'a', kLineEnd, u'b', kLineEnd}));
+}
+
+TEST_F(MessageTest, BodyKeyCountsOnlyAtTheStartOfALine) {
+  Message& message = Listed(Header() + U({0, 0}) + u"Subject:Re: Body: of work" + U({0}) + u"Body:" +
+                            U({u'q', kLineEnd, 0}));
+  EXPECT_EQ(message.Subject(), u"Re: Body: of work");
+  EXPECT_EQ(message.Body(), U({u'q', kLineEnd}));
+  EXPECT_FALSE(message.Composed());
+}
+
+TEST_F(MessageTest, ReadingOddFiles) {
+  struct Row {
+    const char* name;
+    std::u16string units;
+    std::optional<std::u16string> subject;
+    std::u16string body;
+  };
+  const Row rows[] = {
+      {"header only", Header(), std::nullopt, u""},
+      {"no body key: the header is five units", Header() + U({1, 1}) + u"Subject:x" + U({0}),
+       std::nullopt, U({1}) + u"Subject:x"},
+      {"field text without its 0", Header() + U({0, 0}) + u"Subject:endless", std::nullopt, u""},
+      {"units after the letter's end", Header() + U({0, 0}) + u"Body:" + U({u'a', kLineEnd, 0, 0, u'x'}),
+       std::nullopt, U({u'a', kLineEnd})},
+      {"flag 2 is clear", Header() + U({2, 2}) + u"Subject:s" + U({0}) + u"Body:", u"s", u""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Message& message = Listed(row.units);
+    EXPECT_EQ(message.Subject(), row.subject);
+    EXPECT_EQ(message.Body(), row.body);
+    EXPECT_FALSE(message.SecondFlag() && row.units.size() > 4 && row.units[4] != 1);
+    EXPECT_FALSE(message.Composed() && row.units.size() > 5 && row.units[5] != 1);
+  }
+}
+
+TEST_F(MessageTest, UnchangedReadMessageIsWrittenBackAsItWas) {
+  const std::u16string units = Header() + U({1, 0}) + u"X-Extra:kept" + U({0}) + u"Body:" + U({u'a', kLineEnd, 0, 0});
+  Message& message = Listed(units);
+  message.SetBody(U({u'a', kLineEnd}));  // content change only: the header stays as stored
+  ASSERT_TRUE(message.SaveMessage());
+  EXPECT_EQ(ReadUnits(message.Path()), Header() + U({1, 0}) + u"X-Extra:kept" + U({0}) + u"Body:" +
+                                           U({u'a', kLineEnd, 0}));
+  EXPECT_TRUE(message.SecondFlag());
+}
+
+TEST_F(MessageTest, MissingFileReadsAsAnEmptyLetter) {
+  WriteUnits(StoreFile("inbox.fpf"), Header() + U({0, 1, 0}) + u"Inbox" + U({0, 0, 0, 0, 0}) + u"41" + U({0}));
+  auto again = Reopen();
+  Message& message = *again->FolderAt(Store::kInbox).MessageAt(0);
+  EXPECT_FALSE(message.Subject().has_value());
+  EXPECT_EQ(message.Body(), U({kLineEnd}));
+  EXPECT_FALSE(message.Dirty());
+}
+
+TEST_F(MessageTest, SettersCleanTheirTexts) {
+  Message& message = store->Drafts().NewMessage();
+  message.SetSubject(std::u16string(u"a\r\nBcc: evil") + U({0}) + u"x");
+  message.SetTo(u"one@example.org\nCc:two@example.org");
+  EXPECT_EQ(message.Subject(), u"aBcc: evilx");
+  EXPECT_EQ(message.To(), u"one@example.orgCc:two@example.org");
+  message.SetBody(U({0}));
+  EXPECT_EQ(message.Body(), U({kLineEnd}));
+  message.SetBody(U({u'x', 0, u'y'}));
+  EXPECT_EQ(message.Body(), U({u'x', kLineEnd}));
+}
+
+TEST_F(MessageTest, SameTextChangesNothing) {
+  Message& message = store->Drafts().NewMessage();
+  message.SetSubject(u"s");
+  ASSERT_TRUE(message.SaveMessage());
+  message.SetSubject(u"s");
+  message.SetCc(std::nullopt);
+  EXPECT_FALSE(message.Dirty());
+  EXPECT_FALSE(store->Drafts().Dirty());
+}
+
+TEST_F(MessageTest, RemovedMessageIsNeverWrittenAgain) {
+  Message& message = store->Trash().NewMessage();
+  const std::u16string before = ReadUnits(message.Path());
+  message.RemoveMessage(true);
+  message.SetSubject(u"late change");
+  EXPECT_TRUE(message.SaveMessage());
+  EXPECT_EQ(ReadUnits(message.Path()), before);
+  message.MoveMessage(store->FolderAt(Store::kInbox), true);
+  EXPECT_EQ(store->FolderAt(Store::kInbox).EntryCount(), 0u);
+}
+
+TEST_F(MessageTest, QuotedTextFollowsChanges) {
+  Message& message = store->Drafts().NewMessage();
+  message.SetFrom(u"f");
+  message.SetCc(u"not quoted");
+  message.SetSubject(u"s");
+  EXPECT_EQ(message.QuotedText(), u"----------" + U({kLineEnd}) + u"From: f" + U({kLineEnd}) + u"Subject: s" +
+                                      U({kLineEnd, kLineEnd, kLineEnd}));
+  ASSERT_TRUE(message.SaveMessage());
+  message.SetSubject(u"t");
+  ASSERT_TRUE(message.SaveMessage());
+  EXPECT_EQ(message.QuotedText(), u"----------" + U({kLineEnd}) + u"From: f" + U({kLineEnd}) + u"Subject: t" +
+                                      U({kLineEnd, kLineEnd, kLineEnd}));
+}
+
+TEST(DateText, PadsEveryFieldWithZeros) {
+  std::tm local{};
+  local.tm_mday = 5;
+  local.tm_mon = 2;
+  local.tm_year = 104;
+  local.tm_hour = 9;
+  local.tm_min = 7;
+  local.tm_isdst = -1;
+  EXPECT_EQ(DateText(std::mktime(&local)), u"05.03.2004 09:07");
+  local.tm_mday = 31;
+  local.tm_mon = 11;
+  local.tm_hour = 23;
+  local.tm_min = 59;
+  EXPECT_EQ(DateText(std::mktime(&local)), u"31.12.2004 23:59");
+}
+
+}  // namespace
+}  // namespace vellumite

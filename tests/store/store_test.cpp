@@ -1,0 +1,414 @@
+#include "store/store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "store/names.h"
+#include "store/stored_file.h"
+#include "tests/store/store_test_support.h"
+#include "text/errors.h"
+
+namespace vellumite {
+namespace {
+
+using namespace testing_support;
+
+class StoreTest : public ::testing::Test {
+ protected:
+  std::string StoreDir() const { return program.dir.Dir() + "main/"; }
+  std::string StoreFile(const std::string& name) const { return StoreDir() + name; }
+  std::unique_ptr<Store> NewStore() {
+    auto store = std::make_unique<Store>();
+    store->CreateStore(program.dir.Dir(), u"main", u"<Untitled>");
+    return store;
+  }
+  std::unique_ptr<Store> ReopenStore() {
+    auto store = std::make_unique<Store>();
+    store->OpenStore(program.dir.Dir(), u"main");
+    return store;
+  }
+
+  ProgramDirectoryFixture program;
+};
+
+TEST_F(StoreTest, NewStoreHoldsTheFiveStandardFolders) {
+  auto store = NewStore();
+  ASSERT_EQ(store->FolderCount(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    Folder& folder = store->FolderAt(i);
+    EXPECT_EQ(folder.Name(), kStandardFolderNames[i]);
+    EXPECT_EQ(folder.Caption(), kStandardCaptions[i]);
+    EXPECT_TRUE(folder.ParentName().empty());
+    std::u16string index = ReadUnits(folder.IndexPath());
+    EXPECT_EQ(index.size(), 8 + std::u16string_view(kStandardCaptions[i]).size());
+    EXPECT_EQ(index, Header() + U({0, 0, 0}) + kStandardCaptions[i] + U({0}));
+  }
+  std::u16string names = U({u'F', u'P', 1, 0, 5, 1, 0, 1, 0, 0}) + u"<Untitled>" + U({0}) + u"outbox" + U({0}) +
+                         u"inbox" + U({0}) + u"sent" + U({0}) + u"drafts" + U({0}) + u"trash" + U({0});
+  names[9] = static_cast<char16_t>(names.size());
+  EXPECT_EQ(ReadUnits(StoreFile("main.fdb")), names + U({0, 0, 0, 0, 0}));
+}
+
+TEST_F(StoreTest, CreatingOverAnExistingStoreOpensIt) {
+  std::u16string name;
+  {
+    auto store = NewStore();
+    Message& message = store->FolderAt(Store::kInbox).NewMessage();
+    message.SetDate(u"01.02.2003 04:05");
+    ASSERT_TRUE(message.SaveMessage());
+    name = message.Name();
+  }
+  auto again = NewStore();
+  EXPECT_EQ(again->FolderAt(Store::kInbox).EntryCount(), 1u);
+  EXPECT_EQ(again->NextMessageNumber(), 2u);
+  EXPECT_NE(again->FolderAt(Store::kInbox).NewMessage().Name(), name);
+}
+
+TEST_F(StoreTest, CreatingKeepsAnIndexLeftByAnInterruptedCreation) {
+  std::filesystem::create_directories(StoreDir());
+  WriteUnits(StoreFile("inbox.fpf"), Header() + U({0, 1, 0}) + u"Old inbox" + U({0, 1000, 0, 0, 0, u'7', 0}));
+  auto store = NewStore();
+  Folder& inbox = store->FolderAt(Store::kInbox);
+  EXPECT_EQ(inbox.Caption(), u"Old inbox");
+  ASSERT_EQ(inbox.EntryCount(), 1u);
+  EXPECT_EQ(inbox.EntryAt(0).name, u"7");
+}
+
+TEST(EntryFlags, UnitsEncodeAndDecodeDigitByDigit) {
+  struct Row {
+    const char* name;
+    uint16_t unit;
+    bool unread, marked, important, attachments;
+    uint16_t written;  // the unit written back
+  };
+  const Row rows[] = {
+      {"none", 0, false, false, false, false, 0},
+      {"all", 1111, true, true, true, true, 1111},
+      {"marked only", 100, false, true, false, false, 100},
+      {"unread and attachments", 1001, true, false, false, true, 1001},
+      {"remainder above one", 5, false, false, false, true, 1},
+      {"largest unit", 65535, true, true, true, true, 1111},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Entry entry;
+    entry.SetFlagsUnit(row.unit);
+    EXPECT_EQ(entry.unread, row.unread);
+    EXPECT_EQ(entry.marked, row.marked);
+    EXPECT_EQ(entry.important, row.important);
+    EXPECT_EQ(entry.hasAttachments, row.attachments);
+    EXPECT_EQ(entry.FlagsUnit(), row.written);
+  }
+}
+
+TEST_F(StoreTest, FlagsReachTheIndexOnDisk) {
+  auto store = NewStore();
+  Folder& inbox = store->FolderAt(Store::kInbox);
+  inbox.NewMessage();
+  inbox.NewMessage();
+  Entry& all = inbox.EntryAt(0);
+  all.important = true;
+  all.hasAttachments = true;
+  inbox.SetUnread(all);
+  inbox.ToggleMarked(all);
+  inbox.ToggleMarked(inbox.EntryAt(1));
+  ASSERT_TRUE(inbox.SaveFolderIndex());
+  std::u16string index = ReadUnits(inbox.IndexPath());
+  // After the header, count, empty current message and caption: the records.
+  size_t first = 4 + 2 + 1 + std::u16string_view(u"Inbox").size() + 1;
+  EXPECT_EQ(index[first], 1111);
+  EXPECT_EQ(index[first + 5 + 1], 100);  // second record: flags after 4 empty-or-short texts
+  EXPECT_EQ(inbox.UnreadCount(), 1u);
+}
+
+TEST_F(StoreTest, ConsecutiveMessageNamesWithTheCounterAlreadyOnDisk) {
+  auto store = NewStore();
+  Folder& drafts = store->Drafts();
+  EXPECT_EQ(drafts.NewMessage().Name(), u"1");
+  EXPECT_EQ(ReadUnits(StoreFile("main.fdb")).substr(6, 2), U({0, 2}));
+  EXPECT_EQ(drafts.NewMessage().Name(), u"2");
+  EXPECT_EQ(ReadUnits(StoreFile("main.fdb")).substr(6, 2), U({0, 3}));
+  EXPECT_EQ(ReadUnits(StoreFile("2.fpm")),
+            Header() + U({0, 1}) + u"Body:" + U({62004, 0}));
+}
+
+TEST_F(StoreTest, NumbersWhoseFilesExistAreSkipped) {
+  auto store = NewStore();
+  WriteUnits(StoreFile("1.fpm"), Header());
+  std::filesystem::create_directory(StoreFile("2"));
+  WriteUnits(StoreFile("3.fpmt"), Header());
+  EXPECT_EQ(store->Drafts().NewMessage().Name(), u"4");
+  EXPECT_EQ(store->NextMessageNumber(), 5u);
+}
+
+TEST_F(StoreTest, DeletingFromTheInboxMovesIntoTheTrash) {
+  auto store = NewStore();
+  Folder& inbox = store->FolderAt(Store::kInbox);
+  Message& message = inbox.NewMessage();
+  message.SetSubject(u"Hello");
+  ASSERT_TRUE(message.SaveMessage());
+  const std::u16string before = ReadUnits(message.Path());
+  message.DeleteMessage(true);
+
+  auto reopened = ReopenStore();
+  EXPECT_EQ(reopened->FolderAt(Store::kInbox).EntryCount(), 0u);
+  Folder& trash = reopened->Trash();
+  ASSERT_EQ(trash.EntryCount(), 1u);
+  EXPECT_EQ(trash.EntryAt(0).name, message.Name());
+  EXPECT_EQ(trash.EntryAt(0).subject, u"Hello");
+  EXPECT_EQ(ReadUnits(message.Path()), before);
+  EXPECT_EQ(message.GetFolder(), &store->Trash());
+}
+
+TEST_F(StoreTest, DeletingBelowTheTrashIsDeferredToTheEnd) {
+  std::string trashFile, belowFile;
+  {
+    auto store = NewStore();
+    Folder& below = store->NewFolder(u"Old", &store->Trash());
+    Message& inTrash = store->Trash().NewMessage();
+    Message& inBelow = below.NewMessage();
+    trashFile = inTrash.Path();
+    belowFile = inBelow.Path();
+    inTrash.DeleteMessage(true);
+    inBelow.DeleteMessage(true);
+    EXPECT_TRUE(inTrash.Removed());
+    EXPECT_TRUE(inBelow.Removed());
+    EXPECT_TRUE(Exists(trashFile));
+    EXPECT_TRUE(Exists(belowFile));
+    EXPECT_EQ(ReopenStore()->Trash().EntryCount(), 0u);
+  }
+  EXPECT_FALSE(Exists(trashFile));
+  EXPECT_FALSE(Exists(belowFile));
+}
+
+TEST_F(StoreTest, RemovalThatDidNotReachTheIndexKeepsTheFile) {
+  std::string file;
+  {
+    auto store = NewStore();
+    Message& message = store->Trash().NewMessage();
+    message.SetSubject(u"Listed");
+    ASSERT_TRUE(message.SaveMessage());
+    file = message.Path();
+    SetSafeWriteFailureHook([](SafeWriteStep step, const std::string& path) {
+      return step == SafeWriteStep::Rename && path.ends_with("trash.fpf");
+    });
+    message.RemoveMessage(true);
+    EXPECT_TRUE(store->Trash().Dirty());
+    SetSafeWriteFailureHook({});
+  }
+  // The index on disk still lists the message, so its file stays.
+  EXPECT_TRUE(Exists(file));
+  EXPECT_EQ(ReopenStore()->Trash().EntryCount(), 1u);
+}
+
+TEST_F(StoreTest, DeletedTopLevelFolderGoesUnderTheTrashThenIsRemoved) {
+  std::string index, messageFile;
+  {
+    auto store = NewStore();
+    Folder& folder = store->NewFolder(u"Projects", nullptr);
+    EXPECT_EQ(folder.Name(), u"1");
+    messageFile = folder.NewMessage().Path();
+    index = folder.IndexPath();
+    folder.DeleteFolder();
+    EXPECT_EQ(folder.ParentName(), u"trash");
+    EXPECT_FALSE(folder.Deleted());
+    EXPECT_EQ(ReopenStore()->FindFolder(u"1")->ParentName(), u"trash");
+    folder.DeleteFolder();
+    EXPECT_TRUE(folder.Deleted());
+    EXPECT_EQ(ReopenStore()->FindFolder(u"1"), nullptr);
+    EXPECT_TRUE(Exists(index));
+  }
+  EXPECT_FALSE(Exists(index));
+  EXPECT_FALSE(Exists(messageFile));
+}
+
+TEST_F(StoreTest, StandardFoldersAreNeverDeleted) {
+  auto store = NewStore();
+  store->FolderAt(Store::kInbox).DeleteFolder();
+  store->Trash().DeleteFolder();
+  EXPECT_TRUE(store->FolderAt(Store::kInbox).ParentName().empty());
+  EXPECT_FALSE(store->Trash().Deleted());
+}
+
+TEST_F(StoreTest, MoveKeepsTheFileAndCarriesFlagsAndCounts) {
+  auto store = NewStore();
+  Folder& inbox = store->FolderAt(Store::kInbox);
+  Folder& sent = store->FolderAt(Store::kSent);
+  Message& message = inbox.NewMessage();
+  inbox.SetUnread(inbox.EntryAt(0));
+  message.MoveMessage(sent, true);
+  EXPECT_EQ(inbox.UnreadCount(), 0u);
+  EXPECT_EQ(sent.UnreadCount(), 1u);
+  EXPECT_EQ(message.GetEntry(), &sent.EntryAt(0));
+  auto reopened = ReopenStore();
+  ASSERT_EQ(reopened->FolderAt(Store::kSent).EntryCount(), 1u);
+  EXPECT_TRUE(reopened->FolderAt(Store::kSent).EntryAt(0).unread);
+  EXPECT_TRUE(Exists(message.Path()));
+}
+
+TEST_F(StoreTest, CopyIsAComposedMessageWithItsOwnFilesAndAttachments) {
+  auto store = NewStore();
+  Message& original = store->FolderAt(Store::kInbox).NewMessage();
+  original.SetFrom(u"a@example.org");
+  original.SetSubject(u"Report");
+  original.SetBody(u"x");
+  original.SaveMessage();
+  ASSERT_NE(AddAttachmentData(original.Attachments(), original.AttachmentDirectory(), u"data.txt", "payload", 7),
+            nullptr);
+
+  Message& copy = original.CopyMessage(store->Drafts(), true);
+  EXPECT_NE(copy.Name(), original.Name());
+  EXPECT_TRUE(copy.Composed());
+  auto reopened = ReopenStore();
+  Message* read = reopened->Drafts().FindMessage(copy.Name());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Subject(), u"Report");
+  EXPECT_EQ(read->From(), u"a@example.org");
+  EXPECT_EQ(read->Body(), U({u'x', 62004}));
+  EXPECT_TRUE(Exists(copy.AttachmentDirectory() + "data.txt"));
+  EXPECT_TRUE(reopened->Drafts().EntryAt(0).hasAttachments);
+}
+
+TEST_F(StoreTest, IndexWhoseCountExceedsItsRecordsIsReadToTheEnd) {
+  NewStore();
+  WriteUnits(StoreFile("inbox.fpf"),
+             Header() + U({0, 9, 0}) + u"Inbox" + U({0, 1000}) + u"d" + U({0}) + u"c" + U({0}) + u"s" + U({0}) +
+                 u"12" + U({0}));
+  auto store = ReopenStore();
+  Folder& inbox = store->FolderAt(Store::kInbox);
+  ASSERT_EQ(inbox.EntryCount(), 1u);
+  EXPECT_EQ(inbox.EntryAt(0).name, u"12");
+  EXPECT_EQ(inbox.UnreadCount(), 1u);
+}
+
+TEST_F(StoreTest, HostileNamesStayInsideTheStore) {
+  // A file two levels up, where "../../x" would point from the store.
+  const std::string outside = program.dir.Dir() + "../x.fpm";
+  WriteUnits(outside, Header());
+  {
+    NewStore();
+    WriteUnits(StoreFile("trash.fpf"), Header() + U({0, 3, 0}) + u"Trash" + U({0}) + U({0, 0, 0, 0}) +
+                                           u"../../x" + U({0}) + U({0, 0, 0, 0}) + u"5" + U({0}) + U({0, 0, 0, 0}) +
+                                           u"a/b" + U({0}));
+    auto store = ReopenStore();
+    Folder& trash = store->Trash();
+    ASSERT_EQ(trash.EntryCount(), 1u);
+    EXPECT_EQ(trash.EntryAt(0).name, u"5");
+    trash.MessageAt(0)->RemoveMessage(true);
+  }
+  EXPECT_TRUE(Exists(outside));
+  std::filesystem::remove(outside);
+}
+
+TEST_F(StoreTest, HostileFolderNamesAreSkipped) {
+  NewStore();
+  UnitWriter list;
+  list.Header();
+  list.Unit(7);
+  list.Unit(1);
+  list.Number32(1);
+  list.Number32(0);
+  list.Text(u"<Untitled>");
+  for (std::u16string_view name : {u"outbox", u"inbox", u"sent", u"drafts", u"trash", u"../../etc", u"inbox"}) {
+    list.Text(name);
+  }
+  for (int i = 0; i < 7; ++i) list.Text(u"");
+  WriteUnits(StoreFile("main.fdb"), list.Units());
+  auto store = ReopenStore();
+  EXPECT_EQ(store->FolderCount(), 5u);
+}
+
+TEST_F(StoreTest, WrappedFolderCounterSkipsNamesInUse) {
+  auto store = NewStore();
+  EXPECT_EQ(store->NewFolder(u"A", nullptr).Name(), u"1");
+  EXPECT_EQ(store->NewFolder(u"B", nullptr).Name(), u"2");
+  // Put the stored counter back to 1, as a wrap of its 16 bits would.
+  std::u16string list = ReadUnits(StoreFile("main.fdb"));
+  list[5] = 1;
+  WriteUnits(StoreFile("main.fdb"), list);
+  auto reopened = ReopenStore();
+  EXPECT_EQ(reopened->NewFolder(u"C", nullptr).Name(), u"3");
+}
+
+TEST_F(StoreTest, TheFolderAfterTheLastCountableOneIsRefused) {
+  NewStore();
+  UnitWriter list;
+  list.Header();
+  list.Unit(0xFFFF);
+  list.Unit(1);
+  list.Number32(1);
+  list.Number32(0);
+  list.Text(u"<Untitled>");
+  for (std::u16string_view name : kStandardFolderNames) list.Text(name);
+  for (uint32_t i = 0; i < 0xFFFF - 5; ++i) list.Text(DecimalName(100000 + i));
+  for (uint32_t i = 0; i < 0xFFFF; ++i) list.Text(u"");
+  WriteUnits(StoreFile("main.fdb"), list.Units());
+  auto store = ReopenStore();
+  ASSERT_EQ(store->FolderCount(), 0xFFFFu);
+  try {
+    store->NewFolder(u"One too many", nullptr);
+    ADD_FAILURE();
+  } catch (const SExceptionIO& error) {
+    EXPECT_EQ(error.Code(), kErrorFileWrite);
+  }
+  EXPECT_EQ(ReadUnits(StoreFile("main.fdb")), list.Units());
+}
+
+TEST_F(StoreTest, ParentNamesInALoopEndTheWalk) {
+  auto store = NewStore();
+  Folder& a = store->NewFolder(u"A", nullptr);
+  Folder& b = store->NewFolder(u"B", &a);
+  a.SetParentName(b.Name());
+  EXPECT_FALSE(store->InTrash(a));
+  a.DeleteFolder();
+  EXPECT_EQ(a.ParentName(), u"trash");
+}
+
+TEST_F(StoreTest, FailedFolderListWriteInNewMessageHandsNoNumberOut) {
+  auto store = NewStore();
+  SetSafeWriteFailureHook([](SafeWriteStep step, const std::string& path) {
+    return step == SafeWriteStep::Rename && path.ends_with(".fdb");
+  });
+  try {
+    store->Drafts().NewMessage();
+    ADD_FAILURE();
+  } catch (const SExceptionIO& error) {
+    EXPECT_EQ(error.Code(), kErrorFileWrite);
+  }
+  SetSafeWriteFailureHook({});
+  EXPECT_EQ(store->Drafts().EntryCount(), 0u);
+  EXPECT_EQ(store->Drafts().NewMessage().Name(), u"2");
+  EXPECT_EQ(ReadUnits(StoreFile("main.fdb")).substr(6, 2), U({0, 3}));
+}
+
+TEST_F(StoreTest, FailedIndexWriteKeepsTheChangePending) {
+  auto store = NewStore();
+  Folder& inbox = store->FolderAt(Store::kInbox);
+  inbox.NewMessage();
+  inbox.SetUnread(inbox.EntryAt(0));
+  ASSERT_TRUE(inbox.SaveFolderIndex());
+  inbox.SetRead(inbox.EntryAt(0));
+  SetSafeWriteFailureHook([](SafeWriteStep step, const std::string&) { return step == SafeWriteStep::Rename; });
+  EXPECT_FALSE(inbox.SaveFolderIndex());
+  SetSafeWriteFailureHook({});
+  EXPECT_TRUE(inbox.Dirty());
+  EXPECT_TRUE(ReopenStore()->FolderAt(Store::kInbox).EntryAt(0).unread);
+  EXPECT_TRUE(inbox.SaveFolderIndex());
+  EXPECT_FALSE(ReopenStore()->FolderAt(Store::kInbox).EntryAt(0).unread);
+}
+
+TEST_F(StoreTest, HostileStoreNamesAreRefused) {
+  for (std::u16string_view name : {u"", u"..", u"a/b", u"a\\b", u"x..y", u"a\nb"}) {
+    Store store;
+    try {
+      store.CreateStore(program.dir.Dir(), name, u"<Untitled>");
+      ADD_FAILURE();
+    } catch (const SExceptionIO& error) {
+      EXPECT_EQ(error.Code(), kErrorFileFormat);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vellumite

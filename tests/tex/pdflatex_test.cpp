@@ -1,0 +1,183 @@
+// Every spelling, delimiter, accent and structure the editor can produce must
+// be TeX that compiles: each letter here is written as a .tex file and run
+// through pdflatex, which stops at the first error.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/tex/code_builders.h"
+#include "tex/tex_document.h"
+#include "text/errors.h"
+
+extern char** environ;
+
+namespace vellumite {
+namespace {
+
+using namespace test;
+namespace fs = std::filesystem;
+
+std::u16string Range(CellCode first, CellCode last, std::u16string_view between = u" ") {
+  std::u16string codes;
+  for (CellCode code = first; code <= last; ++code) {
+    codes += C(code);
+    codes += between;
+  }
+  return codes;
+}
+
+// Text on a line of its own, the same inside a zone within text, and as a
+// display zone.
+std::u16string InEveryMode(const std::u16string& codes) {
+  return codes + LE + u"In a zone " + Zone(codes) + u" and after." + LE + Zone(codes) + LE;
+}
+
+std::u16string OrdinaryCharacters() {
+  std::u16string codes = Range(33, 126, u"");
+  codes += u" \u00a7 \u00ba \u01fa \u045b \u2202 \u2206 \u2260 \u2261 ";
+  codes += Range(913, 937) + Range(945, 969);  // what the Greek layer types
+  return InEveryMode(codes);
+}
+
+std::u16string Symbols() { return InEveryMode(Range(kFirstSymbolGlyph, kLastSymbolGlyph)); }
+
+std::u16string Delimiters() {
+  std::u16string codes = InEveryMode(Range(kFirstDelimiter, kLastDelimiter));
+  for (CellCode left = kFirstDelimiter; left <= kLastDelimiter; ++left) {
+    const CellCode right = static_cast<CellCode>(kLastDelimiter - (left - kFirstDelimiter));
+    codes += u"Frames " + Zone(Bracket({left, right}, {u"x"}) + Bracket({left, DelimBar, right}, {u"a", u"b"}) +
+                               Matrix(left, right, {{u"a", u"c"}, {u"b", u"d"}})) +
+             LE;
+  }
+  return codes;
+}
+
+std::u16string Accents() {
+  std::u16string codes;
+  for (CellCode accent = kFirstAccent; accent <= kLastAccent; ++accent) {
+    const bool under = (accent >= AccentLineUnder && accent <= AccentLeftRightArrowUnder) || accent == AccentBraceUnder;
+    codes += u"Accent " + Zone(under ? Decor({}, u"x+y", C(accent)) : Decor(C(accent), u"x+y")) + LE;
+  }
+  codes += u"Sets " + Zone(Decor(OverGroup(u"a"), u"b") + Decor({}, u"b", UnderGroup(u"n")) +
+                           Decor(OverGroup(u"o"), u"b", UnderGroup(u"u")) +
+                           Decor(C(AccentLineOver), u"b", C(AccentBraceUnder))) +
+           LE;
+  codes += Zone(Decor(C(AccentWideHatOver), Decor(OverGroup(Decor(C(AccentLineOver), u"k")), Frac(u"1", u"x")),
+                      UnderGroup(Decor({}, u"i", C(AccentLineUnder))))) +
+           LE;
+  return codes;
+}
+
+std::u16string Structures() {
+  const std::u16string alpha = u"\u03b1";
+  std::u16string codes;
+  codes += Zone(Frac(u"1", u"2")) + LE;
+  codes += u"Empty slots " + Zone(Frac(P, P) + Root(P, P) + Sup(P) + Sub(P) + Indices(P, P)) + LE;
+  codes += u"Roots " + Zone(Root(P, u"x") + Root(u"3", u"x+1") + Root(Frac(u"1", u"n"), Sup(u"2"))) + LE;
+  codes += u"Scripts x" + Zone(Sup(u"2")) + u" and " + alpha + Zone(Sub(u"i")) + u" and \\" + Zone(Indices(u"2", u"k")) +
+           u" and " + C(60199) + Zone(Sup(u"n")) + LE;
+  codes += u"Touching " + Zone(u"a") + Zone(u"b") + Zone(P) + Zone(u"") + u" zones" + LE;
+  codes += Zone(u"a") + Zone(u"b") + LE;
+  codes += Zone(u"x") + u" opens the letter again" + LE + LE + LE;
+  codes += Zone(u"") + LE;
+  codes += u"Matrices " +
+           Zone(Matrix(DelimLeftParen, DelimRightParen, {{u"a", u"c", u"e"}, {u"b", u"d", Frac(u"1", u"f")}}) +
+                Matrix(DelimBar, DelimBar,
+                       {{Matrix(DelimLeftSquare, DelimRightSquare, {{u"x"}, {u"y"}}), u"z"}, {u"u", Sup(u"v")}})) +
+           LE;
+  codes += u"Deep " + Zone(u"e" + Sup(Root(P, Frac(u"a" + Sub(u"1"), Decor(C(AccentLineOver), u"b"))))) + LE;
+  codes += u"Brackets " + Zone(Bracket({DelimLeftParen, DelimRightParen}, {Frac(u"1", u"2")}) +
+                              Bracket({DelimEmpty, DelimBar, DelimEmpty}, {u"a", u"b"})) +
+           LE;
+  return codes;
+}
+
+struct Letter {
+  const char* name;
+  std::u16string codes;
+};
+
+// Runs pdflatex on the file without a shell; the exit status of pdflatex, or
+// -1 when it could not be started.
+int RunPdfLaTeX(const fs::path& directory, const fs::path& file) {
+  const std::string output = "-output-directory=" + directory.string();
+  const std::string input = file.string();
+  std::vector<char*> argv = {const_cast<char*>("pdflatex"), const_cast<char*>("-interaction=nonstopmode"),
+                             const_cast<char*>("-halt-on-error"), const_cast<char*>("-no-shell-escape"),
+                             const_cast<char*>(output.c_str()), const_cast<char*>(input.c_str()), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, "pdflatex", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ErrorsOf(const fs::path& log) {
+  std::ifstream in(log);
+  std::ostringstream errors;
+  std::string line;
+  int following = 0;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] == '!') following = 4;
+    if (following > 0) {
+      errors << line << "\n";
+      --following;
+    }
+  }
+  return errors.str();
+}
+
+TEST(TeXDocument, EveryLetterCompilesWithPdfLaTeX) {
+  const fs::path directory = fs::temp_directory_path() / ("vellumite-tex-" + std::to_string(getpid()));
+  fs::create_directories(directory);
+  const std::vector<Letter> letters = {
+      {"characters", OrdinaryCharacters()}, {"symbols", Symbols()},       {"delimiters", Delimiters()},
+      {"accents", Accents()},               {"structures", Structures()},
+  };
+  for (const Letter& letter : letters) {
+    SCOPED_TRACE(letter.name);
+    const fs::path file = directory / (std::string(letter.name) + ".tex");
+    WriteTeXFile(file.string(), letter.codes);
+    const int status = RunPdfLaTeX(directory, file);
+    if (status == -1) GTEST_SKIP() << "pdflatex cannot be run here";
+    EXPECT_EQ(status, 0) << ErrorsOf(directory / (std::string(letter.name) + ".log"));
+    EXPECT_TRUE(fs::exists(directory / (std::string(letter.name) + ".pdf")));
+  }
+  fs::remove_all(directory);
+}
+
+TEST(TeXDocument, HoldsPreambleTextAndEnd) {
+  const std::u16string document = TeXDocument(u"a" + Zone(Sup(u"2")) + LE);
+  EXPECT_EQ(document.substr(0, TeXPreamble().size()), TeXPreamble());
+  EXPECT_NE(document.find(u"$a^{2}$\r\n"), std::u16string::npos);
+  EXPECT_TRUE(document.ends_with(u"\\end{document}\r\n"));
+}
+
+TEST(TeXDocument, WriteToAMissingDirectoryRaisesTheCreateError) {
+  try {
+    WriteTeXFile("/nonexistent-vellumite-dir/letter.tex", LE);
+    FAIL() << "no error raised";
+  } catch (const SExceptionIO& error) {
+    EXPECT_EQ(error.Code(), kErrorFileOpen);
+    EXPECT_EQ(error.FileName(), "/nonexistent-vellumite-dir/letter.tex");
+  }
+}
+
+}  // namespace
+}  // namespace vellumite

@@ -1,0 +1,227 @@
+#include <vector>
+
+#include "tex/tex_passes.h"
+
+namespace vellumite::tex_detail {
+
+namespace {
+
+constexpr std::u16string_view kNewLine = u"\r\n";
+constexpr std::u16string_view kBeginEquation = u"\\begin{equation}\r\n";
+constexpr std::u16string_view kEndEquation = u"\r\n\\end{equation}";
+constexpr std::u16string_view kRowEnd = u"\\\\ ";
+
+// Pass 3 reads the decoration markers themselves: each stands in the text as
+// its own unit.
+constexpr char16_t kDecorationUnits[] = {DecorOpen, DecorClose, OverOpen,  OverClose,
+                                         BaseOpen,  BaseClose,  UnderOpen, UnderClose};
+
+std::u16string_view DecorationUnit(CellCode code) {
+  for (const char16_t& unit : kDecorationUnits)
+    if (unit == code) return std::u16string_view(&unit, 1);
+  return {};
+}
+
+class StructureWriter {
+ public:
+  explicit StructureWriter(std::vector<Piece>& pieces) : pieces_(pieces) {}
+
+  std::u16string Run(bool& decorations) {
+    out_.reserve(pieces_.size() * 2);
+    for (i_ = 0; i_ < pieces_.size(); ++i_) Write(pieces_[i_]);
+    CloseAll();
+    decorations = decorations_;
+    return std::move(out_);
+  }
+
+ private:
+  struct Group {
+    CellCode opener;
+    std::u16string_view closeText;
+  };
+
+  CellCode Code(size_t k) const { return k < pieces_.size() ? pieces_[k].code : Filler; }
+  CellCode Next() const { return Code(i_ + 1); }
+  CellCode Previous() const { return i_ == 0 ? Filler : pieces_[i_ - 1].code; }
+  bool InFormula() const { return math_ || display_; }
+
+  void OpenFormula(bool display) {
+    formulaStart_ = out_.size();
+    formulaGroups_ = groups_.size();
+    out_ += display ? kBeginEquation : u"$";
+    (display ? display_ : math_) = true;
+    contentStart_ = out_.size();
+  }
+
+  // Ends the open formula with the groups opened inside it. One that wrote
+  // nothing leaves no trace, since "$$" would open display math and an empty
+  // equation holds a blank line.
+  void CloseFormula() {
+    if (!InFormula()) return;
+    while (groups_.size() > formulaGroups_) PopGroup();
+    if (out_.size() == contentStart_) {
+      out_.resize(formulaStart_);
+    } else {
+      out_ += display_ ? kEndEquation : u"$";
+    }
+    display_ = math_ = false;
+  }
+
+  // A zone that begins a line and ends it (touching zones count as one).
+  bool ZoneIsWholeLine() const {
+    for (size_t k = i_ + 1; k < pieces_.size(); ++k) {
+      const CellCode code = pieces_[k].code;
+      if (code == LineEnd) return false;
+      if (code == FormulaClose) return Code(k + 1) == LineEnd || k + 1 == pieces_.size();
+    }
+    return false;
+  }
+
+  void WriteFormulaOpen() {
+    // Inside an open formula (touching zones) the formula goes on.
+    if (InFormula()) return;
+    OpenFormula(i_ == 0 || (Previous() == LineEnd && ZoneIsWholeLine()));
+  }
+
+  // Groups: an opener's text is written when it is pushed and its closer's
+  // text when its closer pops it; a closer that does not close the innermost
+  // open group has nothing to close.
+  void OpenGroup(CellCode opener, std::u16string_view text, std::u16string_view closeText) {
+    out_ += text;
+    groups_.push_back({opener, closeText});
+  }
+  void CloseGroup(CellCode closer) {
+    if (groups_.empty() || CloserOf(groups_.back().opener) != closer) return;
+    // A formula opened inside the group (only broken codes do that) ends with it.
+    if (InFormula() && groups_.size() <= formulaGroups_) CloseFormula();
+    PopGroup();
+  }
+  void PopGroup() {
+    out_ += groups_.back().closeText;
+    groups_.pop_back();
+  }
+  // Nothing stays open past a line end or the end of the text.
+  void CloseAll() {
+    CloseFormula();
+    while (!groups_.empty()) PopGroup();
+  }
+
+  // Scripts side by side are laid out one after the other; TeX would put the
+  // second on the same base ("Double superscript"), so it gets an empty one.
+  void SeparateScripts() {
+    if (scriptEndAt_ == out_.size()) out_ += u"{}";
+  }
+
+  void Write(const Piece& piece) {
+    if (piece.joinsFormula && !InFormula()) OpenFormula(false);
+    switch (piece.code) {
+      case FractionOpen: out_ += u"\\frac"; break;
+      case RootOpen: out_ += u"\\sqrt"; break;
+      case RootIndexOpen:
+        // A degree that is a lone Placeholder is a square root: no brackets.
+        if (Next() == Placeholder && Code(i_ + 2) == RootIndexClose) {
+          OpenGroup(RootIndexOpen, {}, {});
+        } else {
+          OpenGroup(RootIndexOpen, u"[", u"]");
+        }
+        break;
+      case NumeratorOpen:
+      case DenominatorOpen:
+      case RadicandOpen: OpenGroup(piece.code, u"{", u"}"); break;
+      case IndicesOpen: SeparateScripts(); break;
+      case UpperIndexOpen: SeparateScripts(); [[fallthrough]];
+      case SuperscriptOpen: OpenGroup(piece.code, u"^{", u"}"); break;
+      case LowerIndexOpen: SeparateScripts(); [[fallthrough]];
+      case SubscriptOpen: OpenGroup(piece.code, u"_{", u"}"); break;
+      case IndicesClose: scriptEndAt_ = out_.size(); break;
+      case DecorOpen:
+      case OverOpen:
+      case BaseOpen:
+      case UnderOpen:
+        OpenGroup(piece.code, DecorationUnit(piece.code), DecorationUnit(CloserOf(piece.code)));
+        decorations_ = true;
+        break;
+      case RootIndexClose:
+      case NumeratorClose:
+      case DenominatorClose:
+      case RadicandClose:
+      case SuperscriptClose:
+      case SubscriptClose:
+      case DecorClose:
+      case OverClose:
+      case BaseClose:
+      case UnderClose: CloseGroup(piece.code); break;
+      case UpperIndexClose:
+      case LowerIndexClose:
+        CloseGroup(piece.code);
+        scriptEndAt_ = out_.size();
+        break;
+      case EntryClose:
+        if (matrixDepth_ > 0 && Next() == EntryOpen) out_ += u"&";
+        break;
+      case MatrixOpen:
+        if (RewriteMatrix(pieces_, i_)) out_ += u"\\left";
+        break;
+      case MatrixBodyBegin:
+        out_ += u"\\begin{matrix}";
+        ++matrixDepth_;
+        break;
+      case MatrixRowEnd:
+        out_ += kRowEnd;
+        rowEndAt_ = out_.size();
+        break;
+      case MatrixBodyEnd:
+        // The last row needs no row end.
+        if (rowEndAt_ == out_.size()) out_.resize(out_.size() - kRowEnd.size());
+        out_ += u"\\end{matrix}\\right";
+        if (matrixDepth_ > 0) --matrixDepth_;
+        break;
+      case FormulaOpen: WriteFormulaOpen(); break;
+      case FormulaClose:
+        // Touching zones are one formula.
+        if (Next() != FormulaOpen) CloseFormula();
+        break;
+      case LineEnd:
+        CloseAll();
+        out_ += kNewLine;
+        out_ += kNewLine;
+        if (Next() == LineEnd) ++i_;
+        break;
+      default:
+        if (IsAccent(piece.code)) {
+          out_.push_back(static_cast<char16_t>(piece.code));
+          decorations_ = true;
+        } else {
+          // Atoms; markers without a TeX form carry no text.
+          if (piece.text.size() == 1) {
+            out_.push_back(piece.text[0]);
+          } else {
+            out_ += piece.text;
+          }
+        }
+        break;
+    }
+  }
+
+  std::vector<Piece>& pieces_;
+  std::u16string out_;
+  size_t i_ = 0;
+  bool math_ = false;
+  bool display_ = false;
+  bool decorations_ = false;
+  size_t formulaStart_ = 0;
+  size_t contentStart_ = 0;
+  size_t formulaGroups_ = 0;  // groups open when the formula began
+  size_t rowEndAt_ = std::u16string::npos;
+  size_t scriptEndAt_ = std::u16string::npos;
+  int matrixDepth_ = 0;
+  std::vector<Group> groups_;
+};
+
+}  // namespace
+
+std::u16string StructurePass(std::vector<Piece>& pieces, bool& decorations) {
+  return StructureWriter(pieces).Run(decorations);
+}
+
+}  // namespace vellumite::tex_detail
