@@ -171,7 +171,9 @@ class Writer {
   void Slot(CellCode opener, const Items& items, int32_t depth) {
     out_.push_back(opener);
     const size_t at = out_.size();
-    Content(items.data(), items.size(), 0, false, depth);
+    // An empty list has no data pointer, which Content reads as "follow the
+    // children of node 0": a missing slot must not copy the first node.
+    if (!items.empty()) Content(items.data(), items.size(), 0, false, depth);
     if (out_.size() == at) out_.push_back(Placeholder);
     out_.push_back(CloserOf(opener));
   }
