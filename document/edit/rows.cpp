@@ -102,6 +102,8 @@ void ClampCursor(EditContext& ctx) {
 }
 
 void FinishEdit(EditContext& ctx) {
+  // The cells a selection named may have moved: edits end without one.
+  ctx.Doc().selection.Clear();
   WrapRows(ctx);
   ClampCursor(ctx);
   ctx.modified = true;

@@ -36,8 +36,8 @@ void RemoveLineRows(EditContext& ctx, int32_t line);
 // Keeps the cursor on an existing cell.
 void ClampCursor(EditContext& ctx);
 
-// The end of every edit: rows wrapped again for the view, the cursor kept on
-// a cell, the letter marked modified.
+// The end of every edit: selection cleared, rows wrapped again for the view,
+// the cursor kept on a cell, the letter marked modified.
 void FinishEdit(EditContext& ctx);
 
 }  // namespace vellumite

@@ -29,11 +29,6 @@ constexpr char16_t kCaretMark = 60050;
 constexpr char16_t kStartMark = 60051;
 constexpr char16_t kEndMark = 60052;
 
-Step MoveStep(std::string name, void (*move)(EditContext&)) { return Step{std::move(name), move, false}; }
-Step CommandStep(std::string name, std::function<void(EditContext&)> command) {
-  return Step{std::move(name), std::move(command), true};
-}
-
 std::string Replaced(std::string text, std::string_view from, std::string_view to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
@@ -96,48 +91,6 @@ size_t FlatIndex(const Document& doc, Position at) {
 }
 
 }  // namespace
-
-const Step Right = MoveStep("Right", MoveRight);
-const Step Left = MoveStep("Left", MoveLeft);
-const Step Up = MoveStep("Up", MoveUp);
-const Step Down = MoveStep("Down", MoveDown);
-const Step Home = MoveStep("Home", MoveHome);
-const Step End = MoveStep("End", MoveEnd);
-const Step PgUp = MoveStep("PageUp", PageUp);
-const Step PgDn = MoveStep("PageDown", PageDown);
-const Step ShiftRight = MoveStep("Shift+Right", ExtendRight);
-const Step ShiftLeft = MoveStep("Shift+Left", ExtendLeft);
-const Step ShiftUp = MoveStep("Shift+Up", ExtendUp);
-const Step ShiftDown = MoveStep("Shift+Down", ExtendDown);
-const Step ShiftHome = MoveStep("Shift+Home", ExtendHome);
-const Step ShiftEnd = MoveStep("Shift+End", ExtendEnd);
-const Step ShiftPgUp = MoveStep("Shift+PageUp", ExtendPageUp);
-const Step ShiftPgDn = MoveStep("Shift+PageDown", ExtendPageDown);
-const Step SelectAllKey = MoveStep("SelectAll", SelectAll);
-
-const Step Enter = CommandStep("Enter", BreakLine);
-const Step Del = CommandStep("Delete", DeleteForward);
-const Step Bksp = CommandStep("Backspace", DeleteBackward);
-const Step DelSel = CommandStep("DeleteSelection", DeleteSelection);
-const Step UndoKey = Step{"Undo", Undo, false};
-const Step RedoKey = Step{"Redo", Redo, false};
-const Step Frac = CommandStep("InsertFraction", InsertFraction);
-const Step Root = CommandStep("InsertRoot", InsertRoot);
-const Step Indices = CommandStep("InsertIndices", InsertIndices);
-const Step Upper = CommandStep("InsertUpperIndex", InsertUpperIndex);
-const Step Lower = CommandStep("InsertLowerIndex", InsertLowerIndex);
-const Step OverSet = CommandStep("InsertOverSet", InsertOverSet);
-const Step UnderSet = CommandStep("InsertUnderSet", InsertUnderSet);
-const Step OverUnderSet = CommandStep("InsertOverUnderSet", InsertOverUnderSet);
-const Step ElemLeft = CommandStep("InsertElementLeft", InsertElementLeft);
-const Step ElemRight = CommandStep("InsertElementRight", InsertElementRight);
-const Step ElemRemove = CommandStep("RemoveElement", RemoveElement);
-const Step RowAbove = CommandStep("InsertRowAbove", InsertRowAbove);
-const Step RowBelow = CommandStep("InsertRowBelow", InsertRowBelow);
-const Step ColLeft = CommandStep("InsertColumnLeft", InsertColumnLeft);
-const Step ColRight = CommandStep("InsertColumnRight", InsertColumnRight);
-const Step RowRemove = CommandStep("RemoveRow", RemoveRow);
-const Step ColRemove = CommandStep("RemoveColumn", RemoveColumn);
 
 Step Type(std::string_view text) {
   const std::u16string codes = Codes(text);

@@ -20,7 +20,16 @@
 #include <string_view>
 #include <vector>
 
+#include "document/edit/bracket_menu.h"
+#include "document/edit/delete_selection.h"
+#include "document/edit/deleting.h"
+#include "document/edit/extend.h"
+#include "document/edit/line_break.h"
+#include "document/edit/matrix_menu.h"
+#include "document/edit/movement.h"
 #include "document/edit/selection.h"
+#include "document/edit/templates.h"
+#include "document/edit/undo_commands.h"
 #include "document/model/edit_context.h"
 
 namespace vellumite::test {
@@ -31,15 +40,55 @@ struct Step {
   bool action = false;  // a command: one undoable action
 };
 
-// Movements.
-extern const Step Right, Left, Up, Down, Home, End, PgUp, PgDn;
-extern const Step ShiftRight, ShiftLeft, ShiftUp, ShiftDown, ShiftHome, ShiftEnd, ShiftPgUp, ShiftPgDn;
-extern const Step SelectAllKey;
-// Commands.
-extern const Step Enter, Del, Bksp, DelSel, UndoKey, RedoKey;
-extern const Step Frac, Root, Indices, Upper, Lower, OverSet, UnderSet, OverUnderSet;
-extern const Step ElemLeft, ElemRight, ElemRemove;
-extern const Step RowAbove, RowBelow, ColLeft, ColRight, RowRemove, ColRemove;
+inline Step MoveStep(std::string name, void (*move)(EditContext&)) { return Step{std::move(name), move, false}; }
+inline Step CommandStep(std::string name, std::function<void(EditContext&)> command) {
+  return Step{std::move(name), std::move(command), true};
+}
+
+// Movements. Inline, so that the tables of every test file can use them
+// during static initialisation.
+inline const Step Right = MoveStep("Right", MoveRight);
+inline const Step Left = MoveStep("Left", MoveLeft);
+inline const Step Up = MoveStep("Up", MoveUp);
+inline const Step Down = MoveStep("Down", MoveDown);
+inline const Step Home = MoveStep("Home", MoveHome);
+inline const Step End = MoveStep("End", MoveEnd);
+inline const Step PgUp = MoveStep("PageUp", PageUp);
+inline const Step PgDn = MoveStep("PageDown", PageDown);
+inline const Step ShiftRight = MoveStep("Shift+Right", ExtendRight);
+inline const Step ShiftLeft = MoveStep("Shift+Left", ExtendLeft);
+inline const Step ShiftUp = MoveStep("Shift+Up", ExtendUp);
+inline const Step ShiftDown = MoveStep("Shift+Down", ExtendDown);
+inline const Step ShiftHome = MoveStep("Shift+Home", ExtendHome);
+inline const Step ShiftEnd = MoveStep("Shift+End", ExtendEnd);
+inline const Step ShiftPgUp = MoveStep("Shift+PageUp", ExtendPageUp);
+inline const Step ShiftPgDn = MoveStep("Shift+PageDown", ExtendPageDown);
+inline const Step SelectAllKey = MoveStep("SelectAll", SelectAll);
+
+// Commands. Undo and Redo are no actions of their own.
+inline const Step Enter = CommandStep("Enter", BreakLine);
+inline const Step Del = CommandStep("Delete", DeleteForward);
+inline const Step Bksp = CommandStep("Backspace", DeleteBackward);
+inline const Step DelSel = CommandStep("DeleteSelection", DeleteSelection);
+inline const Step UndoKey = MoveStep("Undo", Undo);
+inline const Step RedoKey = MoveStep("Redo", Redo);
+inline const Step Frac = CommandStep("InsertFraction", InsertFraction);
+inline const Step Root = CommandStep("InsertRoot", InsertRoot);
+inline const Step Indices = CommandStep("InsertIndices", InsertIndices);
+inline const Step Upper = CommandStep("InsertUpperIndex", InsertUpperIndex);
+inline const Step Lower = CommandStep("InsertLowerIndex", InsertLowerIndex);
+inline const Step OverSet = CommandStep("InsertOverSet", InsertOverSet);
+inline const Step UnderSet = CommandStep("InsertUnderSet", InsertUnderSet);
+inline const Step OverUnderSet = CommandStep("InsertOverUnderSet", InsertOverUnderSet);
+inline const Step ElemLeft = CommandStep("InsertElementLeft", InsertElementLeft);
+inline const Step ElemRight = CommandStep("InsertElementRight", InsertElementRight);
+inline const Step ElemRemove = CommandStep("RemoveElement", RemoveElement);
+inline const Step RowAbove = CommandStep("InsertRowAbove", InsertRowAbove);
+inline const Step RowBelow = CommandStep("InsertRowBelow", InsertRowBelow);
+inline const Step ColLeft = CommandStep("InsertColumnLeft", InsertColumnLeft);
+inline const Step ColRight = CommandStep("InsertColumnRight", InsertColumnRight);
+inline const Step RowRemove = CommandStep("RemoveRow", RemoveRow);
+inline const Step ColRemove = CommandStep("RemoveColumn", RemoveColumn);
 
 // Each character of the notation text typed as its own command.
 Step Type(std::string_view text);
@@ -87,5 +136,6 @@ namespace vellumite::test {
 class ScriptTest : public ::testing::TestWithParam<Script> {};
 
 inline std::string ScriptName(const ::testing::TestParamInfo<Script>& info) { return info.param.name; }
+inline void PrintTo(const Script& script, std::ostream* out) { *out << script.name; }
 
 }  // namespace vellumite::test
