@@ -10,61 +10,33 @@
 #include "platform/freetype/freetype_font_source.h"
 #include "render/layout.h"
 #include "render/metrics.h"
+#include "tests/support/notation.h"
 
 namespace vellumite {
 namespace {
 
-using Codes = std::u16string;
-
-Codes Group(CellCode opener, const Codes& content) { return Codes(1, opener) + content + Codes(1, CloserOf(opener)); }
-Codes Fraction(const Codes& n, const Codes& d) {
-  return Group(FractionOpen, Group(NumeratorOpen, n) + Group(DenominatorOpen, d) + Codes(1, Rule));
-}
-Codes Root(const Codes& r) {
-  return Group(RootOpen, Group(RootIndexOpen, Codes(1, Placeholder)) + Group(RadicandOpen, r) +
-                             Codes{RadicalSign, Rule});
-}
-Codes Indices(const Codes& sup, const Codes& sub) {
-  return Group(IndicesOpen, Group(SuperscriptOpen, sup) + Group(SubscriptOpen, sub));
-}
-
 // A formula of a few structures: a fraction over a root, brackets around a
 // sum with indices, a 2 x 2 matrix.
-Codes Formula(int kind) {
+const char* Formula(int kind) {
   switch (kind % 3) {
-    case 0:
-      return Group(FormulaOpen, u"f(x) = " + Fraction(u"a + b", Root(u"x^2 + 1")) + u" + c");
-    case 1:
-      return Group(FormulaOpen,
-                   Group(BracketOpen, Codes(1, DelimLeftParen) +
-                                          Group(ElementOpen, Codes(1, 60177) + Indices(u"n", u"k=1") + u"k") +
-                                          Codes(1, DelimRightParen)) +
-                       u" = " + Fraction(u"n(n+1)", u"2"));
-    default: {
-      Codes columns;
-      for (const char16_t* column : {u"ab", u"cd"}) {
-        columns += Group(ColumnOpen, Group(EntryOpen, Codes(1, column[0])) + Group(EntryOpen, Codes(1, column[1])));
-      }
-      return Group(FormulaOpen,
-                   u"A = " + Group(MatrixOpen, Codes{DelimLeftSquare, DelimRightSquare} + columns));
-    }
+    case 0: return "$(f(x) = F(a + b|R(?|x^2 + 1)) + c)";
+    case 1: return "$(B[()]({60177}S(n|k=1)k) = F(n(n+1)|2))";
+    default: return "$(A = M[[\\]](a,b;c,d))";
   }
 }
-
-const Codes kText = u"The quick brown fox jumps over the lazy dog while the letter goes on, ";
 
 // `lines` lines of about 70 characters each; `formulas` of them end with a
 // formula.
-Codes Letter(int lines, int formulas) {
-  Codes letter;
+std::u16string Letter(int lines, int formulas) {
+  std::string letter;
   const int every = formulas > 0 ? lines / formulas : lines + 1;
   int placed = 0;
   for (int line = 0; line < lines; ++line) {
-    letter += kText;
-    if (placed < formulas && line % every == 0) letter += Formula(placed++) + u" and so on.";
-    letter += Codes(1, LineEnd);
+    letter += "The quick brown fox jumps over the lazy dog while the letter goes on, ";
+    if (placed < formulas && line % every == 0) letter += std::string(Formula(placed++)) + " and so on.";
+    letter += "\n";
   }
-  return letter;
+  return Codes(letter);
 }
 
 FreeTypeFontSource& Font() {
@@ -84,7 +56,7 @@ EditContext MakeLetter(Shape shape) {
   Font();
   EditContext ctx;
   ctx.document = std::make_unique<Document>();
-  const Codes codes = Letter(shape.lines, shape.formulas);
+  const std::u16string codes = Letter(shape.lines, shape.formulas);
   LoadCodeString(ctx.Doc(), codes);
   LayoutLines(ctx.Doc());
   ctx.viewWidth = 600;

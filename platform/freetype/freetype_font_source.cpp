@@ -40,17 +40,29 @@ namespace {
 // Sizes kept per face before the cache starts again; measuring uses three.
 constexpr size_t kMaxCachedSizes = 32;
 
-std::string MatchArial(bool bold) {
-  if (!FcInit()) RaiseError(kErrorFontDevice);
+// A fontconfig configuration of our own, released after the match (the
+// process-wide one would stay for good).
+struct FontConfig {
+  FcConfig* handle = FcInitLoadConfigAndFonts();
+  FontConfig() {
+    if (handle == nullptr) RaiseError(kErrorFontDevice);
+  }
+  ~FontConfig() { FcConfigDestroy(handle); }
+  FontConfig(const FontConfig&) = delete;
+  FontConfig& operator=(const FontConfig&) = delete;
+};
+
+// fontconfig's answer for "Arial" of the weight.
+std::string MatchArial(FcConfig* config, bool bold) {
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) RaiseMemoryError();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Arial"));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   std::string file;
   if (match != nullptr) {
@@ -77,8 +89,13 @@ int32_t FreeTypeFontSource::EmOf(const Face& face, int32_t cellHeight) {
 }
 
 FreeTypeFontSource::FreeTypeFontSource() {
-  const std::string regular = MatchArial(false);
-  const std::string bold = MatchArial(true);
+  std::string regular;
+  std::string bold;
+  {
+    const FontConfig config;
+    regular = MatchArial(config.handle, false);
+    bold = MatchArial(config.handle, true);
+  }
   Open(regular, bold);
 }
 

@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "document/model/code_string.h"
 #include "document/model/edit_context.h"
 #include "platform/fake/fixed_font_source.h"
 #include "render/layout.h"
 #include "render/metrics.h"
-#include "tests/render_layout/letter_codes.h"
+#include "tests/support/notation.h"
 
 namespace vellumite::testing {
 
@@ -19,9 +20,18 @@ class LayoutTest : public ::testing::Test {
  protected:
   LayoutTest() : scoped_(font_) { ctx_.document = std::make_unique<Document>(); }
 
-  // Loads the codes (lines separated by LineEnd) and lays the letter out.
-  void Load(const Codes& codes) {
+  // Loads the letter written in the test notation and lays it out.
+  void Load(std::string_view notation) { LoadCodes(Codes(notation)); }
+  void LoadCodes(const std::u16string& codes) {
     LoadCodeString(Doc(), codes);
+    LayoutLines(Doc());
+  }
+  // Puts the codes into one line as they stand, past the loader's repairs,
+  // with a LineEnd after them, and lays the line out.
+  void SetLineUnrepaired(const std::u16string& codes) {
+    Doc().lines.assign(1, Line{});
+    for (const CellCode code : codes) Doc().lines[0].cells.push_back(MakeCodeCell(code));
+    Doc().lines[0].cells.push_back(MakeLineEndCell());
     LayoutLines(Doc());
   }
   void Wrap(int32_t viewWidth) {

@@ -12,51 +12,44 @@ namespace {
 // by the loader, or put into lines as they stand.
 struct MalformedRow {
   const char* name;
-  Codes codes;
+  std::u16string codes;
 };
 
-Codes Repeat(const Codes& codes, int times) {
-  Codes out;
-  for (int i = 0; i < times; ++i) out += codes;
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
   return out;
 }
 
 // x in the numerator of a fraction in the numerator of ... `depth` deep.
-Codes DeepFractions(int depth) {
-  const Codes opening = Seq({FractionOpen, NumeratorOpen});
-  const Codes closing = Seq({NumeratorClose, DenominatorOpen, u'y', DenominatorClose, Rule, FractionClose});
-  return Zone(Repeat(opening, depth) + u"x" + Repeat(closing, depth));
+std::u16string DeepFractions(int depth) {
+  return Codes("$(" + Repeat("F(", depth) + "x" + Repeat("|y)", depth) + ")");
 }
 
 std::vector<MalformedRow> MalformedRows() {
   return {
-      {"StrayClosers", Seq({FractionClose, u'a', NumeratorClose, FormulaClose, BracketClose})},
-      {"UnclosedOpeners", Seq({FormulaOpen, FractionOpen, NumeratorOpen, u'x'})},
-      {"StructureOutsideAZone", Fraction(u"x", u"y")},
-      {"NestedZones", Zone(u"a" + Zone(u"b"))},
-      {"EmptySlots", Zone(Fraction(Codes(), Codes()))},
+      {"StrayClosers", Codes("{61401}a{61402}{61502}{61301}")},
+      {"UnclosedOpeners", Codes("{60502}{60401}{60402}x")},
+      {"StructureOutsideAZone", Codes("F(x|y)")},
+      {"NestedZones", Codes("$(a{60502}b{61502})")},
+      {"EmptySlots", Codes("$(F(|))")},
       {"RaggedMatrix",
-       Zone(Seq({MatrixOpen, DelimLeftParen, DelimRightParen, ColumnOpen, EntryOpen, u'a', EntryClose,
-                 EntryOpen, u'b', EntryClose, ColumnClose, ColumnOpen, EntryOpen, u'c', EntryClose,
-                 ColumnClose, MatrixClose}))},
-      {"CodesOfNoClass", Zone(Seq({60050, 60200, 60250, 60505, 60414, 60415, 60356, u'a'}))},
-      {"BracketWithoutElements", Zone(Seq({BracketOpen, DelimLeftParen, DelimRightParen, BracketClose}))},
-      {"FortyElements", Zone(Group(BracketOpen, Codes(1, DelimLeftParen) +
-                                                    Repeat(Group(ElementOpen, u"x") + Codes(1, DelimBar), 40)))},
+       Codes("$({60431}{60212}{60213}{60432}{60433}a{61433}{60433}b{61433}{61432}{60432}{60433}c{61433}"
+             "{61432}{61431})")},
+      {"CodesOfNoClass", Codes("$({60050}{60200}{60250}{60505}{60414}{60415}{60356}a)")},
+      {"BracketWithoutElements", Codes("$({60301}{60212}{60213}{61301})")},
+      {"FortyElements", Codes("$(B[(" + Repeat("|", 40) + "](" + Repeat("x|", 39) + "x))")},
       {"DeepNesting", DeepFractions(200)},
-      {"HugeStretchedDelimiter",
-       Zone(Brackets(DelimLeftParen, {Repeat(Fraction(u"x", Matrix(DelimEmpty, DelimEmpty, {{u"a", u"b", u"c"}})), 3)},
-                     DelimRightParen))},
-      {"DecorationWithTwoAccents", Zone(Seq({DecorOpen, AccentLineOver, AccentWideHatOver, BaseOpen, u'x',
-                                             BaseClose, AccentLineUnder, AccentBraceUnder, DecorClose}))},
-      {"LoneZero", Seq({u'a', 0, u'b'})},
+      {"HugeStretchedDelimiter", Codes("$(B[()](" + Repeat("F(x|M[..](a;b;c))", 3) + "))")},
+      {"DecorationWithTwoAccents", Codes("$({60351}{60356}{60366}{60353}x{61353}{60360}{60365}{61351})")},
+      {"LoneZero", std::u16string(u"a\0b", 3)},
   };
 }
 
 class MalformedLetter : public LayoutTest, public ::testing::WithParamInterface<MalformedRow> {};
 
 TEST_P(MalformedLetter, RepairedLetterIsLaidOutAndWrapped) {
-  Load(GetParam().codes + Codes(1, LineEnd) + GetParam().codes);
+  LoadCodes(GetParam().codes + std::u16string(1, LineEnd) + GetParam().codes);
   ASSERT_TRUE(CheckInvariants(Doc()));
   for (const int32_t width : {0, 40, 400}) {
     Wrap(width);
@@ -66,11 +59,7 @@ TEST_P(MalformedLetter, RepairedLetterIsLaidOutAndWrapped) {
 }
 
 TEST_P(MalformedLetter, UnrepairedLineIsLaidOutAndWrapped) {
-  // Cells put into the line as they stand, past the loader.
-  Doc().lines.assign(1, Line{});
-  for (const CellCode code : GetParam().codes) Doc().lines[0].cells.push_back(MakeCodeCell(code));
-  Doc().lines[0].cells.push_back(MakeLineEndCell());
-  LayoutLines(Doc());
+  SetLineUnrepaired(GetParam().codes);
   for (const int32_t width : {0, 40, 400}) {
     Wrap(width);
     EXPECT_GE(ctx_.rows.size(), 1u);
@@ -85,11 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Letters, MalformedLetter, ::testing::ValuesIn(Malformed
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LayoutTest, DeepNestingThatKeepsTheGrammarIsLaidOutWithoutExhaustingTheStack) {
-  Doc().lines.assign(1, Line{});
-  for (const CellCode code : DeepFractions(20000)) Doc().lines[0].cells.push_back(MakeCodeCell(code));
-  Doc().lines[0].cells.push_back(MakeLineEndCell());
+  SetLineUnrepaired(DeepFractions(20000));
   ASSERT_TRUE(CheckInvariants(Doc()));
-  LayoutLines(Doc());
   Wrap(100);
   EXPECT_EQ(ctx_.rows.size(), 1u);
   EXPECT_GT(At(0).width, 0);

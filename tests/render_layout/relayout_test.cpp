@@ -10,9 +10,9 @@ namespace {
 // must be what a layout of the whole letter from its codes gives.
 struct InsertRow {
   const char* name;
-  Codes before;
+  const char* before;
   int32_t at;
-  Codes inserted;
+  const char* inserted;
 };
 
 class RelayoutAfterInsertTable : public LayoutTest, public ::testing::WithParamInterface<InsertRow> {};
@@ -21,14 +21,14 @@ TEST_P(RelayoutAfterInsertTable, MatchesAFreshLayout) {
   const InsertRow& row = GetParam();
   Load(row.before);
   std::vector<Cell> fresh;
-  for (const CellCode code : row.inserted) fresh.push_back(MakeCodeCell(code));
+  for (const CellCode code : Codes(row.inserted)) fresh.push_back(MakeCodeCell(code));
   InsertCells(Doc(), 0, row.at, fresh);
   RelayoutAfterInsert(Doc(), 0, row.at, static_cast<int32_t>(fresh.size()));
   const std::vector<Cell> edited = Doc().lines[0].cells;
 
-  Codes after = row.before;
-  after.insert(static_cast<size_t>(row.at), row.inserted);
-  Load(after);
+  std::u16string after = Codes(row.before);
+  after.insert(static_cast<size_t>(row.at), Codes(row.inserted));
+  LoadCodes(after);
   const std::vector<Cell>& expected = Doc().lines[0].cells;
   ASSERT_EQ(edited.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -39,24 +39,25 @@ TEST_P(RelayoutAfterInsertTable, MatchesAFreshLayout) {
   }
 }
 
-const Codes kLetter = u"ab " + Zone(Fraction(u"x", u"y")) + u" cd";
+// Cells: a b space $( F( ( x ) ( y ) Rule ) ) space c d LineEnd.
+constexpr const char* kLetter = "ab $(F(x|y)) cd";
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, RelayoutAfterInsertTable,
-    ::testing::Values(InsertRow{"OneCharacterAtTheStart", kLetter, 0, u"q"},
-                      InsertRow{"OneCharacterInText", kLetter, 1, u"M"},
-                      InsertRow{"OneCharacterAfterTheZone", kLetter, 14, u"i"},
-                      InsertRow{"SeveralCharacters", kLetter, 2, u"iMx"},
-                      InsertRow{"IntoTheNumerator", kLetter, 6, u"MM"},
-                      InsertRow{"BeforeTheZonesCloser", kLetter, 13, u"z"},
-                      InsertRow{"AWholeZone", u"ab", 1, Zone(Root(Seq({Placeholder}), u"x"))},
-                      InsertRow{"AZoneFollowedByText", u"ab", 1, Zone(u"x") + u"ii"},
-                      InsertRow{"AfterATriangle", Codes{u'a', kTriangle, u'b'}, 2, u"c"},
-                      InsertRow{"TriangleItself", u"ab", 1, Codes(1, kTriangle)}),
+    ::testing::Values(InsertRow{"OneCharacterAtTheStart", kLetter, 0, "q"},
+                      InsertRow{"OneCharacterInText", kLetter, 1, "M"},
+                      InsertRow{"OneCharacterAfterTheZone", kLetter, 14, "i"},
+                      InsertRow{"SeveralCharacters", kLetter, 2, "iMx"},
+                      InsertRow{"IntoTheNumerator", kLetter, 6, "MM"},
+                      InsertRow{"BeforeTheZonesCloser", kLetter, 13, "z"},
+                      InsertRow{"AWholeZone", "ab", 1, "$(R(?|x))"},
+                      InsertRow{"AZoneFollowedByText", "ab", 1, "$(x)ii"},
+                      InsertRow{"AfterATriangle", "a{8710}b", 2, "c"},
+                      InsertRow{"TriangleItself", "ab", 1, "{8710}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LayoutTest, RelayoutIgnoresPositionsOutsideTheLine) {
-  Load(u"ab");
+  Load("ab");
   RelayoutAfterInsert(Doc(), 0, 7, 1);
   RelayoutAfterInsert(Doc(), 3, 0, 1);
   RelayoutAfterInsert(Doc(), 0, 1, 100);
@@ -64,7 +65,7 @@ TEST_F(LayoutTest, RelayoutIgnoresPositionsOutsideTheLine) {
 }
 
 TEST_F(LayoutTest, DerivedCellsAreRecordedOnlyInsideAnOpenAction) {
-  Load(Zone(Root(Seq({Placeholder}), u"x")));
+  Load("$(R(?|x))");
   LayoutLines(Doc());
   EXPECT_TRUE(Doc().undoList.empty());  // loading and its layout are not undoable
 

@@ -12,7 +12,7 @@ namespace {
 using StructureLayout = LayoutTest;
 
 TEST_F(StructureLayout, PlainTextAtTheTopLevel) {
-  Load(u"ab");
+  Load("ab");
   EXPECT_EQ(BoxAt(0), (Box{0, 0, 8, 16}));
   EXPECT_EQ(BoxAt(1), (Box{8, 0, 8, 16}));
   EXPECT_EQ(BoxAt(2), (Box{16, 0, 1, 16}));  // LineEnd
@@ -20,7 +20,7 @@ TEST_F(StructureLayout, PlainTextAtTheTopLevel) {
 }
 
 TEST_F(StructureLayout, TriangleStandsOnePixelRightOnlyAtTheTopLevel) {
-  Load(Codes{kTriangle, u'b'} + Zone(Codes{u'a', kTriangle}));
+  Load("{8710}b$(a{8710})");
   EXPECT_EQ(At(0).x, 1);
   EXPECT_EQ(At(1).x, 8);  // the pen does not move by the offset
   EXPECT_EQ(At(3).x, 16 + 1);
@@ -28,7 +28,7 @@ TEST_F(StructureLayout, TriangleStandsOnePixelRightOnlyAtTheTopLevel) {
 }
 
 TEST_F(StructureLayout, FractionOfTwoCharacters) {
-  Load(Zone(Fraction(u"x", u"y")));
+  Load("$(F(x|y))");
   const int32_t open = Find(FractionOpen);
   EXPECT_EQ(At(open + 2).size, 14);
   EXPECT_EQ(BoxAt(Find(NumeratorOpen)), (Box{1, -8, 9, 14}));  // bottom at axis - 2
@@ -42,7 +42,7 @@ TEST_F(StructureLayout, FractionOfTwoCharacters) {
 }
 
 TEST_F(StructureLayout, NarrowerNumeratorIsCentredWithTheOddPixelRight) {
-  Load(Zone(Fraction(u"i", u"xx")));
+  Load("$(F(i|xx))");
   // numerator 3 + 2 = 5 wide, denominator 16: (16 - 5) / 2 = 5.
   EXPECT_EQ(BoxAt(Find(NumeratorOpen)).x, 1 + 5);
   EXPECT_EQ(BoxAt(Find(DenominatorOpen)).x, 1);
@@ -50,7 +50,7 @@ TEST_F(StructureLayout, NarrowerNumeratorIsCentredWithTheOddPixelRight) {
 }
 
 TEST_F(StructureLayout, SquareRootWithPlaceholderIndex) {
-  Load(Zone(Root(Seq({Placeholder}), u"x")));
+  Load("$(R(?|x))");
   const int32_t index = Find(RootIndexOpen);
   EXPECT_EQ(At(index + 1).size, 12);
   EXPECT_EQ(BoxAt(index), (Box{1, -4, 8, 12}));  // bottom on the axis
@@ -65,21 +65,21 @@ TEST_F(StructureLayout, SquareRootWithPlaceholderIndex) {
 }
 
 TEST_F(StructureLayout, IndicesHangOnePixelBelowTheAxis) {
-  Load(Zone(Indices(u"x", u"y")));
+  Load("$(S(x|y))");
   EXPECT_EQ(BoxAt(Find(SuperscriptOpen)), (Box{1, -3, 8, 12}));
   EXPECT_EQ(BoxAt(Find(SubscriptOpen)), (Box{1, 9, 8, 12}));
   EXPECT_EQ(BoxAt(Find(IndicesOpen)), (Box{1, -3, 8, 24}));
 }
 
 TEST_F(StructureLayout, IndicesInsideASuperscriptStayAtTwelve) {
-  Load(Zone(Upper(u"a" + Indices(u"x", u"y"))));
+  Load("$(^(aS(x|y)))");
   EXPECT_EQ(At(Find(u'a')).size, 12);
   EXPECT_EQ(At(Find(u'x')).size, 12);
   EXPECT_EQ(At(Find(u'y')).size, 12);
 }
 
 TEST_F(StructureLayout, LoneScripts) {
-  Load(Zone(Upper(u"x") + Lower(u"y")));
+  Load("$(^(x)_(y))");
   EXPECT_EQ(BoxAt(Find(UpperIndexOpen)), (Box{1, -3, 8, 12}));
   EXPECT_EQ(BoxAt(Find(UpperIndexClose)), (Box{1, -3, 8, 12}));
   EXPECT_EQ(BoxAt(Find(LowerIndexOpen)), (Box{9, 9, 8, 12}));
@@ -87,8 +87,8 @@ TEST_F(StructureLayout, LoneScripts) {
 
 struct AccentRow {
   const char* name;
+  const char* letter;
   CellCode accent;
-  bool over;
   Box accentBox;
   Box structure;
 };
@@ -97,8 +97,7 @@ class DecorationAccent : public LayoutTest, public ::testing::WithParamInterface
 
 TEST_P(DecorationAccent, SpansTheBase) {
   const AccentRow& row = GetParam();
-  const Codes accent(1, row.accent);
-  Load(Zone(Decoration(row.over ? accent : Codes(), u"xyz", row.over ? Codes() : accent)));
+  Load(row.letter);
   EXPECT_EQ(BoxAt(Find(BaseOpen)), (Box{1, 0, 26, 16}));
   EXPECT_EQ(BoxAt(Find(row.accent)), row.accentBox);
   EXPECT_EQ(BoxAt(Find(DecorOpen)), row.structure);
@@ -108,14 +107,14 @@ TEST_P(DecorationAccent, SpansTheBase) {
 INSTANTIATE_TEST_SUITE_P(
     Accents, DecorationAccent,
     ::testing::Values(
-        AccentRow{"Overline", AccentLineOver, true, {1, -1, 26, 1}, {1, -1, 26, 17}},
-        AccentRow{"HatMovesThreeDown", AccentWideHatOver, true, {1, -2, 26, 5}, {1, -2, 26, 18}},
-        AccentRow{"UnderlineOnePixelAboveTheBottom", AccentLineUnder, false, {1, 15, 26, 1}, {1, 0, 26, 16}},
-        AccentRow{"UnderArrowThreePixelsAbove", AccentRightArrowUnder, false, {1, 13, 26, 5}, {1, 0, 26, 18}}),
+        AccentRow{"Overline", "$(D(:bar|xyz|))", AccentLineOver, {1, -1, 26, 1}, {1, -1, 26, 17}},
+        AccentRow{"HatMovesThreeDown", "$(D(:hat|xyz|))", AccentWideHatOver, {1, -2, 26, 5}, {1, -2, 26, 18}},
+        AccentRow{"UnderlineOnePixelAboveTheBottom", "$(D(|xyz|:ubar))", AccentLineUnder, {1, 15, 26, 1}, {1, 0, 26, 16}},
+        AccentRow{"UnderArrowThreePixelsAbove", "$(D(|xyz|:urarrow))", AccentRightArrowUnder, {1, 13, 26, 5}, {1, 0, 26, 18}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StructureLayout, DecorationWithOverAndUnderParts) {
-  Load(Zone(Decoration(Over(u"i"), u"xx", Under(u"M"))));
+  Load("$(D(i|xx|M))");
   // over 3 + 2 = 5, base 18, under 9 + 2 = 11 wide; W = 18.
   EXPECT_EQ(BoxAt(Find(BaseOpen)), (Box{1, 0, 18, 16}));
   EXPECT_EQ(BoxAt(Find(OverOpen)), (Box{1 + 6, -12, 5, 12}));
@@ -124,7 +123,7 @@ TEST_F(StructureLayout, DecorationWithOverAndUnderParts) {
 }
 
 TEST_F(StructureLayout, DecorationUnderPartWiderThanBase) {
-  Load(Zone(Decoration(Codes(), u"i", Under(u"MM"))));
+  Load("$(D(|i|MM))");
   // base 4 + 2 = 6, under 18 + 2 = 20: the base is centred.
   EXPECT_EQ(BoxAt(Find(BaseOpen)), (Box{1 + 7, 0, 6, 16}));
   EXPECT_EQ(BoxAt(Find(UnderOpen)), (Box{1, 16, 20, 12}));
@@ -132,14 +131,14 @@ TEST_F(StructureLayout, DecorationUnderPartWiderThanBase) {
 }
 
 TEST_F(StructureLayout, AccentOverWithAnUnderPartLaysOutBoth) {
-  Load(Zone(Decoration(Seq({AccentLineOver}), u"x", Under(u"y"))));
+  Load("$(D(:bar|x|y))");
   EXPECT_EQ(BoxAt(Find(AccentLineOver)), (Box{1, -1, 10, 1}));
   EXPECT_EQ(BoxAt(Find(UnderOpen)), (Box{2, 16, 8, 12}));
   EXPECT_EQ(BoxAt(Find(DecorOpen)), (Box{1, -1, 10, 29}));
 }
 
 TEST_F(StructureLayout, BracketAroundAFractionStretchesBothDelimiters) {
-  Load(Zone(Brackets(DelimLeftParen, {Fraction(u"x", u"y")}, DelimRightParen)));
+  Load("$(B[()](F(x|y)))");
   // The element is the fraction (9 wide, 32 high) in a group: 11 wide.
   // A parenthesis 32 high is 2 + 6 wide.
   const int32_t open = Find(BracketOpen);
@@ -151,8 +150,7 @@ TEST_F(StructureLayout, BracketAroundAFractionStretchesBothDelimiters) {
 }
 
 TEST_F(StructureLayout, NestedBracketsLayOutIndependently) {
-  Load(Zone(Brackets(DelimLeftParen, {Brackets(DelimLeftSquare, {u"x"}, DelimRightSquare), Fraction(u"x", u"y")},
-                     DelimRightParen)));
+  Load("$(B[(|)](B[[\\]](x)|F(x|y)))");
   EXPECT_EQ(At(Find(DelimLeftSquare)).height, 16);
   EXPECT_EQ(At(Find(DelimRightSquare)).height, 16);
   EXPECT_EQ(At(Find(DelimLeftParen)).height, 32);
@@ -164,9 +162,14 @@ TEST_F(StructureLayout, NestedBracketsLayOutIndependently) {
 }
 
 TEST_F(StructureLayout, BracketWithManyElementsGrowsItsTable) {
-  std::initializer_list<Codes> many = {u"a", u"b", u"c", u"d", u"e", u"f", u"g", u"h", u"i", u"j",
-                                       u"k", u"l", u"m", u"n", u"o", u"p", u"q", u"r", u"s", u"t"};
-  Load(Zone(Brackets(DelimLeftParen, many, DelimRightParen)));
+  // 20 elements a..t between ( and ), separated by bars.
+  std::string delimiters = "(";
+  std::string elements;
+  for (char c = 'a'; c <= 't'; ++c) {
+    elements += std::string(c == 'a' ? "" : "|") + c;
+    if (c != 'a') delimiters += "|";
+  }
+  Load("$(B[" + delimiters + ")](" + elements + "))");
   const Box last = BoxAt(Find(ElementOpen, 19));
   const Cell& right = At(Find(DelimRightParen));
   EXPECT_EQ(right.x, last.x + last.width);
@@ -174,7 +177,7 @@ TEST_F(StructureLayout, BracketWithManyElementsGrowsItsTable) {
 }
 
 TEST_F(StructureLayout, MatrixWithEmptyLeftDelimiterRightAlignsWithGaps) {
-  Load(Zone(Matrix(DelimEmpty, DelimRightSquare, {{u"x", u"xx"}, {u"i", u"x"}})));
+  Load("$(M[.\\]](x,i;xx,x))");
   // Column widths 18 and 10, gap 5, rows 16 high: H = 32, top = -8.
   EXPECT_EQ(BoxAt(Find(DelimEmpty)), (Box{1, -8, 3, 32}));
   EXPECT_EQ(BoxAt(Find(EntryOpen, 0)), (Box{4 + 8, -8, 10, 16}));
@@ -188,13 +191,13 @@ TEST_F(StructureLayout, MatrixWithEmptyLeftDelimiterRightAlignsWithGaps) {
 }
 
 TEST_F(StructureLayout, MatrixWithEmptyRightDelimiterLeftAligns) {
-  Load(Zone(Matrix(DelimLeftSquare, DelimEmpty, {{u"x", u"xx"}})));
+  Load("$(M[[.](x;xx))");
   EXPECT_EQ(BoxAt(Find(EntryOpen, 0)).x, 1 + 5);
   EXPECT_EQ(BoxAt(Find(EntryOpen, 1)).x, 1 + 5);
 }
 
 TEST_F(StructureLayout, MatrixRowsOfDifferentHeightsTouchAndCentreTheirEntries) {
-  Load(Zone(Matrix(DelimLeftParen, DelimRightParen, {{Fraction(u"x", u"y"), u"x"}, {u"x", u"x"}})));
+  Load("$(M[()](F(x|y),x;x,x))");
   // Row 0 is 32 high (the fraction), row 1 16: H = 48, top = 8 - 24.
   EXPECT_EQ(BoxAt(Find(EntryOpen, 0)).y, -16);
   EXPECT_EQ(BoxAt(Find(EntryOpen, 1)).y, 16);
@@ -207,17 +210,13 @@ TEST_F(StructureLayout, MatrixRowsOfDifferentHeightsTouchAndCentreTheirEntries) 
 
 TEST_F(StructureLayout, EmptyGroupIsTwoPixelsWide) {
   // A slot the loader would fill; laid out as it stands.
-  Doc().lines.assign(1, Line{});
-  for (const CellCode code : Zone(Upper(Codes())) + Codes(1, LineEnd)) {
-    Doc().lines[0].cells.push_back(MakeCodeCell(code));
-  }
-  LayoutLines(Doc());
+  SetLineUnrepaired(Codes("$(^())"));
   EXPECT_EQ(BoxAt(1).width, 2);
   EXPECT_EQ(BoxAt(1).height, 0);
 }
 
 TEST_F(StructureLayout, TextAfterAZoneFollowsItsWidth) {
-  Load(Zone(Fraction(u"x", u"y")) + u"a");
+  Load("$(F(x|y))a");
   EXPECT_EQ(BoxAt(Find(u'a')), (Box{11, 0, 8, 16}));
 }
 

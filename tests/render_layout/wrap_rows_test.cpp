@@ -16,7 +16,7 @@ struct RowExpect {
 
 struct WrapRow {
   const char* name;
-  Codes letter;
+  const char* letter;
   int32_t viewWidth;
   std::vector<RowExpect> rows;
 };
@@ -36,7 +36,7 @@ TEST_P(WrapRowsTable, CutsAtSpaces) {
   }
 }
 
-const Codes kThreeWords = u"aaa bbb ccc";
+constexpr const char* kThreeWords = "aaa bbb ccc";
 
 INSTANTIATE_TEST_SUITE_P(
     Views, WrapRowsTable,
@@ -47,12 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
         // "aaa bbb" ends at 52; with 3 pixels of slack it needs 55.
         WrapRow{"WordFitsWithThreePixelsOfSlack", kThreeWords, 55, {{0, 0, 0, 52}, {0, 8, 56, 25}}},
         WrapRow{"OnePixelLessBreaksBeforeIt", kThreeWords, 54, {{0, 0, 0, 24}, {0, 4, 28, 24}, {0, 8, 56, 25}}},
-        WrapRow{"LineWithoutSpacesIsNeverBroken", u"aaaaaaaaaa", 20, {{0, 0, 0, 81}}},
+        WrapRow{"LineWithoutSpacesIsNeverBroken", "aaaaaaaaaa", 20, {{0, 0, 0, 81}}},
         // The space after a word already wider than the view ends the row.
-        WrapRow{"OverlongWordEndsAtItsSpace", u"aaaaaaa b", 20, {{0, 0, 0, 56}, {0, 8, 60, 9}}},
-        WrapRow{"ZoneWiderThanTheViewStaysWhole", u"a " + Zone(u"xxxxxxxxxx") + u" b", 30,
+        WrapRow{"OverlongWordEndsAtItsSpace", "aaaaaaa b", 20, {{0, 0, 0, 56}, {0, 8, 60, 9}}},
+        WrapRow{"ZoneWiderThanTheViewStaysWhole", "a $(xxxxxxxxxx) b", 30,
                 {{0, 0, 0, 8}, {0, 2, 12, 82}, {0, 15, 98, 9}}},
-        WrapRow{"EachLineStartsItsOwnRows", u"aa aa" + Codes(1, LineEnd) + u"aa", 20,
+        WrapRow{"EachLineStartsItsOwnRows", "aa aa\naa", 20,
                 {{0, 0, 0, 16}, {0, 3, 20, 17}, {1, 0, 0, 17}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -69,7 +69,7 @@ TEST_F(LayoutTest, RowsOfPlainTextStackSeventeenApart) {
 }
 
 TEST_F(LayoutTest, RowWithAFormulaTakesItsHeight) {
-  Load(u"a " + Zone(Fraction(u"x", u"y")) + u" b" + Codes(1, LineEnd) + u"c");
+  Load("a $(F(x|y)) b\nc");
   Wrap(1000);
   ASSERT_EQ(ctx_.rows.size(), 2u);
   EXPECT_EQ(ctx_.rows[0].height, 32);
@@ -78,9 +78,22 @@ TEST_F(LayoutTest, RowWithAFormulaTakesItsHeight) {
   EXPECT_EQ(ctx_.totalHeight, 33 + 17);
 }
 
+TEST_F(LayoutTest, UnterminatedZoneRunsToTheLineEndAndIsNotCut) {
+  // a, space, FormulaOpen, x, space, y, LineEnd: the zone is 8 + 4 + 8 + 2.
+  SetLineUnrepaired(Codes("a {60502}x y"));
+  Wrap(1000);
+  ASSERT_EQ(ctx_.rows.size(), 1u);
+  EXPECT_EQ(ctx_.rows[0].width, 12 + 22 + 1);
+  Wrap(20);
+  ASSERT_EQ(ctx_.rows.size(), 2u);
+  EXPECT_EQ(ctx_.rows[1].firstCell, 2u);
+  EXPECT_EQ(ctx_.rows[1].width, 22 + 1);
+  EXPECT_EQ(BoxAt(6), (Box{34, 0, 1, 16}));  // the LineEnd stays outside the zone
+}
+
 TEST_F(LayoutTest, RowsAreNotLimitedInNumber) {
-  Codes letter;
-  for (int i = 0; i < 12000; ++i) letter += u"a b ";
+  std::string letter;
+  for (int i = 0; i < 12000; ++i) letter += "a b ";
   Load(letter);
   Wrap(10);
   EXPECT_EQ(ctx_.rows.size(), 24001u);
@@ -89,28 +102,26 @@ TEST_F(LayoutTest, RowsAreNotLimitedInNumber) {
 
 // Rewrapping the edited lines alone must give the rows a whole rewrap gives.
 TEST_F(LayoutTest, RewrapOfEditedLinesMatchesAWholeRewrap) {
-  Codes letter;
-  for (int line = 0; line < 6; ++line) {
-    letter += u"aaa bbb " + Zone(Fraction(u"x", u"y")) + u" ccc ddd" + Codes(1, LineEnd);
-  }
+  std::string letter;
+  for (int line = 0; line < 6; ++line) letter += "aaa bbb $(F(x|y)) ccc ddd\n";
   Load(letter);
   Wrap(60);
   struct Edit {
     const char* name;
     uint32_t line;
-    Codes typed;  // inserted at column 1
+    const char* typed;  // inserted at column 1
     uint32_t rewrapCount;
   };
   const Edit edits[] = {
-      {"FirstLineGrowsByARow", 0, u"aaaa aaaa aaaa", 1},
-      {"MiddleLine", 3, u"b", 1},
-      {"LastLine", 5, u"cc cc cc", 1},
-      {"TwoLines", 2, u"d", 2},
-      {"NothingToRewrap", 4, u"", 0},
+      {"FirstLineGrowsByARow", 0, "aaaa aaaa aaaa", 1},
+      {"MiddleLine", 3, "b", 1},
+      {"LastLine", 5, "cc cc cc", 1},
+      {"TwoLines", 2, "d", 2},
+      {"NothingToRewrap", 4, "", 0},
   };
   for (const Edit& edit : edits) {
     std::vector<Cell> cells;
-    for (const CellCode code : edit.typed) cells.push_back(MakeCodeCell(code));
+    for (const CellCode code : Codes(edit.typed)) cells.push_back(MakeCodeCell(code));
     if (!cells.empty()) {
       InsertCells(Doc(), static_cast<int32_t>(edit.line), 1, cells);
       RelayoutAfterInsert(Doc(), static_cast<int32_t>(edit.line), 1, static_cast<int32_t>(cells.size()));
@@ -135,7 +146,7 @@ TEST_F(LayoutTest, RewrapOfEditedLinesMatchesAWholeRewrap) {
 }
 
 TEST_F(LayoutTest, RewrapAfterALineWasAddedRebuildsAllRows) {
-  Load(u"aa aa" + Codes(1, LineEnd) + u"bb");
+  Load("aa aa\nbb");
   Wrap(20);
   Doc().lines.push_back(Line{});
   Doc().lines.back().cells.push_back(MakeLineEndCell());
