@@ -67,9 +67,13 @@ void LoadCodeString(Document& doc, std::u16string_view codes) {
     // as it was.
     std::vector<Line> lines;
     std::u16string repaired;
-    EachLine(codes, [&](std::u16string_view line, bool) {
+    EachLine(codes, [&](std::u16string_view line, bool ended) {
       repaired.clear();
       RepairLine(line, repaired);
+      // A last run without LineEnd that holds nothing sound is no line; so
+      // the letter is the same whether it is loaded from these codes or from
+      // their repair.
+      if (!ended && repaired.empty()) return;
       Line& l = lines.emplace_back();
       l.cells.reserve(repaired.size() + 1);
       for (const char16_t c : repaired) l.cells.push_back(MakeCodeCell(c));

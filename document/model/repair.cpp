@@ -91,9 +91,11 @@ class Writer {
 
   void Line() { Content(nullptr, 0, 0, true, 0); }
 
+  static constexpr uint32_t kNoParent = kNone;
+
  private:
-  // Writes a run of items: the listed ones (`items`, `count`) or, when
-  // `items` is null, the children of node `parent`. Parts of structures that
+  // Writes a run of items: the children of node `parent` or, when parent is
+  // kNoParent, the listed ones (`items`, `count`). Parts of structures that
   // stand out of place, zones inside zones and structures nested too deep are
   // taken apart: their content is written in their place. At the top level,
   // structures are wrapped in a zone of their own run.
@@ -105,7 +107,12 @@ class Writer {
       uint32_t link;
     };
     std::vector<Cursor> cursors;
-    cursors.push_back(items ? Cursor{items, 0, count, kNone} : Cursor{nullptr, 0, 0, nodes_[parent].first});
+    if (parent == kNoParent) {
+      if (count == 0) return;
+      cursors.push_back(Cursor{items, 0, count, kNone});
+    } else {
+      cursors.push_back(Cursor{nullptr, 0, 0, nodes_[parent].first});
+    }
     bool wrapped = false;
     while (!cursors.empty()) {
       Cursor& cur = cursors.back();
@@ -171,7 +178,7 @@ class Writer {
   void Slot(CellCode opener, const Items& items, int32_t depth) {
     out_.push_back(opener);
     const size_t at = out_.size();
-    Content(items.data(), items.size(), 0, false, depth);
+    Content(items.data(), items.size(), kNoParent, false, depth);
     if (out_.size() == at) out_.push_back(Placeholder);
     out_.push_back(CloserOf(opener));
   }
@@ -265,8 +272,9 @@ class Writer {
   }
 
   // Bracket structure: delimiters around elements. A missing delimiter is
-  // the empty one; loose content forms an element of its own or joins the
-  // element before it; the last delimiter after an element closes it.
+  // the empty one; two delimiters in a row get an empty element between
+  // them; loose content forms an element of its own or joins the element
+  // before it; the last delimiter closes the structure.
   void Bracket(uint32_t id, int32_t depth) {
     std::vector<CellCode> delims;
     std::vector<Items> elements;
@@ -280,7 +288,9 @@ class Writer {
         }
         delims.push_back(DelimEmpty);
       }
-      if (IsDelimiter(c) && state != ExpectElement) {
+      if (IsDelimiter(c)) {
+        // Two delimiters in a row stand around an empty element.
+        if (state == ExpectElement) elements.emplace_back();
         delims.push_back(c);
         state = ExpectElement;
       } else if (c == ElementOpen) {
