@@ -1,5 +1,6 @@
 #include "encoding/quoted_printable.h"
 
+#include <cstring>
 #include <new>
 
 #include "encoding/output_room.h"
@@ -22,6 +23,14 @@ size_t Decode(std::string_view encoded, std::span<char> out, bool underscoreIsSp
   const size_t n = encoded.size();
   char* to = out.data();
   for (size_t i = 0; i < n; ++i) {
+    if (!underscoreIsSpace) {  // copy up to the next "=" in one piece
+      const void* next = std::memchr(encoded.data() + i, '=', n - i);
+      const size_t run = (next == nullptr ? n : static_cast<size_t>(static_cast<const char*>(next) - encoded.data())) - i;
+      std::memcpy(to, encoded.data() + i, run);
+      to += run;
+      i += run;
+      if (i == n) break;
+    }
     const char c = encoded[i];
     if (c == '=' && i + 1 < n) {
       if (encoded[i + 1] == '\r') {  // soft line break
