@@ -37,8 +37,22 @@ void Store::RemoveDeletedFiles() noexcept {
   }
 }
 
+// True when some removal is recorded on disk and waits for its files to go.
+bool Store::RemovalsPending() {
+  for (const std::unique_ptr<Folder>& folder : folders_) {
+    if (folder->Deleted()) {
+      if (folder->DeletionWritten()) return true;
+      continue;
+    }
+    for (const std::unique_ptr<Entry>& entry : folder->entries_) {
+      if (entry->deleted && entry->deletionWritten && entry->message && entry->message->Removed()) return true;
+    }
+  }
+  return false;
+}
+
 void Store::RemoveFiles() {
-  if (!pathsSet_) return;
+  if (!pathsSet_ || !RemovalsPending()) return;
   // Names listed by a live entry are never deleted, even when an index
   // lists one message twice (a move cut short by a crash leaves it in both
   // folders). Every live index is read for that; when one cannot be, no

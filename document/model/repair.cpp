@@ -47,7 +47,8 @@ void BuildTree(std::u16string_view line, std::vector<Node>& nodes) {
   nodes.clear();
   nodes.reserve(line.size() + 1);
   nodes.push_back(Node{});
-  std::vector<uint32_t> stack{0};
+  thread_local std::vector<uint32_t> stack;
+  stack.assign(1, 0);
   std::array<uint32_t, kLastOpener - kFirstOpener + 1> open{};
   auto append = [&](CellCode code) {
     const uint32_t id = static_cast<uint32_t>(nodes.size());
@@ -100,13 +101,10 @@ class Writer {
   // taken apart: their content is written in their place. At the top level,
   // structures are wrapped in a zone of their own run.
   void Content(const uint32_t* items, size_t count, uint32_t parent, bool top, int32_t depth) {
-    struct Cursor {
-      const uint32_t* items;  // null: follow the children links
-      size_t index;
-      size_t count;
-      uint32_t link;
-    };
-    std::vector<Cursor> cursors;
+    // The cursors of all nested runs share one stack; this run owns the
+    // part above `base`.
+    std::vector<Cursor>& cursors = cursors_;
+    const size_t base = cursors.size();
     if (parent == kNoParent) {
       if (count == 0) return;
       cursors.push_back(Cursor{items, 0, count, kNone});
@@ -114,7 +112,7 @@ class Writer {
       cursors.push_back(Cursor{nullptr, 0, 0, nodes_[parent].first});
     }
     bool wrapped = false;
-    while (!cursors.empty()) {
+    while (cursors.size() > base) {
       Cursor& cur = cursors.back();
       uint32_t id;
       if (cur.items) {
@@ -368,8 +366,16 @@ class Writer {
     out_.push_back(MatrixClose);
   }
 
+  struct Cursor {
+    const uint32_t* items;  // null: follow the children links
+    size_t index;
+    size_t count;
+    uint32_t link;
+  };
+
   const std::vector<Node>& nodes_;
   std::u16string& out_;
+  std::vector<Cursor> cursors_;
 };
 
 }  // namespace
@@ -379,7 +385,7 @@ void RepairLine(std::u16string_view line, std::u16string& out) {
     out.append(line);
     return;
   }
-  std::vector<Node> nodes;
+  thread_local std::vector<Node> nodes;
   BuildTree(line, nodes);
   Writer(nodes, out).Line();
 }

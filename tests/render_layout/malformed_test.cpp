@@ -22,8 +22,16 @@ std::string Repeat(const std::string& text, int times) {
 }
 
 // x in the numerator of a fraction in the numerator of ... `depth` deep.
+// Built from the codes: deeper than the notation's own parser goes.
 std::u16string DeepFractions(int depth) {
-  return Codes("$(" + Repeat("F(", depth) + "x" + Repeat("|y)", depth) + ")");
+  std::u16string codes(1, FormulaOpen);
+  for (int i = 0; i < depth; ++i) codes += {FractionOpen, NumeratorOpen};
+  codes += u'x';
+  for (int i = 0; i < depth; ++i) {
+    codes += {NumeratorClose, DenominatorOpen, u'y', DenominatorClose, Rule, FractionClose};
+  }
+  codes.push_back(FormulaClose);
+  return codes;
 }
 
 std::vector<MalformedRow> MalformedRows() {

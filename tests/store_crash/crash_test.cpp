@@ -184,13 +184,14 @@ TEST_F(StoreCrashTest, EverySaveThatReturnedSurvivesAKill) {
         found[Utf16ToUtf8(message.Name())] = VersionOf(body);
       }
     }
-    for (const auto& [name, version] : saved) {
+    for (auto& [name, version] : saved) {
       auto at = found.find(name);
       ASSERT_NE(at, found.end()) << "message " << name << " is lost";
       // The kill may land after a newer save reached the disk but before it
-      // was reported.
+      // was reported; that newer save is then what the next round builds on.
       EXPECT_TRUE(at->second == version || at->second == version + 1)
           << "message " << name << " holds version " << at->second << ", saved " << version;
+      version = at->second;
     }
     EXPECT_EQ(crash_steps::CheckAddressBookAfterCrash(program.dir.Dir(), "main", contacts), "");
   }
