@@ -1,6 +1,7 @@
 #include "addressbook/address_list.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace vellumite {
 
@@ -63,27 +64,40 @@ void RemoveByKey(AddressList& list, OptionalText text) {
 
 namespace {
 
-template <typename Same>
-void KeepFirst(std::vector<Address>& entries, Same same) {
+// Keeps, in order, the entries for which `keep` answers true; `keep` sees
+// every entry once, first to last.
+template <typename Keep>
+void KeepIf(std::vector<Address>& entries, Keep keep) {
+  size_t kept = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
-    const Address& first = entries[i];  // erasing after i keeps it valid
-    entries.erase(std::remove_if(entries.begin() + static_cast<ptrdiff_t>(i) + 1, entries.end(),
-                                 [&](const Address& later) { return same(first, later); }),
-                  entries.end());
+    if (!keep(entries[i])) continue;
+    if (kept != i) entries[kept] = std::move(entries[i]);
+    ++kept;
   }
+  entries.resize(kept);
 }
 
 }  // namespace
 
 void DeduplicateByKey(AddressList& list) {
-  KeepFirst(list.Entries(), [](const Address& first, const Address& later) {
-    return !AddressKey(first).empty() && AddressKey(first) == AddressKey(later);
+  std::unordered_set<std::u16string> seen;
+  KeepIf(list.Entries(), [&seen](const Address& entry) {
+    const std::u16string& key = AddressKey(entry);
+    return key.empty() || seen.insert(key).second;
   });
 }
 
 void DeduplicateByNameAndAddress(AddressList& list) {
-  KeepFirst(list.Entries(), [](const Address& first, const Address& later) {
-    return first.Name() == later.Name() && first.Mailbox() == later.Mailbox();
+  // Absent and empty differ, so each part is tagged with its presence.
+  std::unordered_set<std::u16string> seen;
+  KeepIf(list.Entries(), [&seen](const Address& entry) {
+    std::u16string both;
+    for (const std::optional<std::u16string>* part : {&entry.Name(), &entry.Mailbox()}) {
+      both.push_back(*part ? u'+' : u'-');
+      if (*part) both += **part;
+      both.push_back(u'\0');
+    }
+    return seen.insert(std::move(both)).second;
   });
 }
 

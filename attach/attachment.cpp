@@ -26,7 +26,11 @@ Attachment::~Attachment() {
 AttachmentList ListAttachments(const std::string& directory) {
   AttachmentList list;
   std::error_code error;
-  std::filesystem::directory_iterator it(directory, error);
+  std::string real = directory;
+  while (real.size() > 1 && real.back() == '/') real.pop_back();
+  // The directory itself must be one, not a link to somewhere else.
+  if (std::filesystem::symlink_status(real, error).type() != std::filesystem::file_type::directory) return list;
+  std::filesystem::directory_iterator it(real, error);
   if (error) return list;
   std::vector<std::string> names;
   for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {

@@ -45,7 +45,10 @@ bool SameFile(const std::string& a, const std::string& b) {
 bool EnsureDirectory(const std::string& directory) {
   if (directory.empty()) return false;
   if (::mkdir(directory.c_str(), kDirectoryMode) == 0) return true;
-  if (errno == EEXIST) return false;
+  struct stat info {};
+  // Something else under the name (a file, or a link that would lead the
+  // files elsewhere) is no attachment directory.
+  if (errno == EEXIST && ::lstat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return false;
   RaiseFileError(kErrorFileCreate, directory);
 }
 

@@ -1,51 +1,17 @@
 #include "encoding/base64.h"
 
-#include <array>
 #include <cstdint>
 #include <new>
 
+#include "encoding/base64_blocks.h"
+#include "encoding/base64_tables.h"
 #include "encoding/output_room.h"
 #include "text/errors.h"
 
 namespace vellumite {
 namespace {
 
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr uint8_t kNotInAlphabet = 0xFF;
-constexpr uint32_t kSpecial = 0x80000000u;  // set in a shifted value of a byte outside the alphabet
-
-constexpr std::array<uint8_t, 256> MakeValues() {
-  std::array<uint8_t, 256> values{};
-  for (auto& v : values) v = kNotInAlphabet;
-  for (int i = 0; i < 64; ++i) values[static_cast<uint8_t>(kAlphabet[i])] = static_cast<uint8_t>(i);
-  return values;
-}
-constexpr std::array<uint8_t, 256> kValues = MakeValues();
-
-// The value of each byte already moved to its place in a 24-bit group, so a
-// whole group is four lookups and three ORs.
-constexpr std::array<uint32_t, 256> MakeShifted(int shift) {
-  std::array<uint32_t, 256> table{};
-  for (int b = 0; b < 256; ++b)
-    table[b] = kValues[b] == kNotInAlphabet ? kSpecial : static_cast<uint32_t>(kValues[b]) << shift;
-  return table;
-}
-constexpr std::array<uint32_t, 256> kShift18 = MakeShifted(18);
-constexpr std::array<uint32_t, 256> kShift12 = MakeShifted(12);
-constexpr std::array<uint32_t, 256> kShift6 = MakeShifted(6);
-constexpr std::array<uint32_t, 256> kShift0 = MakeShifted(0);
-
-// Two output characters for every 12-bit value.
-struct PairTable {
-  std::array<char, 8192> chars{};
-  constexpr PairTable() {
-    for (int v = 0; v < 4096; ++v) {
-      chars[2 * v] = kAlphabet[v >> 6];
-      chars[2 * v + 1] = kAlphabet[v & 63];
-    }
-  }
-};
-constexpr PairTable kPairs;
+using namespace base64;
 
 uint8_t ByteAt(std::string_view text, size_t i) { return static_cast<uint8_t>(text[i]); }
 
@@ -84,40 +50,10 @@ bool DecodeSlowGroup(std::string_view text, size_t& i, char*& out) {
   return count == 4;
 }
 
-// Writes the encoding with lines of `lineLength` characters.
 size_t EncodeInto(std::string_view bytes, char* out, size_t lineLength, bool lineBreaks) {
-  const auto* in = reinterpret_cast<const uint8_t*>(bytes.data());
-  const size_t n = bytes.size();
-  const size_t groupsPerLine = lineLength / 4;
-  char* const start = out;
-  size_t i = 0;
-  while (i < n) {
-    size_t groups = 0;
-    for (; groups < groupsPerLine && i + 3 <= n; ++groups, i += 3) {
-      const uint32_t v = (static_cast<uint32_t>(in[i]) << 16) | (static_cast<uint32_t>(in[i + 1]) << 8) | in[i + 2];
-      const char* hi = &kPairs.chars[2 * (v >> 12)];
-      const char* lo = &kPairs.chars[2 * (v & 0xFFF)];
-      out[0] = hi[0];
-      out[1] = hi[1];
-      out[2] = lo[0];
-      out[3] = lo[1];
-      out += 4;
-    }
-    if (groups < groupsPerLine && i < n) {  // the last one or two bytes
-      const uint32_t v = (static_cast<uint32_t>(in[i]) << 16) | (i + 1 < n ? static_cast<uint32_t>(in[i + 1]) << 8 : 0);
-      out[0] = kAlphabet[v >> 18];
-      out[1] = kAlphabet[(v >> 12) & 63];
-      out[2] = i + 1 < n ? kAlphabet[(v >> 6) & 63] : '=';
-      out[3] = '=';
-      out += 4;
-      i = n;
-    }
-    if (lineBreaks) {
-      *out++ = '\r';
-      *out++ = '\n';
-    }
-  }
-  return static_cast<size_t>(out - start);
+  // Without line breaks the whole text is one line.
+  if (!lineBreaks) lineLength = SIZE_MAX / 4 * 4;
+  return EncodeBase64Run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, lineLength, lineBreaks);
 }
 
 size_t EncodedLength(size_t length, size_t lineLength, bool lineBreaks) {
@@ -143,19 +79,12 @@ size_t DecodeBase64Length(size_t encodedLength) { return encodedLength / 4 * 3 +
 size_t DecodeBase64(std::string_view encoded, std::span<char> out) {
   RequireRoom(out, DecodeBase64Length(encoded.size()), "DecodeBase64");
   const auto* in = reinterpret_cast<const uint8_t*>(encoded.data());
-  const size_t n = encoded.size();
   char* to = out.data();
   size_t i = 0;
   for (;;) {
-    while (i + 4 <= n) {
-      const uint32_t v = kShift18[in[i]] | kShift12[in[i + 1]] | kShift6[in[i + 2]] | kShift0[in[i + 3]];
-      if (v & kSpecial) break;
-      to[0] = static_cast<char>(v >> 16);
-      to[1] = static_cast<char>(v >> 8);
-      to[2] = static_cast<char>(v);
-      to += 3;
-      i += 4;
-    }
+    const DecodedRun run = DecodeBase64Run(in + i, encoded.size() - i, to);
+    i += run.consumed;
+    to += run.written;
     if (!DecodeSlowGroup(encoded, i, to)) break;
   }
   return static_cast<size_t>(to - out.data());

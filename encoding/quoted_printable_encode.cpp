@@ -1,10 +1,13 @@
 #include "encoding/quoted_printable.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "encoding/output_room.h"
+#include "encoding/quoted_printable_runs.h"
 #include "text/errors.h"
 
 namespace vellumite {
@@ -19,83 +22,139 @@ bool IsHeaderLiteral(uint8_t b) {
          b == '+' || b == '-' || b == '/';
 }
 
-// Which bytes the body encoding writes as "=XX" (space, CR and LF have their
-// own rules).
-std::array<bool, 256> BodyEncodedSet(bool plain, bool eightBit) {
-  std::array<bool, 256> set{};
+// How the body encoding treats each byte.
+// A space is a literal until a line end follows it; then it is rewritten.
+enum ByteClass : uint8_t { kLiteral, kEncoded, kCr, kLf };
+
+std::array<uint8_t, 256> BodyClasses(bool plain, bool eightBit) {
+  std::array<uint8_t, 256> classes{};
   if (plain) {
-    set[0] = set['='] = true;
-    return set;
+    classes[0] = classes['='] = kEncoded;
+  } else {
+    for (int b = 0; b < 32; ++b) classes[b] = kEncoded;
+    for (const char c : std::string_view("=?!\"#$@[\\]^`{|}~")) classes[static_cast<uint8_t>(c)] = kEncoded;
+    classes[127] = kEncoded;
+    if (!eightBit)
+      for (int b = 128; b < 256; ++b) classes[b] = kEncoded;
   }
-  for (int b = 0; b < 32; ++b) set[b] = true;
-  for (const char c : std::string_view("=?!\"#$@[\\]^`{|}~")) set[static_cast<uint8_t>(c)] = true;
-  set[127] = true;
-  if (!eightBit)
-    for (int b = 128; b < 256; ++b) set[b] = true;
-  return set;
+  classes['\r'] = kCr;
+  classes['\n'] = kLf;
+  return classes;
 }
 
-struct Writer {
-  char* to;
-  void Literal(char c) { *to++ = c; }
-  void Encoded(uint8_t b) {
-    to[0] = '=';
-    to[1] = kHex[b >> 4];
-    to[2] = kHex[b & 15];
-    to += 3;
-  }
-  void Text(std::string_view s) {
-    for (const char c : s) *to++ = c;
-  }
-};
-
-struct Counter {
+// One loop for writing and for counting (`to` is not used when counting), so
+// QuotedPrintableLength always agrees with the encoder. Locals only: stores
+// through a char pointer would otherwise force the state back to memory.
+template <bool kWrite, typename Runs>
+[[gnu::always_inline]] inline size_t EncodeBodyLoop(const Runs& runs, std::string_view bytes, char* to,
+                                                    const std::array<uint8_t, 256>& classes) {
+  const auto* in = reinterpret_cast<const uint8_t*>(bytes.data());
+  const size_t n = bytes.size();
   size_t count = 0;
-  void Literal(char) { ++count; }
-  void Encoded(uint8_t) { count += 3; }
-  void Text(std::string_view s) { count += s.size(); }
-};
+  size_t column = 0;
+  auto put = [&](char c) {
+    if constexpr (kWrite) to[count] = c;
+    ++count;
+  };
+  auto softBreak = [&] {
+    put('=');
+    put('\r');
+    put('\n');
+    column = 0;
+  };
+  // The space just written as a literal stands before a line end or the end
+  // of the text, where it must not stay bare: write it encoded instead.
+  auto encodeTrailingSpace = [&] {
+    --count;
+    --column;
+    if (column + 3 > kMaxLineContent) softBreak();
+    put('=');
+    put('2');
+    put('0');
+    column += 3;
+  };
+  size_t i = 0;
+  while (i < n) {
+    // The run of literals that fits the line: 32 at a time where it can, then
+    // byte by byte up to the line's end.
+    if (column + 32 <= kMaxLineContent) {
+      const size_t run = runs.template CopyLiterals<kWrite>(in + i, std::min(n - i, kMaxLineContent - column),
+                                                            kWrite ? to + count : nullptr);
+      count += run;
+      column += run;
+      i += run;
+    }
+    while (i < n && column < kMaxLineContent && classes[in[i]] == kLiteral) {
+      put(static_cast<char>(in[i++]));
+      ++column;
+    }
+    if (i == n) break;
+    const uint8_t b = in[i++];
+    const uint8_t cls = classes[b];
+    if (cls == kLiteral) {  // the line is full
+      softBreak();
+      put(static_cast<char>(b));
+      ++column;
+    } else if (cls == kEncoded) {
+      if (column + 3 > kMaxLineContent) softBreak();
+      put('=');
+      put(kHex[b >> 4]);
+      put(kHex[b & 15]);
+      column += 3;
+    } else {
+      if (i > 1 && in[i - 2] == ' ') encodeTrailingSpace();
+      if (cls == kLf) {
+        put('\r');
+        put('\n');
+        column = 0;
+      }
+    }
+  }
+  if (n > 0 && in[n - 1] == ' ') encodeTrailingSpace();
+  if (column > kLastLineLimit) softBreak();
+  return count;
+}
 
-template <typename Sink>
-void EncodeHeader(std::string_view bytes, Sink& sink) {
+qp::LiteralTable Literals(const std::array<uint8_t, 256>& classes) {
+  qp::LiteralTable literal{};
+  for (int b = 0; b < 256; ++b) literal[b] = classes[b] == kLiteral;
+  return literal;
+}
+
+#ifdef VELLUMITE_HAVE_AVX2_LOOPS
+template <bool kWrite>
+VELLUMITE_AVX2 size_t EncodeBodyAvx2(std::string_view bytes, char* to, const std::array<uint8_t, 256>& classes) {
+  return EncodeBodyLoop<kWrite>(qp::Avx2Runs(Literals(classes)), bytes, to, classes);
+}
+#endif
+
+template <bool kWrite>
+size_t EncodeBody(std::string_view bytes, char* to, bool plain, bool eightBit) {
+  const std::array<uint8_t, 256> classes = BodyClasses(plain, eightBit);
+#ifdef VELLUMITE_HAVE_AVX2_LOOPS
+  if (UseWideLoops()) return EncodeBodyAvx2<kWrite>(bytes, to, classes);
+#endif
+  return EncodeBodyLoop<kWrite>(qp::NoRuns(Literals(classes)), bytes, to, classes);
+}
+
+template <bool kWrite>
+size_t EncodeHeader(std::string_view bytes, char* to) {
+  size_t count = 0;
   for (const char c : bytes) {
     const auto b = static_cast<uint8_t>(c);
-    if (b == ' ') sink.Literal('_');
-    else if (IsHeaderLiteral(b)) sink.Literal(c);
-    else sink.Encoded(b);
-  }
-}
-
-template <typename Sink>
-void EncodeBody(std::string_view bytes, Sink& sink, bool plain, bool eightBit) {
-  const std::array<bool, 256> encoded = BodyEncodedSet(plain, eightBit);
-  const size_t n = bytes.size();
-  size_t column = 0;
-  auto room = [&](size_t width) {
-    if (column + width > kMaxLineContent) {
-      sink.Text("=\r\n");
-      column = 0;
-    }
-    column += width;
-  };
-  for (size_t i = 0; i < n; ++i) {
-    const auto b = static_cast<uint8_t>(bytes[i]);
-    if (b == '\r') continue;
-    if (b == '\n') {
-      sink.Text("\r\n");
-      column = 0;
-      continue;
-    }
-    const bool lineEndFollows = i + 1 == n || bytes[i + 1] == '\r' || bytes[i + 1] == '\n';
-    if (b == ' ' ? lineEndFollows : encoded[b]) {
-      room(3);
-      sink.Encoded(b);
+    if (b == ' ' || IsHeaderLiteral(b)) {
+      if constexpr (kWrite) to[count] = b == ' ' ? '_' : c;
+      ++count;
     } else {
-      room(1);
-      sink.Literal(static_cast<char>(b));
+      if constexpr (kWrite) {
+        to[count] = '=';
+        to[count + 1] = kHex[b >> 4];
+        to[count + 2] = kHex[b & 15];
+      }
+      count += 3;
     }
   }
-  if (column > kLastLineLimit) sink.Text("=\r\n");
+  return count;
 }
 
 }  // namespace
@@ -111,10 +170,7 @@ size_t EncodeQuotedPrintableLength(size_t length, bool header) {
 
 size_t EncodeQuotedPrintable(std::string_view bytes, std::span<char> out, bool header, bool plain, bool eightBit) {
   RequireRoom(out, EncodeQuotedPrintableLength(bytes.size(), header), "EncodeQuotedPrintable");
-  Writer writer{out.data()};
-  if (header) EncodeHeader(bytes, writer);
-  else EncodeBody(bytes, writer, plain, eightBit);
-  return static_cast<size_t>(writer.to - out.data());
+  return header ? EncodeHeader<true>(bytes, out.data()) : EncodeBody<true>(bytes, out.data(), plain, eightBit);
 }
 
 std::string EncodeQuotedPrintable(std::string_view bytes, bool header, bool plain, bool eightBit) {
@@ -128,10 +184,7 @@ std::string EncodeQuotedPrintable(std::string_view bytes, bool header, bool plai
 }
 
 size_t QuotedPrintableLength(std::string_view bytes, bool header, bool plain, bool eightBit) {
-  Counter counter;
-  if (header) EncodeHeader(bytes, counter);
-  else EncodeBody(bytes, counter, plain, eightBit);
-  return counter.count;
+  return header ? EncodeHeader<false>(bytes, nullptr) : EncodeBody<false>(bytes, nullptr, plain, eightBit);
 }
 
 bool NeedsEncoding(std::string_view bytes, bool header, bool plain, bool eightBit) {
@@ -141,15 +194,14 @@ bool NeedsEncoding(std::string_view bytes, bool header, bool plain, bool eightBi
       if (static_cast<uint8_t>(c) < 32 || static_cast<uint8_t>(c) > 126) return true;
     return false;
   }
-  const std::array<bool, 256> encoded = BodyEncodedSet(plain, eightBit);
+  const std::array<uint8_t, 256> classes = BodyClasses(plain, eightBit);
   for (size_t i = 0; i < n; ++i) {
     const auto b = static_cast<uint8_t>(bytes[i]);
-    if (b == '\r' || b == '\n') continue;
     if (b == ' ') {
       if (i + 1 == n || bytes[i + 1] == '\r' || bytes[i + 1] == '\n') return true;
       continue;
     }
-    if (encoded[b] || (b >= 128 && !eightBit)) return true;
+    if (classes[b] == kEncoded || (b >= 128 && !eightBit)) return true;
   }
   return false;
 }

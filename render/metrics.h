@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "document/model/cell.h"
+#include "platform/api/font_source.h"
 
 namespace vellumite {
 
@@ -13,13 +14,38 @@ int32_t NormalCharWidth(int32_t size, char16_t character);
 int32_t BoldCharWidth(int32_t size, char16_t character);
 
 // Fills size, axis, code, x, y and, where a rule exists for the code, width
-// and height.
+// and height. `size` may be any stretched height; the 16-bit size and axis
+// fields are clamped, width and height are computed in 32 bits.
 void MeasureCell(Cell& cell, CellCode code, int32_t size);
 
-// Width of a symbol glyph at size 16, 14 or 12.
+// Width of a symbol glyph at size 16, 14 or 12; -1 for a code without an
+// entry and for any other size.
 int32_t SymbolWidthTable(CellCode code, int32_t size);
+
+// Width of a delimiter glyph (60201..60223) stretched to `size`, which may be
+// any height a bracket structure or matrix reaches.
+int32_t DelimiterWidth(CellCode code, int32_t size);
+
+// The offset that placement at the top level of a line adds to the pen
+// position: U+2206 stands one pixel to the right. Taken from the code, never
+// from the cell's x, which holds the cell's last position.
+int32_t TopLevelOffsetX(CellCode code);
 
 // Forgets the cached width tables (after a test installs another font source).
 void ResetWidthCaches();
+
+// Makes `source` the current font source for the life of the object, with
+// empty width caches; puts the previous source back (caches emptied again)
+// at the end. For tests and tools.
+class ScopedFontSource {
+ public:
+  explicit ScopedFontSource(FontSource& source);
+  ~ScopedFontSource();
+  ScopedFontSource(const ScopedFontSource&) = delete;
+  ScopedFontSource& operator=(const ScopedFontSource&) = delete;
+
+ private:
+  FontSource* previous_;
+};
 
 }  // namespace vellumite

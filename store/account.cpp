@@ -142,7 +142,7 @@ std::u16string Account::BuildUnits() {
   for (bool flag : flags_) writer.Flag(flag);
   writer.Text(std::u16string_view(storedAccountName_));
   writer.Unit(0);  // open letters are not reopened, so none are recorded
-  return writer.Units();
+  return writer.Take();
 }
 
 bool Account::SaveAccount() {

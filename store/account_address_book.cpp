@@ -1,10 +1,20 @@
 #include "store/account_address_book.h"
 
-namespace vellumite {
+#include <stdexcept>
 
-void CreateAccountAddressBook(std::u16string_view, const std::string&) {
-  // The address book's own Create goes here once the book is part of the
-  // tree; until then a new account starts without a book file.
+namespace vellumite {
+namespace {
+AddressBookCreator& Creator() {
+  static AddressBookCreator creator;
+  return creator;
+}
+}  // namespace
+
+void SetAddressBookCreator(AddressBookCreator creator) { Creator() = std::move(creator); }
+
+void CreateAccountAddressBook(std::u16string_view accountName, const std::string& directory) {
+  if (!Creator()) throw std::logic_error("no address book creator installed");
+  Creator()(accountName, directory);
 }
 
 }  // namespace vellumite

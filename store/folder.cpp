@@ -84,7 +84,7 @@ std::u16string Folder::BuildIndex() {
     writer.Text(std::u16string_view(entry->subject));
     writer.Text(std::u16string_view(entry->name));
   }
-  return writer.Units();
+  return writer.Take();
 }
 
 bool Folder::WriteIndex() {

@@ -37,17 +37,41 @@ void Store::RemoveDeletedFiles() noexcept {
   }
 }
 
-void Store::RemoveFiles() {
-  if (!pathsSet_) return;
-  // Names listed by a live entry are never deleted, even when a damaged index
-  // lists one message twice.
-  std::unordered_set<std::u16string, NameHash> live;
+// True when some removal is recorded on disk and waits for its files to go.
+bool Store::RemovalsPending() {
   for (const std::unique_ptr<Folder>& folder : folders_) {
-    if (folder->Deleted() || !folder->Loaded()) continue;
+    if (folder->Deleted()) {
+      if (folder->DeletionWritten()) return true;
+      continue;
+    }
+    for (const std::unique_ptr<Entry>& entry : folder->entries_) {
+      if (entry->deleted && entry->deletionWritten && entry->message && entry->message->Removed()) return true;
+    }
+  }
+  return false;
+}
+
+void Store::RemoveFiles() {
+  if (!pathsSet_ || !RemovalsPending()) return;
+  // Names listed by a live entry are never deleted, even when an index
+  // lists one message twice (a move cut short by a crash leaves it in both
+  // folders). Every live index is read for that; when one cannot be, no
+  // message file is deleted at all.
+  std::unordered_set<std::u16string, NameHash> live;
+  bool allKnown = true;
+  for (const std::unique_ptr<Folder>& folder : folders_) {
+    if (folder->Deleted()) continue;
+    try {
+      folder->LoadFolderIndex();
+    } catch (const SExceptionIO&) {
+      allKnown = false;
+      continue;
+    }
     for (const std::unique_ptr<Entry>& entry : folder->entries_) {
       if (!entry->deleted) live.insert(entry->name);
     }
   }
+  if (!allKnown) return;
 
   auto removeMessage = [&](const std::u16string& name) {
     if (live.count(name) != 0 || !IsMessageName(name)) return;

@@ -32,20 +32,22 @@ bool Injected(SafeWriteStep step, const std::string& path) {
   return false;
 }
 
-std::string LittleEndianBytes(std::u16string_view units) {
-  std::string bytes(units.size() * 2, '\0');
+// The units as little-endian bytes: on a little-endian machine the units'
+// own memory, elsewhere a swapped copy kept in `swapped`.
+std::string_view LittleEndianBytes(std::u16string_view units, std::string& swapped) {
   if constexpr (std::endian::native == std::endian::little) {
-    if (!units.empty()) std::memcpy(bytes.data(), units.data(), bytes.size());
+    return std::string_view(reinterpret_cast<const char*>(units.data()), units.size() * 2);
   } else {
+    swapped.resize(units.size() * 2);
     for (size_t i = 0; i < units.size(); ++i) {
-      bytes[2 * i] = static_cast<char>(units[i] & 0xFF);
-      bytes[2 * i + 1] = static_cast<char>(units[i] >> 8);
+      swapped[2 * i] = static_cast<char>(units[i] & 0xFF);
+      swapped[2 * i + 1] = static_cast<char>(units[i] >> 8);
     }
+    return swapped;
   }
-  return bytes;
 }
 
-bool WriteAll(int fd, const std::string& bytes, const std::string& path) {
+bool WriteAll(int fd, std::string_view bytes, const std::string& path) {
   size_t done = 0;
   while (done < bytes.size()) {
     if (Injected(SafeWriteStep::Write, path)) return false;
@@ -93,7 +95,8 @@ SafeWriteFailureHook SetSafeWriteFailureHook(SafeWriteFailureHook hook) {
 
 bool SafeWrite(const std::string& path, std::u16string_view units) {
   const std::string temporary = TemporaryName(path);
-  const std::string bytes = LittleEndianBytes(units);
+  std::string swapped;
+  const std::string_view bytes = LittleEndianBytes(units, swapped);
 
   int fd = Injected(SafeWriteStep::Open, path)
                ? -1

@@ -126,7 +126,7 @@ std::u16string Store::BuildFolderList() {
   for (const Folder* folder : live) writer.Text(std::u16string_view(folder->ParentName()));
   writer.SetUnit(8, static_cast<char16_t>(parentsAt >> 16));
   writer.SetUnit(9, static_cast<char16_t>(parentsAt & 0xFFFF));
-  return writer.Units();
+  return writer.Take();
 }
 
 bool Store::SaveFolderList() {

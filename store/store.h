@@ -80,6 +80,7 @@ class Store {
   void WriteFolderListOrRaise();
   bool FolderNameInUse(std::u16string_view name);
   void RemoveFiles();
+  bool RemovalsPending();
 
   bool dirty_ = false;
   bool pathsSet_ = false;

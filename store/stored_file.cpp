@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "text/errors.h"
 
@@ -27,16 +28,23 @@ std::u16string ReadWholeFile(const std::string& path) {
     ::close(fd);
     RaiseFileError(kErrorFileRead, path);
   }
-  std::string bytes;
+  const size_t size = static_cast<size_t>(status.st_size);
+  // The bytes go straight into the units' buffer (one more unit takes an odd
+  // last byte, which is then dropped).
+  std::u16string units;
   try {
-    bytes.resize(static_cast<size_t>(status.st_size));
+    units.resize(size / 2 + 1);
   } catch (const std::bad_alloc&) {
     ::close(fd);
     RaiseMemoryError();
+  } catch (const std::length_error&) {
+    ::close(fd);
+    RaiseMemoryError();
   }
+  char* bytes = reinterpret_cast<char*>(units.data());
   size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    ssize_t got = ::read(fd, bytes + done, size - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       ::close(fd);
@@ -46,15 +54,9 @@ std::u16string ReadWholeFile(const std::string& path) {
     done += static_cast<size_t>(got);
   }
   ::close(fd);
-
-  std::u16string units(done / 2, u'\0');
-  if constexpr (std::endian::native == std::endian::little) {
-    if (!units.empty()) std::memcpy(units.data(), bytes.data(), units.size() * 2);
-  } else {
-    for (size_t i = 0; i < units.size(); ++i) {
-      units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                       (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-    }
+  units.resize(done / 2);
+  if constexpr (std::endian::native != std::endian::little) {
+    for (char16_t& unit : units) unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
   }
   return units;
 }
@@ -145,11 +147,31 @@ void UnitWriter::Number32(uint32_t number) {
   units_.push_back(static_cast<char16_t>(number & 0xFFFF));
 }
 
+namespace {
+
+// The length of `text` up to its first 0 unit. Indexes of many thousand
+// entries are built from texts that hold none, so four units are tested at
+// a time.
+size_t LengthBeforeZero(std::u16string_view text) {
+  const char16_t* units = text.data();
+  size_t i = 0;
+  for (; i + 4 <= text.size(); i += 4) {
+    uint64_t word;
+    std::memcpy(&word, units + i, sizeof word);
+    if (((word - 0x0001000100010001ULL) & ~word & 0x8000800080008000ULL) != 0) break;
+  }
+  for (; i < text.size(); ++i) {
+    if (units[i] == 0) return i;
+  }
+  return text.size();
+}
+
+}  // namespace
+
 void UnitWriter::Text(std::u16string_view text) {
   // A text never holds its own terminator: a 0 inside would end it early and
   // shift every field after it, so the text is cut there.
-  size_t zero = text.find(u'\0');
-  units_.append(text.substr(0, zero));
+  units_.append(text.data(), LengthBeforeZero(text));
   units_.push_back(u'\0');
 }
 

@@ -100,6 +100,8 @@ class UnitWriter {
 
   size_t Size() const { return units_.size(); }
   const std::u16string& Units() const { return units_; }
+  // The units built, handed over without a copy (the writer is empty after).
+  std::u16string Take() { return std::move(units_); }
 
  private:
   std::u16string units_;

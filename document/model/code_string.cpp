@@ -1,5 +1,6 @@
 #include "document/model/code_string.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -66,14 +67,19 @@ void LoadCodeString(Document& doc, std::u16string_view codes) {
     // The new lines are built aside, so that a failure leaves the document
     // as it was.
     std::vector<Line> lines;
+    lines.reserve(static_cast<size_t>(std::count(codes.begin(), codes.end(), LineEnd)) + 1);
     std::u16string repaired;
-    EachLine(codes, [&](std::u16string_view line, bool) {
+    EachLine(codes, [&](std::u16string_view line, bool ended) {
       repaired.clear();
       RepairLine(line, repaired);
+      // A last run without LineEnd that holds nothing sound is no line; so
+      // the letter is the same whether it is loaded from these codes or from
+      // their repair.
+      if (!ended && repaired.empty()) return;
       Line& l = lines.emplace_back();
-      l.cells.reserve(repaired.size() + 1);
-      for (const char16_t c : repaired) l.cells.push_back(MakeCodeCell(c));
-      l.cells.push_back(MakeCodeCell(LineEnd));
+      l.cells.resize(repaired.size() + 1);  // cells with only their code set
+      for (size_t i = 0; i < repaired.size(); ++i) l.cells[i].code = repaired[i];
+      l.cells.back().code = LineEnd;
     });
     if (lines.empty()) lines.emplace_back().cells.push_back(MakeLineEndCell());
     doc.lines = std::move(lines);

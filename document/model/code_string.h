@@ -48,7 +48,8 @@ void EmptyLetter(Document& doc);
 //    twice are joined into one. Rule, RadicalSign and the delimiters a shape
 //    needs are put where the shape wants them: a missing delimiter is the
 //    empty delimiter 60223. A bracket structure's delimiters are the ones
-//    found between its elements; loose content there forms an element.
+//    found around its elements, with an empty element between two
+//    delimiters in a row; loose content there forms an element.
 //    A matrix takes the two delimiters right after MatrixOpen; loose content
 //    joins the entry before it; short columns are padded with empty entries.
 //  - A decoration takes the first accent before its base as over accent and
@@ -61,7 +62,12 @@ void EmptyLetter(Document& doc);
 //  - Structures standing outside a zone are wrapped in one zone for each run
 //    of structures between two pieces of plain text.
 // No atom (ordinary character, Placeholder, symbol or delimiter glyph) is
-// ever dropped, and lines are neither joined nor split.
+// ever dropped, and lines are neither joined nor split (a last line without
+// LineEnd that keeps nothing vanishes: it held nothing to see).
+// LoadCodeString(x) gives the same letter as LoadCodeString(RepairCodeString(x)).
+// A fragment for pasting keeps its shape: RepairCodeString of a run of codes
+// from inside a zone wraps any structures of it in a zone of their own, which
+// the paste drops again when it inserts into a zone.
 std::u16string RepairCodeString(std::u16string_view codes);
 
 // True when the document keeps every invariant of the model; `why` (when

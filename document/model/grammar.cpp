@@ -40,7 +40,9 @@ struct Frame {
 
 class Checker {
  public:
-  Checker(int32_t maxDepth, std::string* why) : maxDepth_(maxDepth), why_(why) {
+  Checker(std::vector<Frame>& stack, int32_t maxDepth, std::string* why)
+      : stack_(stack), maxDepth_(maxDepth), why_(why) {
+    stack_.clear();
     stack_.push_back(Frame{Kind::Top});
   }
 
@@ -167,7 +169,7 @@ class Checker {
     return false;
   }
 
-  std::vector<Frame> stack_;
+  std::vector<Frame>& stack_;
   int32_t depth_ = 0;
   int32_t maxDepth_;
   std::string* why_;
@@ -175,7 +177,9 @@ class Checker {
 
 template <typename CodeAt>
 bool Check(size_t count, int32_t maxDepth, std::string* why, CodeAt codeAt) {
-  Checker checker(maxDepth, why);
+  // The frames are kept from line to line: a letter is checked line by line.
+  thread_local std::vector<Frame> stack;
+  Checker checker(stack, maxDepth, why);
   for (size_t i = 0; i < count; ++i) {
     const CellCode c = codeAt(i);
     if (c == 0 || c == LineEnd) {

@@ -47,7 +47,8 @@ void BuildTree(std::u16string_view line, std::vector<Node>& nodes) {
   nodes.clear();
   nodes.reserve(line.size() + 1);
   nodes.push_back(Node{});
-  std::vector<uint32_t> stack{0};
+  thread_local std::vector<uint32_t> stack;
+  stack.assign(1, 0);
   std::array<uint32_t, kLastOpener - kFirstOpener + 1> open{};
   auto append = [&](CellCode code) {
     const uint32_t id = static_cast<uint32_t>(nodes.size());
@@ -91,23 +92,27 @@ class Writer {
 
   void Line() { Content(nullptr, 0, 0, true, 0); }
 
+  static constexpr uint32_t kNoParent = kNone;
+
  private:
-  // Writes a run of items: the listed ones (`items`, `count`) or, when
-  // `items` is null, the children of node `parent`. Parts of structures that
+  // Writes a run of items: the children of node `parent` or, when parent is
+  // kNoParent, the listed ones (`items`, `count`). Parts of structures that
   // stand out of place, zones inside zones and structures nested too deep are
   // taken apart: their content is written in their place. At the top level,
   // structures are wrapped in a zone of their own run.
   void Content(const uint32_t* items, size_t count, uint32_t parent, bool top, int32_t depth) {
-    struct Cursor {
-      const uint32_t* items;  // null: follow the children links
-      size_t index;
-      size_t count;
-      uint32_t link;
-    };
-    std::vector<Cursor> cursors;
-    cursors.push_back(items ? Cursor{items, 0, count, kNone} : Cursor{nullptr, 0, 0, nodes_[parent].first});
+    // The cursors of all nested runs share one stack; this run owns the
+    // part above `base`.
+    std::vector<Cursor>& cursors = cursors_;
+    const size_t base = cursors.size();
+    if (parent == kNoParent) {
+      if (count == 0) return;
+      cursors.push_back(Cursor{items, 0, count, kNone});
+    } else {
+      cursors.push_back(Cursor{nullptr, 0, 0, nodes_[parent].first});
+    }
     bool wrapped = false;
-    while (!cursors.empty()) {
+    while (cursors.size() > base) {
       Cursor& cur = cursors.back();
       uint32_t id;
       if (cur.items) {
@@ -171,7 +176,7 @@ class Writer {
   void Slot(CellCode opener, const Items& items, int32_t depth) {
     out_.push_back(opener);
     const size_t at = out_.size();
-    Content(items.data(), items.size(), 0, false, depth);
+    Content(items.data(), items.size(), kNoParent, false, depth);
     if (out_.size() == at) out_.push_back(Placeholder);
     out_.push_back(CloserOf(opener));
   }
@@ -265,8 +270,9 @@ class Writer {
   }
 
   // Bracket structure: delimiters around elements. A missing delimiter is
-  // the empty one; loose content forms an element of its own or joins the
-  // element before it; the last delimiter after an element closes it.
+  // the empty one; two delimiters in a row get an empty element between
+  // them; loose content forms an element of its own or joins the element
+  // before it; the last delimiter closes the structure.
   void Bracket(uint32_t id, int32_t depth) {
     std::vector<CellCode> delims;
     std::vector<Items> elements;
@@ -280,7 +286,9 @@ class Writer {
         }
         delims.push_back(DelimEmpty);
       }
-      if (IsDelimiter(c) && state != ExpectElement) {
+      if (IsDelimiter(c)) {
+        // Two delimiters in a row stand around an empty element.
+        if (state == ExpectElement) elements.emplace_back();
         delims.push_back(c);
         state = ExpectElement;
       } else if (c == ElementOpen) {
@@ -358,8 +366,16 @@ class Writer {
     out_.push_back(MatrixClose);
   }
 
+  struct Cursor {
+    const uint32_t* items;  // null: follow the children links
+    size_t index;
+    size_t count;
+    uint32_t link;
+  };
+
   const std::vector<Node>& nodes_;
   std::u16string& out_;
+  std::vector<Cursor> cursors_;
 };
 
 }  // namespace
@@ -369,7 +385,7 @@ void RepairLine(std::u16string_view line, std::u16string& out) {
     out.append(line);
     return;
   }
-  std::vector<Node> nodes;
+  thread_local std::vector<Node> nodes;
   BuildTree(line, nodes);
   Writer(nodes, out).Line();
 }

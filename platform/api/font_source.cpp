@@ -17,4 +17,6 @@ FontSource& CurrentFontSource() {
 
 void SetFontSource(FontSource* source) { Slot() = source; }
 
+FontSource* InstalledFontSource() { return Slot(); }
+
 }  // namespace vellumite

@@ -32,5 +32,7 @@ class FontSource {
 // start-up (tests set a fixed table). Not owned.
 FontSource& CurrentFontSource();
 void SetFontSource(FontSource* source);
+// The installed source, or nullptr when none is.
+FontSource* InstalledFontSource();
 
 }  // namespace vellumite

@@ -155,6 +155,16 @@ TEST_F(AttachmentsTest, AddNeverWritesThroughALink) {
   EXPECT_TRUE(list.empty());
 }
 
+TEST_F(AttachmentsTest, DirectoryThatIsALinkIsNotUsed) {
+  fs::create_directories(root_ / "elsewhere");
+  WriteFile(root_ / "elsewhere" / "secret", "s");
+  fs::create_directory_symlink(root_ / "elsewhere", root_ / "7");
+  EXPECT_TRUE(ListAttachments(dir_).empty());
+  AttachmentList list;
+  EXPECT_THROW(AddAttachmentData(list, dir_, u"x", "x", 1), SExceptionIO);
+  EXPECT_FALSE(fs::exists(root_ / "elsewhere" / "x"));
+}
+
 TEST_F(AttachmentsTest, AddIntoUncreatableDirectoryRaises) {
   WriteFile(root_ / "7", "a file where the directory should be");
   AttachmentList list;

@@ -39,6 +39,9 @@ TEST_F(AccountTest, NewMainAccountFile) {
   EXPECT_EQ(status.st_mode & 0777, 0600u);
   EXPECT_EQ(account->AccountStore().FolderCount(), 5u);
   EXPECT_TRUE(Exists(program.dir.File("main/main.fdb")));
+  AddressBook book(program.dir.Dir());
+  book.Open("main");
+  EXPECT_EQ(book.Title(), u"<Untitled>");
 }
 
 TEST_F(AccountTest, NewAccountReadsBackToTheSameFields) {

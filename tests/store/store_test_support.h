@@ -72,7 +72,10 @@ inline std::u16string Header() { return U({u'F', u'P', 1, 0}); }
 
 }  // namespace vellumite::testing_support
 
+#include "addressbook/address_book.h"
 #include "platform/fake/fake_secrets.h"
+#include "store/account_address_book.h"
+#include "text/utf.h"
 #include "text/language_file.h"
 #include "text/program_directory.h"
 
@@ -92,8 +95,13 @@ class ProgramDirectoryFixture {
     WriteUnits(dir.File("vellumite.lng"), text);
     UnloadLanguageFileForTesting();
     SetSecrets(&secrets);
+    SetAddressBookCreator([](std::u16string_view name, const std::string& directory) {
+      AddressBook book(directory);
+      book.Create(Utf16ToUtf8(name));
+    });
   }
   ~ProgramDirectoryFixture() {
+    SetAddressBookCreator({});
     SetSecrets(nullptr);
     UnloadLanguageFileForTesting();
     SetProgramDirectory("");

@@ -1,0 +1,145 @@
+// Layout and wrapping of whole letters, and the work of one keystroke, with
+// the real font.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "document/model/code_string.h"
+#include "document/model/primitives.h"
+#include "platform/freetype/freetype_font_source.h"
+#include "render/layout.h"
+#include "render/metrics.h"
+#include "tests/support/notation.h"
+
+namespace vellumite {
+namespace {
+
+// A formula of a few structures: a fraction over a root, brackets around a
+// sum with indices, a 2 x 2 matrix.
+const char* Formula(int kind) {
+  switch (kind % 3) {
+    case 0: return "$(f(x) = F(a + b|R(?|x^2 + 1)) + c)";
+    case 1: return "$(B[()]({60177}S(n|k=1)k) = F(n(n+1)|2))";
+    default: return "$(A = M[[\\]](a,b;c,d))";
+  }
+}
+
+// `lines` lines of about 70 characters each; `formulas` of them end with a
+// formula.
+std::u16string Letter(int lines, int formulas) {
+  std::string letter;
+  const int every = formulas > 0 ? lines / formulas : lines + 1;
+  int placed = 0;
+  for (int line = 0; line < lines; ++line) {
+    letter += "The quick brown fox jumps over the lazy dog while the letter goes on, ";
+    if (placed < formulas && line % every == 0) letter += std::string(Formula(placed++)) + " and so on.";
+    letter += "\n";
+  }
+  return Codes(letter);
+}
+
+FreeTypeFontSource& Font() {
+  static FreeTypeFontSource font;
+  static ScopedFontSource scoped(font);
+  return font;
+}
+
+struct Shape {
+  int lines;
+  int formulas;
+};
+constexpr Shape kPage{40, 20};
+constexpr Shape kLong{2000, 500};
+
+EditContext MakeLetter(Shape shape) {
+  Font();
+  EditContext ctx;
+  ctx.document = std::make_unique<Document>();
+  const std::u16string codes = Letter(shape.lines, shape.formulas);
+  LoadCodeString(ctx.Doc(), codes);
+  LayoutLines(ctx.Doc());
+  ctx.viewWidth = 600;
+  ctx.viewHeight = 800;
+  WrapRows(ctx);
+  return ctx;
+}
+
+void LayoutAndWrap(benchmark::State& state, Shape shape) {
+  EditContext ctx = MakeLetter(shape);
+  for (auto _ : state) {
+    LayoutLines(ctx.Doc());
+    WrapRows(ctx);
+    benchmark::DoNotOptimize(ctx.totalHeight);
+  }
+  state.counters["rows"] = static_cast<double>(ctx.rows.size());
+}
+
+void WrapOnly(benchmark::State& state, Shape shape) {
+  EditContext ctx = MakeLetter(shape);
+  for (auto _ : state) {
+    WrapRows(ctx);
+    benchmark::DoNotOptimize(ctx.totalHeight);
+  }
+}
+
+// One keystroke: a character typed into the first formula's numerator (or
+// into the text of line 0), the line relaid out, all rows wrapped again. The
+// character is taken out again outside the timing.
+void Keystroke(benchmark::State& state, Shape shape, bool inFormula, bool rewrapLineOnly) {
+  EditContext ctx = MakeLetter(shape);
+  Document& doc = ctx.Doc();
+  int32_t column = 3;
+  if (inFormula) {
+    const auto& cells = doc.lines[0].cells;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      if (cells[i].code == NumeratorOpen) {
+        column = static_cast<int32_t>(i) + 1;
+        break;
+      }
+    }
+  }
+  Cell typed;
+  MeasureCell(typed, u'z', 16);
+  for (auto _ : state) {
+    InsertCell(doc, 0, column, typed);
+    RelayoutAfterInsert(doc, 0, column, 1);
+    if (rewrapLineOnly) {
+      RewrapLines(ctx, 0, 1);
+    } else {
+      WrapRows(ctx);
+    }
+    benchmark::DoNotOptimize(ctx.totalHeight);
+    state.PauseTiming();
+    RemoveCell(doc, 0, column);
+    LayoutLine(doc, 0);
+    doc.undoList.clear();
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK_CAPTURE(LayoutAndWrap, Page20Formulas, kPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LayoutAndWrap, Long2000Lines500Formulas, kLong)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WrapOnly, Page20Formulas, kPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WrapOnly, Long2000Lines500Formulas, kLong)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, PageInFormula, kPage, true, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, PageInText, kPage, false, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, LongInFormula, kLong, true, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, LongInText, kLong, false, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, LongInFormulaRewrapLine, kLong, true, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, LongInTextRewrapLine, kLong, false, true)->Unit(benchmark::kMicrosecond);
+
+// The width tables of both weights, as start-up fills them.
+void FillWidthTables(benchmark::State& state) {
+  Font();
+  for (auto _ : state) {
+    ResetWidthCaches();
+    benchmark::DoNotOptimize(NormalCharWidth(16, 1) + BoldCharWidth(16, 1));
+  }
+}
+BENCHMARK(FillWidthTables)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vellumite
+
+BENCHMARK_MAIN();

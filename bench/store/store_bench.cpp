@@ -1,0 +1,120 @@
+// A folder of 100,000 messages: opening it (the store's folder list and the
+// folder's index), marking one message read with the safe write of its
+// index, and moving one message to another folder with both indexes written.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "store/names.h"
+#include "store/store.h"
+#include "store/stored_file.h"
+#include "text/utf.h"
+
+namespace vellumite {
+namespace {
+
+constexpr uint32_t kMessages = 100000;
+
+// A store "main" in a directory of its own, its inbox holding kMessages
+// entries with texts of the lengths a real list shows.
+class BigStore {
+ public:
+  BigStore() {
+    root_ = std::filesystem::temp_directory_path() / ("vellumite-store-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ / "main");
+    const std::string store = (root_ / "main").string() + "/";
+
+    UnitWriter list;
+    list.Header();
+    list.Unit(5);
+    list.Unit(1);
+    list.Number32(kMessages + 1);
+    list.Number32(0);
+    list.Text(u"<Untitled>");
+    for (std::u16string_view name : kStandardFolderNames) list.Text(name);
+    for (size_t i = 0; i < kStandardFolderCount; ++i) list.Text(u"");
+    SafeWrite(store + "main.fdb", list.Units());
+
+    for (std::u16string_view name : kStandardFolderNames) {
+      UnitWriter index;
+      index.Header();
+      bool inbox = name == u"inbox";
+      index.Number32(inbox ? kMessages : 0);
+      index.Text(u"");
+      index.Text(std::u16string(name));
+      for (uint32_t i = 1; inbox && i <= kMessages; ++i) {
+        std::u16string number = DecimalName(i);
+        index.Unit(i % 3 == 0 ? 1000 : 0);
+        index.Text(u"05.03.2004 09:07");
+        index.Text(u"correspondent" + number + u"@example.org");
+        index.Text(u"Subject of the message number " + number);
+        index.Text(number);
+      }
+      SafeWrite(store + Utf16ToUtf8(name) + ".fpf", index.Units());
+    }
+  }
+  ~BigStore() { std::filesystem::remove_all(root_); }
+
+  std::string Directory() const { return root_.string() + "/"; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+BigStore& Fixture() {
+  static BigStore store;
+  return store;
+}
+
+void BM_OpenFolderOf100000(benchmark::State& state) {
+  const std::string directory = Fixture().Directory();
+  for (auto _ : state) {
+    auto store = std::make_unique<Store>();
+    store->OpenStore(directory, u"main");
+    benchmark::DoNotOptimize(store->FolderAt(Store::kInbox).EntryCount());
+    // Releasing the records belongs to the program's exit, not to opening.
+    state.PauseTiming();
+    store.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenFolderOf100000)->Unit(benchmark::kMillisecond);
+
+void BM_MarkOneReadIn100000(benchmark::State& state) {
+  Store store;
+  store.OpenStore(Fixture().Directory(), u"main");
+  Folder& inbox = store.FolderAt(Store::kInbox);
+  Entry& entry = inbox.EntryAt(kMessages / 2);
+  for (auto _ : state) {
+    // Alternating, so that every round is a real change that is written.
+    if (entry.unread) {
+      inbox.SetRead(entry);
+    } else {
+      inbox.SetUnread(entry);
+    }
+    if (!inbox.SaveFolderIndex()) state.SkipWithError("index not written");
+  }
+}
+BENCHMARK(BM_MarkOneReadIn100000)->Unit(benchmark::kMillisecond);
+
+void BM_MoveOneOutOf100000(benchmark::State& state) {
+  Store store;
+  store.OpenStore(Fixture().Directory(), u"main");
+  Folder& inbox = store.FolderAt(Store::kInbox);
+  Folder& sent = store.FolderAt(Store::kSent);
+  size_t next = 0;
+  for (auto _ : state) {
+    Message* message = inbox.MessageAt(next++);
+    message->MoveMessage(sent, true);
+  }
+}
+BENCHMARK(BM_MoveOneOutOf100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vellumite
+
+BENCHMARK_MAIN();

@@ -1,0 +1,152 @@
+#include "document/edit/deleting.h"
+
+#include <vector>
+
+#include "document/edit/line_scan.h"
+#include "document/edit/make_cell.h"
+#include "document/edit/rows.h"
+#include "document/model/primitives.h"
+#include "document/model/queries.h"
+#include "render/layout.h"
+
+namespace vellumite {
+namespace {
+
+// Moves the cells from `first` to the end of the line so that the first of
+// them starts at x.
+void CloseUp(Document& doc, int32_t line, int32_t first, int32_t x) {
+  const int32_t count = CellCount(doc, line);
+  if (first >= count) return;
+  ShiftCells(doc, line, first, count - first, x - doc.lines[line].cells[first].x, 0);
+}
+
+void JoinNextLine(EditContext& ctx) {
+  Document& doc = ctx.Doc();
+  const int32_t line = ctx.cursorLine;
+  const int32_t column = ctx.cursorColumn;
+  const int32_t x = doc.lines[line].cells[column].x;
+  const std::vector<Cell> next = doc.lines[line + 1].cells;
+  RemoveCells(doc, line, column, 1);
+  InsertCells(doc, line, column, next);
+  ShiftCells(doc, line, column, static_cast<int32_t>(next.size()), x - (next.empty() ? 0 : next.front().x), 0);
+  RemoveLine(doc, line + 1);
+  RemoveLineRows(ctx, line + 1);
+}
+
+void DeleteAtom(EditContext& ctx) {
+  Document& doc = ctx.Doc();
+  const int32_t line = ctx.cursorLine;
+  const int32_t c = ctx.cursorColumn;
+  const int32_t count = CellCount(doc, line);
+  const CellCode before = CodeAt(doc, line, c - 1);
+  const CellCode after = CodeAt(doc, line, c + 1);
+  const auto& cells = doc.lines[line].cells;
+  if (c > 0 && c < count - 1 && before == FormulaOpen && after == FormulaClose) {
+    // The zone would be empty: it goes with its only cell.
+    const int32_t x = cells[c - 1].x;
+    RemoveCells(doc, line, c - 1, 3);
+    ctx.cursorColumn = c - 1;
+    CloseUp(doc, line, c - 1, x);
+    return;
+  }
+  if (c > 0 && IsOpener(before) && after == CloserOf(before)) {
+    ReplaceCell(doc, line, c, MakeCell(Placeholder, 0));
+    RelayoutAfterInsert(doc, line, c, 1);
+    return;
+  }
+  const bool inZone = IsInFormula(doc, line, c);
+  const int32_t x = cells[c].x;
+  RemoveCell(doc, line, c);
+  if (inZone) {
+    RelayoutAfterInsert(doc, line, c, 0);
+  } else {
+    CloseUp(doc, line, c, x);
+  }
+}
+
+void DeleteStructure(EditContext& ctx) {
+  Document& doc = ctx.Doc();
+  const int32_t line = ctx.cursorLine;
+  const int32_t c = ctx.cursorColumn;
+  const CellCode code = CodeAt(doc, line, c);
+  const int32_t close = CloserIndex(doc, line, c);
+  if (close < 0) return;
+  const auto& cells = doc.lines[line].cells;
+  const CellCode before = CodeAt(doc, line, c - 1);
+  const CellCode after = CodeAt(doc, line, close + 1);
+  if (c > 0 && before == FormulaOpen && after == FormulaClose) {
+    const int32_t x = cells[c - 1].x;
+    RemoveCells(doc, line, c - 1, close - c + 3);
+    ctx.cursorColumn = c - 1;
+    CloseUp(doc, line, c - 1, x);
+    return;
+  }
+  if (c > 0 && IsOpener(before) && after == CloserOf(before)) {
+    RemoveCells(doc, line, c, close - c + 1);
+    InsertCell(doc, line, c, MakeCell(Placeholder, 0));
+    RelayoutAfterInsert(doc, line, c, 1);
+    return;
+  }
+  const int32_t x = cells[c].x;
+  RemoveCells(doc, line, c, close - c + 1);
+  if (code == FormulaOpen) {
+    CloseUp(doc, line, c, x);
+  } else {
+    RelayoutAfterInsert(doc, line, c, 0);
+  }
+}
+
+}  // namespace
+
+void DeleteForward(EditContext& ctx) {
+  Document& doc = ctx.Doc();
+  ClampCursor(ctx);
+  const int32_t line = ctx.cursorLine;
+  const int32_t c = ctx.cursorColumn;
+  const int32_t count = CellCount(doc, line);
+  const bool lastLine = line == static_cast<int32_t>(doc.LineCount()) - 1;
+  if ((lastLine && c >= count - 1) || IsFrameDelimiter(doc, line, c)) return;
+  const CellCode code = CodeAt(doc, line, c);
+  if (code == LineEnd) {
+    JoinNextLine(ctx);
+  } else if (code == Placeholder) {
+    return;
+  } else if (IsAtom(code)) {
+    // An atom between a structure's markers is part of its frame.
+    if (!IsContentPosition(doc, line, c)) return;
+    DeleteAtom(ctx);
+  } else if (IsStructureOpener(code)) {
+    DeleteStructure(ctx);
+  } else {
+    return;  // a closer, a part's opener or a drawn marker
+  }
+  FinishEdit(ctx);
+}
+
+void DeleteBackward(EditContext& ctx) {
+  Document& doc = ctx.Doc();
+  ClampCursor(ctx);
+  const int32_t line = ctx.cursorLine;
+  const int32_t c = ctx.cursorColumn;
+  if ((line == 0 && c == 0) || IsFrameDelimiter(doc, line, c)) return;
+  if (c == 0) {
+    ctx.cursorLine = line - 1;
+    ctx.cursorColumn = CellCount(doc, line - 1) - 1;
+    DeleteForward(ctx);
+    return;
+  }
+  const CellCode b = CodeAt(doc, line, c - 1);
+  if (b == Placeholder) return;
+  if (IsAtom(b)) {
+    if (IsFrameDelimiter(doc, line, c - 1) || !IsContentPosition(doc, line, c - 1)) return;
+    ctx.cursorColumn = c - 1;
+    DeleteForward(ctx);
+  } else if (IsCloser(b) && IsStructureOpener(OpenerOf(b))) {
+    const int32_t open = OpenerIndex(doc, line, c - 1);
+    if (open < 0) return;
+    ctx.cursorColumn = open;
+    DeleteForward(ctx);
+  }
+}
+
+}  // namespace vellumite

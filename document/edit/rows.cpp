@@ -1,0 +1,112 @@
+#include "document/edit/rows.h"
+
+#include <algorithm>
+
+#include "document/edit/line_scan.h"
+#include "render/layout.h"
+
+namespace vellumite {
+
+int32_t LastRow(const EditContext& ctx) { return static_cast<int32_t>(ctx.RowCount()) - 1; }
+
+int32_t RowLine(const EditContext& ctx, int32_t row) {
+  if (row < 0 || row > LastRow(ctx)) return 0;
+  return static_cast<int32_t>(ctx.rows[row].line);
+}
+
+int32_t RowFirst(const EditContext& ctx, int32_t row) {
+  if (row < 0 || row > LastRow(ctx)) return 0;
+  return static_cast<int32_t>(ctx.rows[row].firstCell);
+}
+
+int32_t RowOf(const EditContext& ctx, int32_t line, int32_t column) {
+  // Rows are in letter order: the last one at or before (line, column).
+  const auto after = std::upper_bound(
+      ctx.rows.begin(), ctx.rows.end(), std::pair<int64_t, int64_t>(line, column),
+      [](const std::pair<int64_t, int64_t>& key, const VisualRow& row) {
+        return key < std::pair<int64_t, int64_t>(row.line, row.firstCell);
+      });
+  if (after == ctx.rows.begin()) return 0;
+  return static_cast<int32_t>(after - ctx.rows.begin()) - 1;
+}
+
+int32_t RowEnd(const EditContext& ctx, int32_t row) {
+  const int32_t line = RowLine(ctx, row);
+  const int32_t lastCell = std::max(0, CellCount(ctx.Doc(), line) - 1);
+  if (row + 1 <= LastRow(ctx) && RowLine(ctx, row + 1) == line) {
+    return std::clamp(RowFirst(ctx, row + 1) - 1, 0, lastCell);
+  }
+  return lastCell;
+}
+
+int32_t XHit(const EditContext& ctx, int32_t row, int32_t x) {
+  const int32_t line = RowLine(ctx, row);
+  const int32_t end = RowEnd(ctx, row);
+  if (row < 0 || row > LastRow(ctx)) return end;
+  const int32_t target = x + ctx.rows[row].xStart;
+  const auto& cells = ctx.Doc().lines[line].cells;
+  for (int32_t i = std::min(RowFirst(ctx, row), end); i <= end; ++i) {
+    const Cell& cell = cells[i];
+    if (cell.code == FormulaOpen) continue;
+    if (cell.x <= target && target <= cell.x + cell.width) return i;
+  }
+  return end;
+}
+
+void SetCursorAtRow(EditContext& ctx, int32_t column, int32_t row) {
+  const Document& doc = ctx.Doc();
+  if (row < 0 || row > LastRow(ctx) || ctx.rows[row].line >= doc.LineCount()) {
+    ctx.cursorLine = static_cast<int32_t>(doc.LineCount()) - 1;
+    ctx.cursorColumn = CellCount(doc, ctx.cursorLine) - 1;
+    return;
+  }
+  ctx.cursorLine = RowLine(ctx, row);
+  const int64_t wanted = static_cast<int64_t>(RowFirst(ctx, row)) + std::max(column, 0);
+  ctx.cursorColumn = static_cast<int32_t>(std::min<int64_t>(wanted, CellCount(doc, ctx.cursorLine) - 1));
+}
+
+void AddLineRow(EditContext& ctx, int32_t line) {
+  auto place = std::find_if(ctx.rows.begin(), ctx.rows.end(), [line](const VisualRow& row) {
+    return row.line >= static_cast<uint32_t>(line);
+  });
+  for (auto it = place; it != ctx.rows.end(); ++it) ++it->line;
+  VisualRow row;
+  row.line = static_cast<uint32_t>(line);
+  row.firstCell = 0;
+  row.width = 1;
+  row.height = 17;
+  if (place != ctx.rows.begin()) {
+    const VisualRow& previous = *(place - 1);
+    row.yOffset = previous.yOffset + previous.height + 1;
+  }
+  ctx.rows.insert(place, row);
+}
+
+void RemoveLineRows(EditContext& ctx, int32_t line) {
+  const auto key = static_cast<uint32_t>(line);
+  std::erase_if(ctx.rows, [key](const VisualRow& row) { return row.line == key; });
+  for (auto& row : ctx.rows) {
+    if (row.line > key) --row.line;
+  }
+}
+
+void ClampCursor(EditContext& ctx) {
+  const Document& doc = ctx.Doc();
+  const int32_t lines = static_cast<int32_t>(doc.LineCount());
+  if (ctx.cursorLine < 0) ctx.cursorLine = 0;
+  if (ctx.cursorLine >= lines) {
+    ctx.cursorLine = lines - 1;
+    ctx.cursorColumn = CellCount(doc, ctx.cursorLine) - 1;
+  }
+  ctx.cursorColumn = std::clamp(ctx.cursorColumn, 0, std::max(0, CellCount(doc, ctx.cursorLine) - 1));
+}
+
+void FinishEdit(EditContext& ctx) {
+  // The cells a selection named may have moved: edits end without one.
+  ctx.Doc().selection.Clear();
+  WrapRows(ctx);
+  ClampCursor(ctx);
+  ctx.modified = true;
+}
+
+}  // namespace vellumite

@@ -1,0 +1,72 @@
+#include "document/edit/structure.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "document/edit/copy_selection.h"
+#include "document/edit/delete_selection.h"
+#include "document/edit/insert_codes.h"
+#include "document/edit/line_scan.h"
+#include "document/edit/make_cell.h"
+#include "document/edit/rows.h"
+#include "document/model/primitives.h"
+#include "document/model/queries.h"
+#include "render/layout.h"
+
+namespace vellumite {
+
+int32_t EnsureFormulaZone(EditContext& ctx) {
+  Document& doc = ctx.Doc();
+  const bool empty = doc.LineCount() == 1 && CellCount(doc, 0) == 1;
+  if (empty) {
+    ctx.cursorLine = 0;
+    ctx.cursorColumn = 0;
+  } else if (IsInFormula(doc, ctx.cursorLine, ctx.cursorColumn)) {
+    return 0;
+  }
+  const Cell zone[2] = {MakeCodeCell(FormulaOpen), MakeCodeCell(FormulaClose)};
+  InsertCells(doc, ctx.cursorLine, ctx.cursorColumn, zone);
+  ++ctx.cursorColumn;
+  ctx.modified = true;
+  return 2;
+}
+
+void InsertStructure(EditContext& ctx, std::span<const CellCode> codes, int32_t offset) {
+  Document& doc = ctx.Doc();
+  ClampCursor(ctx);
+  if (codes.empty()) return;
+  std::u16string moved;
+  if (!doc.selection.Empty()) {
+    // What cannot go into a slot (text over several lines) is not cut.
+    if (doc.selection.startLine != doc.selection.endLine) return;
+    moved = CopySelectionCodes(ctx);
+    if (moved.find(LineEnd) != std::u16string::npos) return;
+    DeleteSelection(ctx);
+  }
+  if (!IsContentPosition(doc, ctx.cursorLine, ctx.cursorColumn)) return;
+
+  std::vector<Cell> cells;
+  cells.reserve(codes.size());
+  for (CellCode code : codes) cells.push_back(MakeCell(code, 0));
+
+  const int32_t start = ctx.cursorColumn;
+  const int32_t zone = EnsureFormulaZone(ctx);
+  const int32_t line = ctx.cursorLine;
+  // The structure takes an empty slot's place.
+  if (CodeAt(doc, line, ctx.cursorColumn) == Placeholder) {
+    RemoveCell(doc, line, ctx.cursorColumn);
+  } else if (ctx.cursorColumn > 0 && CodeAt(doc, line, ctx.cursorColumn - 1) == Placeholder &&
+             OpenerIndex(doc, line, ctx.cursorColumn) == ctx.cursorColumn - 2) {
+    --ctx.cursorColumn;
+    RemoveCell(doc, line, ctx.cursorColumn);
+  }
+  const int32_t at = ctx.cursorColumn;
+  InsertCells(doc, line, at, cells);
+  ctx.cursorColumn = at + offset;
+  RelayoutAfterInsert(doc, line, std::min(start, at), static_cast<int32_t>(cells.size()) + zone);
+  if (!moved.empty()) InsertCodes(ctx, moved);
+  FinishEdit(ctx);
+}
+
+}  // namespace vellumite

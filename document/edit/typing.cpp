@@ -1,0 +1,58 @@
+#include "document/edit/typing.h"
+
+#include "document/edit/line_scan.h"
+#include "document/edit/make_cell.h"
+#include "document/edit/rows.h"
+#include "document/model/primitives.h"
+#include "document/model/queries.h"
+#include "render/layout.h"
+
+namespace vellumite {
+
+void TypeCode(EditContext& ctx, CellCode code) {
+  Document& doc = ctx.Doc();
+  const int32_t line = ctx.cursorLine;
+  int32_t column = ctx.cursorColumn;
+  if (!IsAtom(code) || code == Placeholder || !IsContentPosition(doc, line, column)) return;
+  const Cell cell = MakeCell(code, 16);
+  // A caret just behind a slot's lone Placeholder still types into the slot.
+  if (column > 0 && CodeAt(doc, line, column - 1) == Placeholder &&
+      OpenerIndex(doc, line, column) == column - 2) {
+    --column;
+  }
+  if (CodeAt(doc, line, column) == Placeholder) {
+    ReplaceCell(doc, line, column, cell);
+  } else {
+    InsertCell(doc, line, column, cell);
+  }
+  RelayoutAfterInsert(doc, line, column, 1);
+  ctx.cursorColumn = column + 1;
+  FinishEdit(ctx);
+}
+
+void ReplaceAtCursor(EditContext& ctx, CellCode code) {
+  Document& doc = ctx.Doc();
+  const int32_t line = ctx.cursorLine;
+  const int32_t column = ctx.cursorColumn;
+  const CellCode old = CodeAt(doc, line, column);
+  if (!IsAtom(old) || !IsAtom(code) || code == Placeholder) return;
+  const bool frame = IsFrameDelimiter(doc, line, column);
+  if (frame && !IsDelimiter(code)) return;
+  const Cell cell = MakeCell(code, 0);
+  if (frame || IsInFormula(doc, line, column)) {
+    ReplaceCell(doc, line, column, cell);
+    RelayoutAfterInsert(doc, line, column, 1);
+  } else {
+    // Plain text: the rest of the line closes up to the old cell's x, then
+    // the new cell is placed and pushes it on by its own width.
+    const auto& cells = doc.lines[line].cells;
+    const int32_t oldX = cells[column].x;
+    const int32_t nextX = cells[column + 1].x;
+    ReplaceCell(doc, line, column, cell);
+    ShiftCells(doc, line, column + 1, CellCount(doc, line) - column - 1, oldX - nextX, 0);
+    RelayoutAfterInsert(doc, line, column, 1);
+  }
+  FinishEdit(ctx);
+}
+
+}  // namespace vellumite

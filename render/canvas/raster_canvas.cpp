@@ -1,0 +1,158 @@
+#include "render/canvas/raster_canvas.h"
+
+#include <algorithm>
+
+#include "render/canvas/raster_ellipse.h"
+#include "render/canvas/raster_line.h"
+
+namespace vellumite {
+
+RasterCanvas::RasterCanvas(FontSource& fonts, int32_t viewWidth, int32_t viewHeight) : fonts_(fonts) {
+  Resize(viewWidth, viewHeight);
+}
+
+void RasterCanvas::Resize(int32_t viewWidth, int32_t viewHeight) {
+  viewWidth_ = std::max(viewWidth, 0);
+  viewHeight_ = std::max(viewHeight, 0);
+  window_.Reset(viewWidth_ + 2, viewHeight_ + 2, kWhite);
+}
+
+PixelBuffer& RasterCanvas::OffscreenBuffer(int32_t width, int32_t height) {
+  if (offscreen_.Width() == width && offscreen_.Height() == height)
+    offscreen_.Fill(kWhite);
+  else
+    offscreen_.Reset(width, height, kWhite);
+  return offscreen_;
+}
+
+void RasterCanvas::BeginTarget(PixelBuffer& target) {
+  target_ = &target;
+  targetDx_ = 0;
+  targetDy_ = 0;
+}
+
+void RasterCanvas::EndTarget() {
+  target_ = nullptr;
+  targetDx_ = 1;
+  targetDy_ = 1;
+}
+
+void RasterCanvas::Plot(int32_t x, int32_t y, Colour c) {
+  if (target_ != nullptr) {
+    target_->Set(x, y, c);
+  } else if (x >= 0 && y >= 0 && x < viewWidth_ && y < viewHeight_) {
+    window_.Set(x + targetDx_, y + targetDy_, c);
+  }
+}
+
+void RasterCanvas::ShowPanel(int32_t id) {
+  if (onShowPanel) onShowPanel(id);
+}
+
+void RasterCanvas::TintRect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t kind) {
+  int64_t left = x, top = y, w = width, h = height;
+  if (top + h < 0 || top > viewHeight_) return;
+  if (left < 0) {
+    w = std::min<int64_t>(left + w, int64_t{viewWidth_} + 1);
+    left = 0;
+  }
+  if (top < 0) {
+    h = std::min<int64_t>(top + h, viewHeight_);
+    top = 0;
+  }
+  // Past the right or bottom edge the rectangle reaches over the window's
+  // edge by at most two pixels, so its untinted ring lies outside the client.
+  if (left + w > viewWidth_) w = std::min<int64_t>(w, int64_t{viewWidth_} - left + 2);
+  if (top + h > viewHeight_) h = std::min<int64_t>(h, int64_t{viewHeight_} - top + 2);
+  // A rectangle wholly beside the view clips to nothing.
+  if (w <= 0 || h <= 0) return;
+  const Colour colour = TintColour(kind);
+  if (colour == 0) return;
+  const int64_t right = std::min<int64_t>(left + w - 1, window_.Width());
+  const int64_t bottom = std::min<int64_t>(top + h - 1, window_.Height());
+  for (int64_t row = top + 1; row < bottom; ++row)
+    for (int64_t col = left + 1; col < right; ++col)
+      window_.Xor(static_cast<int32_t>(col), static_cast<int32_t>(row), colour);
+}
+
+void RasterCanvas::PlaceCaret(const Box& box) {
+  if (!focused_) return;
+  caret_ = box;
+  caretShown_ = true;
+}
+
+void RasterCanvas::SetPixel(int32_t x, int32_t y, Colour colour) { Plot(x, y, colour); }
+
+void RasterCanvas::MoveTo(int32_t x, int32_t y) { penPosition_ = {x, y}; }
+
+void RasterCanvas::LineTo(int32_t x, int32_t y) {
+  const int32_t limitW = target_ != nullptr ? target_->Width() : viewWidth_;
+  const int32_t limitH = target_ != nullptr ? target_->Height() : viewHeight_;
+  RasterLine(penPosition_.x, penPosition_.y, x, y, limitW, limitH,
+             [this](int32_t px, int32_t py) { Plot(px, py, pen_); });
+  penPosition_ = {x, y};
+}
+
+void RasterCanvas::Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  MoveTo(x1, y1);
+  LineTo(x2, y2);
+}
+
+void RasterCanvas::FrameRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  const Point corners[5] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}, {x1, y1}};
+  Polyline(corners, 5);
+}
+
+void RasterCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  const int32_t limitW = target_ != nullptr ? target_->Width() : viewWidth_;
+  const int32_t limitH = target_ != nullptr ? target_->Height() : viewHeight_;
+  RasterEllipse(left, top, right, bottom, limitW, limitH,
+                [this](int32_t x, int32_t y, bool outline) { Plot(x, y, outline ? pen_ : brush_); });
+}
+
+void RasterCanvas::Polyline(const Point* points, int32_t count) {
+  if (points == nullptr || count < 2) return;
+  // Unlike LineTo, a polyline leaves the pen where it was.
+  const Point saved = penPosition_;
+  penPosition_ = points[0];
+  for (int32_t i = 1; i < count; ++i) LineTo(points[i].x, points[i].y);
+  penPosition_ = saved;
+}
+
+void RasterCanvas::TextChar(int32_t x, int32_t y, int32_t size, char16_t character) {
+  DrawText(x, y, size, FontWeight::Normal, character);
+}
+
+void RasterCanvas::BoldTextChar(int32_t x, int32_t y, int32_t size, char16_t character) {
+  DrawText(x, y, size, FontWeight::Bold, character);
+}
+
+const RasterCanvas::CachedText& RasterCanvas::CachedGlyph(int32_t size, FontWeight weight, char16_t character) {
+  const GlyphKey key{size, weight, character};
+  auto found = glyphs_.find(key);
+  if (found != glyphs_.end()) return found->second;
+  CachedText text;
+  text.advance = fonts_.Advance(size, weight, character);
+  text.bitmap = fonts_.Glyph(size, weight, character);
+  return glyphs_.emplace(key, std::move(text)).first->second;
+}
+
+void RasterCanvas::DrawText(int32_t x, int32_t y, int32_t size, FontWeight weight, char16_t character) {
+  if (size <= 0) return;  // an unmeasured cell has no font height
+  if (size != fontSize_ || weight != fontWeight_) {
+    fontSize_ = size;
+    fontWeight_ = weight;
+    ++fontChanges_;
+  }
+  const CachedText& text = CachedGlyph(size, weight, character);
+  // Opaque background: the whole character cell first, then the ink.
+  for (int32_t row = 0; row < size; ++row)
+    for (int32_t col = 0; col < text.advance; ++col) Plot(x + col, y + row, textBackground_);
+  const GlyphBitmap& g = text.bitmap;
+  if (g.width <= 0 || g.height <= 0 || g.ink.size() < static_cast<size_t>(g.width) * g.height) return;
+  for (int32_t row = 0; row < g.height; ++row)
+    for (int32_t col = 0; col < g.width; ++col)
+      if (g.ink[static_cast<size_t>(row) * g.width + col] != 0) Plot(x + g.left + col, y + g.top + row, text_);
+}
+
+}  // namespace vellumite

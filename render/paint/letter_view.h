@@ -1,0 +1,67 @@
+#pragma once
+// What the letter area keeps for painting a letter: the edit context it
+// shows, its scroll position, the show-empty-slots flag, the highlights that
+// are drawn at the moment, and the callbacks through which the painter
+// reaches the window (the window wires them; tests leave them empty).
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "document/model/edit_context.h"
+#include "render/layout.h"
+
+namespace vellumite {
+
+// An insertion point of the letter: the caret stands before cell `column`.
+struct LetterPosition {
+  int32_t line = 0;
+  int32_t column = 0;
+  bool operator==(const LetterPosition&) const = default;
+};
+
+// The boxes around one insertion point, in row-relative coordinates (line x
+// minus the row's x start, line y plus the row's y offset).
+struct InsertionBoxes {
+  Box before;  // the cell before the caret (empty when it has no highlight)
+  Box after;   // the cell after it
+  Box caret;
+  bool operator==(const InsertionBoxes&) const = default;
+};
+
+// Highlights in window coordinates, and whether each is drawn now.
+struct Highlights {
+  std::array<Box, 3> selection{};  // first row part, middle rows, last row part
+  int32_t selectionCount = 0;
+  bool selectionDrawn = false;
+  Box before;                      // caret neighbours: kinds 2 and 3
+  Box after;
+  bool neighboursDrawn = false;
+  Box caret;
+  Box hoverBefore;                 // hover: kinds 2, 3 and 5
+  Box hoverAfter;
+  Box hoverPoint;
+  bool hoverDrawn = false;
+};
+
+struct LetterView {
+  EditContext* context = nullptr;
+  int32_t hScroll = 0;
+  int32_t vScroll = 0;
+  int32_t viewWidth = 0;   // the letter area's client size
+  int32_t viewHeight = 0;
+  bool showEmptySlots = true;  // Placeholder cells drawn as boxes
+  Highlights highlights;
+
+  // The letter changed since the last paint: the window copies its codes
+  // into the message (the painter clears the context's modified flag after).
+  std::function<void()> onLetterChanged;
+  // The insertion point under a point of the stacked letter (x and y
+  // including the scroll position); the editing engine's hit test.
+  std::function<LetterPosition(int32_t x, int32_t y)> hitTest;
+  // After a paint: the window recomputes the hover at the pointer's real
+  // position (UpdateHover) and updates its scroll bars.
+  std::function<void()> afterPaint;
+};
+
+}  // namespace vellumite

@@ -1,0 +1,56 @@
+#include "render/paint/paint.h"
+
+namespace vellumite {
+
+void PaintLetter(RasterCanvas& canvas, LetterView& view) {
+  if (view.context == nullptr || !view.context->document) return;
+  EditContext& context = *view.context;
+  if (context.modified) {
+    if (view.onLetterChanged) view.onLetterChanged();
+    context.modified = false;
+  }
+  if (canvas.ViewWidth() != view.viewWidth || canvas.ViewHeight() != view.viewHeight)
+    canvas.Resize(view.viewWidth, view.viewHeight);
+  if (context.viewWidth != view.viewWidth || context.viewHeight != view.viewHeight) {
+    context.viewWidth = view.viewWidth;
+    context.viewHeight = view.viewHeight;
+    WrapRows(context);
+  }
+
+  // Off screen: the letter on white, text first, then the drawn cells.
+  canvas.HideCaret();
+  PixelBuffer& bitmap = canvas.OffscreenBuffer(view.viewWidth, view.viewHeight);
+  canvas.BeginTarget(bitmap);
+  canvas.SelectPen(kBlack);
+  canvas.SelectBrush(kWhite);
+  canvas.SetTextColours(kBlack, kWhite);
+  PaintCells(canvas, view);
+  canvas.EndTarget();
+  // The copy replaces whatever highlights the window showed.
+  view.highlights.selectionDrawn = false;
+  view.highlights.neighboursDrawn = false;
+  view.highlights.hoverDrawn = false;
+  // To client (1, 1), clipped to the client area as a copy to the window is.
+  canvas.Window().CopyFrom(bitmap, 2, 2, view.viewWidth - 1, view.viewHeight - 1);
+
+  UpdateHighlights(canvas, view);
+
+  // The strip the copy at (1, 1) leaves uncovered.
+  canvas.SelectPen(kWhite);
+  canvas.MoveTo(0, view.viewHeight);
+  canvas.LineTo(0, 0);
+  canvas.LineTo(view.viewWidth, 0);
+  canvas.SelectPen(kBlack);
+
+  if (view.afterPaint) view.afterPaint();
+}
+
+void DrawTransparentBitmap(PixelBuffer& target, const PixelBuffer& bitmap, int32_t x, int32_t y, Colour key) {
+  for (int32_t row = 0; row < bitmap.Height(); ++row)
+    for (int32_t col = 0; col < bitmap.Width(); ++col) {
+      const Colour c = bitmap.Get(col, row);
+      if (c != key) target.Set(x + col, y + row, c);
+    }
+}
+
+}  // namespace vellumite

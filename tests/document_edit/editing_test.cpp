@@ -1,0 +1,69 @@
+// Typing, line breaks, deleting and inserting codes.
+
+#include "tests/document_edit/script.h"
+
+namespace vellumite::test {
+namespace {
+
+const Script kTyping[] = {
+    {"PlainText", "‸", {Type("ab")}, "ab‸"},
+    {"IntoAnEmptySlotReplacesItsPlaceholder", "$(F(‸?|?))", {Type("x")}, "$(F(x‸|?))"},
+    {"BehindAnEmptySlotsPlaceholderStillFillsTheSlot", "$(F(?‸|?))", {Type("x")}, "$(F(x‸|?))"},
+    {"OutsideAZoneStaysText", "$(a)‸", {Type("b")}, "$(a)b‸"},
+    {"InsideAZone", "$(a‸)", {Type("b")}, "$(ab‸)"},
+    {"ReplaceThePlaceholderOfASlot", "$(F(‸?|?))", {ReplaceWith(u'y')}, "$(F(‸y|?))"},
+    {"ReplaceAPlainCharacter", "a‸bc", {ReplaceWith(u'x')}, "a‸xc"},
+    {"ReplaceNeverTakesTheLineEnd", "ab‸", {ReplaceWith(u'x')}, "ab‸"},
+};
+INSTANTIATE_TEST_SUITE_P(Typing, ScriptTest, ::testing::ValuesIn(kTyping), ScriptName);
+
+const Script kBreakLine[] = {
+    {"InsideAZoneDoesNothing", "$(a‸b)", {Enter}, "$(a‸b)"},
+    {"AtColumnZeroPushesTheLineDown", "‸ab", {Enter}, "\n‸ab"},
+    {"InTheMiddleSplitsTheLine", "ab‸cd", {Enter}, "ab\n‸cd"},
+    {"AtTheLineEndOpensAnEmptyLine", "ab‸\ncd", {Enter}, "ab\n‸\ncd"},
+    {"BeforeAZoneMovesTheZoneDown", "a‸$(x)", {Enter}, "a\n‸$(x)"},
+};
+INSTANTIATE_TEST_SUITE_P(BreakLine, ScriptTest, ::testing::ValuesIn(kBreakLine), ScriptName);
+
+const Script kDelete[] = {
+    {"OnlyCharacterOfANumeratorLeavesAPlaceholder", "$(F(‸x|?))", {Del}, "$(F(‸?|?))"},
+    {"OnlyCharacterOfAZoneTakesTheZone", "a$(‸x)b", {Del}, "a‸b"},
+    {"CharacterInAZone", "$(‸xy)", {Del}, "$(‸y)"},
+    {"PlaceholderStays", "$(F(‸?|?))", {Del}, "$(F(‸?|?))"},
+    {"WholeStructureAtItsOpener", "$(a‸F(x|y)b)", {Del}, "$(a‸b)"},
+    {"StructureAloneInASlotLeavesAPlaceholder", "$(F(‸R(?|x)|y))", {Del}, "$(F(‸?|y))"},
+    {"StructureAloneInAZoneTakesTheZone", "a‸$(F(x|y))", {Del}, "a‸"},
+    {"LineEndJoinsTheNextLine", "ab‸\ncd", {Del}, "ab‸cd"},
+    {"LastLineEndStays", "ab\ncd‸", {Del}, "ab\ncd‸"},
+    {"ClosersAreLeftAlone", "$(F(a‸|b))", {Del}, "$(F(a‸|b))"},
+};
+INSTANTIATE_TEST_SUITE_P(DeleteForward, ScriptTest, ::testing::ValuesIn(kDelete), ScriptName);
+
+const Script kBackspace[] = {
+    {"AfterAFractionRemovesTheWholeFraction", "$(aF(x|y)‸)", {Bksp}, "$(a‸)"},
+    {"AfterAFractionAloneInItsZoneRemovesTheZone", "x$(F(?|?)‸)", {Bksp}, "x‸"},
+    {"AfterAZoneRemovesTheZone", "a$(xy)‸b", {Bksp}, "a‸b"},
+    {"AtColumnZeroJoinsTheLineAbove", "ab\n‸cd", {Bksp}, "ab‸cd"},
+    {"AtTheStartOfTheLetterDoesNothing", "‸ab", {Bksp}, "‸ab"},
+    {"AtTheStartOfASlotDoesNothing", "$(F(‸ab|c))", {Bksp}, "$(F(‸ab|c))"},
+    {"OnlyCharacterOfADenominator", "$(F(a|b‸))", {Bksp}, "$(F(a|‸?))"},
+};
+INSTANTIATE_TEST_SUITE_P(DeleteBackward, ScriptTest, ::testing::ValuesIn(kBackspace), ScriptName);
+
+const Script kInsertCodes[] = {
+    {"TwoLineEndsSplitTheLineIntoThree", "ab‸cd", {Paste("x\ny\nz")}, "abx\ny\nz‸cd"},
+    {"MultiLineTextIntoASlotIsRefused", "$(F(‸?|?))", {Paste("x\ny")}, "$(F(‸?|?))"},
+    {"TextIntoASlotReplacesItsPlaceholder", "$(F(‸?|?))", {Paste("xy")}, "$(F(xy‸|?))"},
+    {"TextIntoAZoneClosesAndReopensIt", "$(a‸b)", {Paste("xy")}, "$(a)xy$(‸b)"},
+    {"OneCharacterIntoAZoneStaysInIt", "$(a‸b)", {Paste("x")}, "$(ax‸b)"},
+    {"AZoneIntoAZoneMerges", "$(a‸b)", {Paste("$(F(x|y))")}, "$(aF(x|y)‸b)"},
+    {"ZoneMarkersDroppedInsideASlot", "$(F(‸?|?))", {Paste("a$(x)")}, "$(F(ax‸|?))"},
+    {"BrokenStructuresAreRepairedFirst", "‸", {Paste("{60401}{60402}a")}, "$(F(a|?))‸"},
+    {"MultiLineTextIntoAZoneKeepsBothZones", "$(a‸b)", {Paste("x\ny")}, "$(a)x\ny$(‸b)"},
+    {"EmptyTextInsertsNothing", "a‸b", {Paste("")}, "a‸b"},
+};
+INSTANTIATE_TEST_SUITE_P(InsertCodes, ScriptTest, ::testing::ValuesIn(kInsertCodes), ScriptName);
+
+}  // namespace
+}  // namespace vellumite::test

@@ -1,0 +1,265 @@
+#include "tests/document_edit/script.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "document/edit/action.h"
+#include "document/edit/bracket_menu.h"
+#include "document/edit/delete_selection.h"
+#include "document/edit/deleting.h"
+#include "document/edit/extend.h"
+#include "document/edit/insert_codes.h"
+#include "document/edit/line_break.h"
+#include "document/edit/matrix_menu.h"
+#include "document/edit/movement.h"
+#include "document/edit/new_letter.h"
+#include "document/edit/templates.h"
+#include "document/edit/typing.h"
+#include "document/edit/undo_commands.h"
+#include "document/model/code_string.h"
+#include "tests/support/notation.h"
+
+namespace vellumite::test {
+namespace {
+
+// Codes of no class stand for the marks while the notation is parsed.
+constexpr char16_t kCaretMark = 60050;
+constexpr char16_t kStartMark = 60051;
+constexpr char16_t kEndMark = 60052;
+
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+struct Marked {
+  std::u16string codes;  // with the last LineEnd, without the 0
+  Position caret;
+  bool selected = false;
+  Position first, last;
+};
+
+Position PositionOf(const std::u16string& codes, size_t flat) {
+  Position at;
+  for (size_t i = 0; i < flat && i < codes.size(); ++i) {
+    if (codes[i] == LineEnd) {
+      ++at.line;
+      at.column = 0;
+    } else {
+      ++at.column;
+    }
+  }
+  return at;
+}
+
+Marked Parse(std::string_view marked) {
+  std::string text(marked);
+  text = Replaced(text, "‸", "{60050}");
+  text = Replaced(text, "«", "{60051}");
+  text = Replaced(text, "»", "{60052}");
+  const std::u16string raw = Codes(text);
+  Marked result;
+  size_t caret = std::u16string::npos, first = std::u16string::npos, last = std::u16string::npos;
+  for (char16_t code : raw) {
+    if (code == kCaretMark) caret = result.codes.size();
+    else if (code == kStartMark) first = result.codes.size();
+    else if (code == kEndMark) last = result.codes.size();
+    else result.codes.push_back(code);
+  }
+  result.codes.push_back(LineEnd);
+  if (caret == std::u16string::npos) throw std::invalid_argument("no caret in \"" + std::string(marked) + "\"");
+  result.caret = PositionOf(result.codes, caret);
+  if ((first == std::u16string::npos) != (last == std::u16string::npos) || (first != std::u16string::npos && last <= first)) {
+    throw std::invalid_argument("unpaired selection marks in \"" + std::string(marked) + "\"");
+  }
+  if (first != std::u16string::npos) {
+    result.selected = true;
+    result.first = PositionOf(result.codes, first);
+    result.last = PositionOf(result.codes, last - 1);
+  }
+  return result;
+}
+
+size_t FlatIndex(const Document& doc, Position at) {
+  size_t flat = 0;
+  for (int32_t line = 0; line < at.line; ++line) flat += doc.lines[line].Count();
+  return flat + static_cast<size_t>(at.column);
+}
+
+}  // namespace
+
+Step Type(std::string_view text) {
+  const std::u16string codes = Codes(text);
+  return Step{"Type \"" + std::string(text) + "\"",
+              [codes](EditContext& ctx) {
+                for (char16_t code : codes) RunAction(ctx, [&] { TypeCode(ctx, code); });
+              },
+              false};
+}
+
+Step TypeCodeStep(char16_t code) {
+  return CommandStep("TypeCode " + std::to_string(code), [code](EditContext& ctx) { TypeCode(ctx, code); });
+}
+
+Step Paste(std::string_view notation) {
+  const std::u16string codes = Codes(notation);
+  return CommandStep("InsertCodes \"" + std::string(notation) + "\"",
+                     [codes](EditContext& ctx) { InsertCodes(ctx, codes); });
+}
+
+Step ReplaceWith(char16_t code) {
+  return CommandStep("ReplaceAtCursor " + std::to_string(code), [code](EditContext& ctx) { ReplaceAtCursor(ctx, code); });
+}
+
+Step Click(int x, int y) {
+  return Step{"Click " + std::to_string(x) + "," + std::to_string(y), [x, y](EditContext& ctx) { HitTest(ctx, x, y); },
+              false};
+}
+
+Step AccentOver(char16_t accent) {
+  return CommandStep("InsertAccentOver", [accent](EditContext& ctx) { InsertAccentOver(ctx, accent); });
+}
+
+Step AccentUnder(char16_t accent) {
+  return CommandStep("InsertAccentUnder", [accent](EditContext& ctx) { InsertAccentUnder(ctx, accent); });
+}
+
+Step Brackets(std::string_view delimiters) {
+  // The notation knows the delimiter characters: read them from a template.
+  std::string probe = "B[" + std::string(delimiters) + "](";
+  std::u16string codes;
+  for (int elements = 1; elements <= 16 && codes.empty(); ++elements) {
+    std::string text = probe;
+    for (int i = 0; i < elements; ++i) text += i == 0 ? "?" : "|?";
+    text += ")";
+    try {
+      const std::u16string built = Codes(text);
+      std::u16string found;
+      for (size_t i = 1; i < built.size(); ++i) {
+        if (IsDelimiter(built[i]) && (built[i - 1] == BracketOpen || built[i - 1] == ElementClose)) {
+          found.push_back(built[i]);
+        }
+      }
+      if (static_cast<int>(found.size()) == elements + 1) codes = found;
+    } catch (const std::exception&) {
+      // not this many elements: try the next count
+    }
+  }
+  if (codes.empty()) throw std::invalid_argument("bad delimiter list " + std::string(delimiters));
+  const int32_t n = static_cast<int32_t>(codes.size()) - 1;
+  std::vector<CellCode> list(codes.begin(), codes.end());
+  return CommandStep("InsertBrackets " + std::string(delimiters),
+                     [n, list](EditContext& ctx) { InsertBrackets(ctx, n, list); });
+}
+
+Step Matrix(char16_t left, char16_t right, int rows, int columns) {
+  return CommandStep("InsertMatrix " + std::to_string(rows) + "x" + std::to_string(columns),
+                     [=](EditContext& ctx) { InsertMatrix(ctx, left, right, rows, columns); });
+}
+
+std::unique_ptr<EditContext> ContextOf(std::string_view marked, int viewWidth, int viewHeight) {
+  const Marked parsed = Parse(marked);
+  auto ctx = std::make_unique<EditContext>();
+  ShowCodeString(*ctx, parsed.codes, viewWidth, viewHeight);
+  std::u16string expected = parsed.codes;
+  expected.push_back(u'\0');
+  if (CodeString(ctx->Doc()) != expected) {
+    throw std::invalid_argument("start letter \"" + std::string(marked) + "\" is not well formed");
+  }
+  ctx->cursorLine = parsed.caret.line;
+  ctx->cursorColumn = parsed.caret.column;
+  if (parsed.selected) SetSelection(ctx->Doc(), parsed.first, parsed.last);
+  return ctx;
+}
+
+std::string MarkedNotation(const EditContext& ctx) {
+  const Document& doc = ctx.Doc();
+  std::u16string codes = CodeString(doc);
+  if (!codes.empty() && codes.back() == u'\0') codes.pop_back();
+  struct Mark {
+    size_t at;
+    int order;
+    char16_t code;
+  };
+  std::vector<Mark> marks;
+  marks.push_back({FlatIndex(doc, Position{ctx.cursorLine, ctx.cursorColumn}), 1, kCaretMark});
+  if (!doc.selection.Empty()) {
+    const Position first{static_cast<int32_t>(doc.selection.startLine), static_cast<int32_t>(doc.selection.startColumn)};
+    const Position last{static_cast<int32_t>(doc.selection.endLine), static_cast<int32_t>(doc.selection.endColumn)};
+    marks.push_back({FlatIndex(doc, first), 2, kStartMark});
+    marks.push_back({FlatIndex(doc, last) + 1, 0, kEndMark});
+  }
+  std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) {
+    return a.at != b.at ? a.at > b.at : a.order > b.order;
+  });
+  for (const Mark& mark : marks) codes.insert(std::min(mark.at, codes.size()), 1, mark.code);
+  // The letter's last LineEnd is implied.
+  const size_t last = codes.rfind(static_cast<char16_t>(LineEnd));
+  if (last != std::u16string::npos) codes.erase(last, 1);
+  std::string text = Notation(codes);
+  text = Replaced(text, "{60050}", "‸");
+  text = Replaced(text, "{60051}", "«");
+  text = Replaced(text, "{60052}", "»");
+  return text;
+}
+
+std::string BrokenRule(const EditContext& ctx) {
+  const Document& doc = ctx.Doc();
+  std::string why;
+  if (!CheckInvariants(doc, &why)) return "invariant: " + why;
+  if (ctx.cursorLine < 0 || ctx.cursorLine >= static_cast<int32_t>(doc.LineCount())) return "cursor line outside";
+  if (ctx.cursorColumn < 0 || ctx.cursorColumn >= static_cast<int32_t>(doc.lines[ctx.cursorLine].Count())) {
+    return "cursor column outside";
+  }
+  if (doc.ActionOpen()) return "an action is left open";
+  const Selection& s = doc.selection;
+  if (s.Empty()) {
+    if (s.startLine || s.startColumn || s.endLine || s.endColumn) return "empty selection with positions";
+  } else {
+    const Selection widened = WidenedSelection(doc, s);
+    if (widened.startLine != s.startLine || widened.startColumn != s.startColumn || widened.endLine != s.endLine ||
+        widened.endColumn != s.endColumn || widened.count != s.count) {
+      return "selection holds part of a structure";
+    }
+  }
+  if (ctx.rows.empty()) return "no display rows";
+  for (size_t i = 0; i < ctx.rows.size(); ++i) {
+    const VisualRow& row = ctx.rows[i];
+    if (row.line >= doc.LineCount() || row.firstCell >= doc.lines[row.line].Count()) return "row outside the letter";
+    if (i > 0 && std::pair(ctx.rows[i - 1].line, ctx.rows[i - 1].firstCell) >= std::pair(row.line, row.firstCell)) {
+      return "rows out of order";
+    }
+  }
+  return {};
+}
+
+void RunSteps(EditContext& ctx, const std::vector<Step>& steps, const std::string& scriptName) {
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const Step& step = steps[i];
+    if (step.action) {
+      RunAction(ctx, [&] { step.run(ctx); });
+    } else {
+      step.run(ctx);
+    }
+    const std::string broken = BrokenRule(ctx);
+    if (!broken.empty()) {
+      ADD_FAILURE() << scriptName << ": after step " << i + 1 << " (" << step.name << "): " << broken << " in \""
+                    << MarkedNotation(ctx) << "\"";
+      return;
+    }
+  }
+}
+
+std::string RunScript(const Script& script) {
+  auto ctx = ContextOf(script.start, script.viewWidth, script.viewHeight);
+  RunSteps(*ctx, script.steps, script.name);
+  return MarkedNotation(*ctx);
+}
+
+std::string Normalised(std::string_view marked) { return MarkedNotation(*ContextOf(marked)); }
+
+}  // namespace vellumite::test

@@ -1,0 +1,181 @@
+// Exact pixels against the golden images in tests/data/paint. They are made
+// on purpose only:  VELLUMITE_REGENERATE_GOLDEN=1 build/bin/render_paint_tests
+// (then look at the changed images before committing them).
+
+#include <gtest/gtest.h>
+
+#include "platform/freetype/freetype_font_source.h"
+#include "render/glyphs/glyphs.h"
+#include "render/glyphs/symbol_designs.h"
+#include "render/paint/paint.h"
+#include "tests/render_paint/letter_fixture.h"
+#include "tests/render_paint/paint_test_support.h"
+
+namespace vellumite {
+namespace {
+
+using testing::CompareWithGolden;
+using testing::LetterTest;
+
+Cell At(CellCode code, int32_t size, int32_t x, int32_t y, int32_t width, int32_t height) {
+  Cell cell;
+  cell.code = code;
+  cell.size = static_cast<int16_t>(size);
+  cell.axis = static_cast<int16_t>(y + size / 2);
+  cell.x = x;
+  cell.y = y;
+  cell.width = width;
+  cell.height = height;
+  return cell;
+}
+
+class GlyphSheetTest : public LetterTest, public ::testing::WithParamInterface<int32_t> {};
+
+// Every symbol glyph of one size class, ten to a row, 20 pixels apart.
+TEST_P(GlyphSheetTest, EverySymbolGlyphOfTheSizeClass) {
+  const int32_t size = GetParam();
+  constexpr int32_t kPerRow = 10, kPitchX = 20;
+  const int32_t pitchY = size + 4;
+  const int32_t count = kLastSymbolGlyph - kFirstSymbolGlyph + 1;
+  PixelBuffer sheet(kPerRow * kPitchX, (count + kPerRow - 1) / kPerRow * pitchY, kWhite);
+  RasterCanvas canvas(font, 0, 0);
+  canvas.BeginTarget(sheet);
+  for (int32_t i = 0; i < count; ++i) {
+    const CellCode code = static_cast<CellCode>(kFirstSymbolGlyph + i);
+    Cell cell = At(code, size, (i % kPerRow) * kPitchX + 2, (i / kPerRow) * pitchY + 2, 0, size);
+    MeasureCell(cell, code, size);
+    cell.x = (i % kPerRow) * kPitchX + 2;
+    cell.y = (i / kPerRow) * pitchY + 2;
+    PaintSymbolGlyph(canvas, cell, 0, 0);
+  }
+  EXPECT_EQ(CompareWithGolden(sheet, "symbols_" + std::to_string(size)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GlyphSheetTest, ::testing::Values(16, 14, 12));
+
+TEST_F(LetterTest, EveryDelimiterAtHeightsAroundItsBreakpoints) {
+  const int32_t heights[] = {12, 13, 14, 15, 16, 17, 18, 24, 25, 40};
+  constexpr int32_t kPitchX = 12;
+  PixelBuffer sheet(23 * kPitchX, 0, kWhite);
+  int32_t total = 0;
+  for (const int32_t h : heights) total += h + 4;
+  sheet.Reset(23 * kPitchX, total, kWhite);
+  RasterCanvas canvas(font, 0, 0);
+  canvas.BeginTarget(sheet);
+  int32_t y = 2;
+  for (const int32_t h : heights) {
+    for (CellCode code = kFirstDelimiter; code <= kLastDelimiter; ++code) {
+      Cell cell;
+      MeasureCell(cell, code, h);
+      cell.x = (code - kFirstDelimiter) * kPitchX + 2;
+      cell.y = y;
+      PaintDelimiter(canvas, cell, 0, 0);
+    }
+    y += h + 4;
+  }
+  EXPECT_EQ(CompareWithGolden(sheet, "delimiters"), "");
+}
+
+TEST_F(LetterTest, EveryAccentAtWidthsAroundItsBands) {
+  const int32_t widths[] = {5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 20, 30};
+  constexpr int32_t kPitchY = 8;
+  PixelBuffer sheet(0, 0, kWhite);
+  int32_t total = 0;
+  for (const int32_t w : widths) total += w + 4;
+  sheet.Reset(total, 12 * kPitchY, kWhite);
+  RasterCanvas canvas(font, 0, 0);
+  canvas.BeginTarget(sheet);
+  int32_t x = 2;
+  for (const int32_t w : widths) {
+    for (CellCode code = kFirstAccent; code <= kLastAccent; ++code) {
+      Cell cell;
+      MeasureCell(cell, code, 16);
+      cell.x = x;
+      cell.y = (code - kFirstAccent) * kPitchY + 1;
+      cell.width = w;
+      PaintAccent(canvas, cell, 0, 0);
+    }
+    x += w + 4;
+  }
+  EXPECT_EQ(CompareWithGolden(sheet, "accents"), "");
+}
+
+struct LetterGolden {
+  const char* name;
+  const char* letter;
+  int32_t width, height;
+};
+
+class LetterGoldenTest : public LetterTest, public ::testing::WithParamInterface<LetterGolden> {};
+
+// The whole letter area as the window shows it, caret neighbours included.
+TEST_P(LetterGoldenTest, PaintsTheLetterArea) {
+  const LetterGolden& g = GetParam();
+  Load(g.letter, g.width, g.height);
+  RasterCanvas canvas(font, 0, 0);
+  PaintLetter(canvas, view);
+  EXPECT_EQ(CompareWithGolden(canvas.Window(), g.name), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, LetterGoldenTest,
+    ::testing::Values(LetterGolden{"root_over_fraction", "$(R(?|F(a|b)))", 40, 50},
+                      LetterGolden{"cube_root", "x$(R(3|yz))", 50, 30},
+                      LetterGolden{"matrix", "$(M[()](a,b;c,d))", 50, 50},
+                      LetterGolden{"matrix_empty_left", "$(M[.|](1,22;333,4))", 70, 50},
+                      LetterGolden{"stretched_delimiter_and_sum", "$(B[()](F(a|F(b|c))){60177}{60173})", 70, 70},
+                      LetterGolden{"big_operators_in_a_fraction", "$(F({60177}{60178}|{60173}{60174}))", 50, 50},
+                      LetterGolden{"decorations", "$(D(:hat|ab|) D(:tilde|abcd|) D(|x|:ubrace) D(n|lim|k))", 140, 50},
+                      LetterGolden{"indices_and_empty_slots", "x$(S(2|i)) $(F(?|?))", 60, 50}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LetterTest, HighlightsOfASelectionOverThreeRows) {
+  Load("ab cd ef gh ij", 30, 90);
+  RasterCanvas canvas(font, 0, 0);
+  context.Doc().selection = {0, 1, 0, 10, 10};
+  PaintLetter(canvas, view);
+  ASSERT_EQ(view.highlights.selectionCount, 3);
+  EXPECT_EQ(CompareWithGolden(canvas.Window(), "selection_three_rows"), "");
+}
+
+TEST_F(LetterTest, CaretNeighboursAndHover) {
+  Load("a$(F(x|y))b", 50, 40);
+  RasterCanvas canvas(font, 0, 0);
+  context.cursorColumn = 1;  // before the zone
+  view.hitTest = [&](int32_t, int32_t) { return LetterPosition{0, static_cast<int32_t>(Find(LineEnd))}; };
+  PaintLetter(canvas, view);
+  UpdateHover(canvas, view, 40, 10);
+  EXPECT_EQ(CompareWithGolden(canvas.Window(), "caret_neighbours_and_hover"), "");
+}
+
+// The real font: depends on the font package, so only two small letters.
+class RealFontTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetFontSource(&font);
+    ResetWidthCaches();
+  }
+  void TearDown() override {
+    ResetWidthCaches();
+    SetFontSource(nullptr);
+  }
+  FreeTypeFontSource font;
+};
+
+TEST_F(RealFontTest, TextAndAFractionInTheArialCompatibleFont) {
+  EditContext context;
+  context.document = std::make_unique<Document>();
+  LoadCodeString(*context.document, Letter("Hello $(F(x+1|y)) Wg\nsecond line {60138}"));
+  LayoutLines(*context.document);
+  LetterView view;
+  view.context = &context;
+  view.viewWidth = 140;
+  view.viewHeight = 60;
+  RasterCanvas canvas(font, 0, 0);
+  canvas.SetFocused(false);
+  PaintLetter(canvas, view);
+  EXPECT_EQ(CompareWithGolden(canvas.Window(), "real_font_letter"), "");
+}
+
+}  // namespace
+}  // namespace vellumite

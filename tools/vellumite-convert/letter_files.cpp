@@ -1,0 +1,119 @@
+#include "tools/vellumite-convert/letter_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "document/model/codes.h"
+#include "store/stored_file.h"
+#include "text/errors.h"
+#include "text/utf.h"
+
+namespace vellumite {
+namespace {
+
+std::string LowerExtension(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string ext = path.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) RaiseFileError(kErrorFileOpen, path);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) RaiseFileError(kErrorFileRead, path);
+  return bytes.str();
+}
+
+constexpr std::u16string_view kBodyKey = u"Body:";
+
+}  // namespace
+
+LetterFormat FormatOfPath(const std::string& path) {
+  const std::string ext = LowerExtension(path);
+  if (ext == "fp") return LetterFormat::Fp;
+  if (ext == "fpm") return LetterFormat::Fpm;
+  if (ext == "txt") return LetterFormat::Txt;
+  if (ext == "png") return LetterFormat::Png;
+  if (ext == "tex") return LetterFormat::Tex;
+  return LetterFormat::Unknown;
+}
+
+std::u16string ParseStoredLetter(std::u16string_view units) {
+  if (units.size() < kHeaderUnits) throw LetterFileError("too short for a stored letter");
+  if (!HeaderAccepted(units)) throw LetterFileError("not a stored letter (wrong signature or version)");
+  const std::u16string_view codes = units.substr(kHeaderUnits);
+  const size_t end = codes.find(u'\0');
+  if (end == std::u16string_view::npos) throw LetterFileError("the letter is cut off (no terminating 0)");
+  return std::u16string(codes.substr(0, end));
+}
+
+std::u16string ParseMessageBody(std::u16string_view units) {
+  if (units.size() < 6) throw LetterFileError("too short for a stored message");
+  if (!HeaderAccepted(units)) throw LetterFileError("not a stored message (wrong signature or version)");
+  // Header lines start at unit 6 and after each 0; "Body:" counts only there,
+  // so a subject that holds "Body:" cannot cut the header short.
+  size_t lineStart = 6;
+  while (lineStart <= units.size()) {
+    if (units.substr(lineStart).starts_with(kBodyKey)) {
+      std::u16string body(units.substr(lineStart + kBodyKey.size()));
+      const size_t end = body.find(u'\0');
+      if (end != std::u16string::npos) body.resize(end);
+      return body;
+    }
+    const size_t zero = units.find(u'\0', lineStart);
+    if (zero == std::u16string_view::npos) break;
+    lineStart = zero + 1;
+  }
+  throw LetterFileError("the message has no body");
+}
+
+std::u16string PlainTextCodes(std::string_view utf8) {
+  const std::u16string text = Utf8ToUtf16(utf8);
+  std::u16string codes;
+  codes.reserve(text.size() + 1);
+  for (const char16_t unit : text) {
+    if (unit == u'\r') continue;
+    if (unit == u'\n') {
+      codes.push_back(static_cast<char16_t>(LineEnd));
+    } else if (unit >= kFirstOrdinary && unit <= kLastOrdinary) {
+      codes.push_back(unit);
+    } else {
+      codes.push_back(u'?');
+    }
+  }
+  return codes;
+}
+
+std::u16string ReadLetterCodes(const std::string& path) {
+  switch (FormatOfPath(path)) {
+    case LetterFormat::Fp:
+      return ParseStoredLetter(ReadWholeFile(path));
+    case LetterFormat::Fpm:
+      return ParseMessageBody(ReadWholeFile(path));
+    case LetterFormat::Txt:
+      return PlainTextCodes(ReadBytes(path));
+    default:
+      throw LetterFileError("unknown input type (use .fp, .fpm or .txt)");
+  }
+}
+
+std::u16string StoredLetterUnits(std::u16string_view codeString) {
+  UnitWriter writer(codeString.size() + kHeaderUnits + 2);
+  writer.Header();
+  std::u16string_view codes = codeString;
+  const size_t end = codes.find(u'\0');
+  if (end != std::u16string_view::npos) codes = codes.substr(0, end);
+  writer.Raw(codes);
+  if (codes.empty() || codes.back() != static_cast<char16_t>(LineEnd)) writer.Unit(static_cast<char16_t>(LineEnd));
+  writer.Unit(0);
+  return writer.Units();
+}
+
+}  // namespace vellumite

@@ -1,0 +1,44 @@
+#pragma once
+// The letter files of the conversion tool, chosen by extension:
+//   .fp   a stored letter: the stored-file header "FP", 1, 0, then the
+//         letter's code string with its final LineEnd and the terminating 0
+//   .fpm  a stored message of the mail store: its body is the letter
+//   .txt  UTF-8 text, taken as a pasted plain text is
+// Reading raises LetterFileError (what is wrong) or the file errors of the
+// stored-file conventions (3001 cannot open, 3002 cannot read, 3005 refused).
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vellumite {
+
+enum class LetterFormat { Unknown, Fp, Fpm, Txt, Png, Tex };
+
+// By the path's extension, ignoring case.
+LetterFormat FormatOfPath(const std::string& path);
+
+class LetterFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The code string a file holds (not yet repaired; the loader does that).
+std::u16string ReadLetterCodes(const std::string& path);
+
+// The units of a stored letter file.
+std::u16string ParseStoredLetter(std::u16string_view units);
+// The body of a stored message file's units: everything after the first
+// line start that reads "Body:" (units 6 onward, each line ended by 0).
+std::u16string ParseMessageBody(std::u16string_view units);
+// Plain text as a pasted text becomes codes: CR dropped, LF a LineEnd,
+// every other unit outside 2..60000 (which could pass for a marker) becomes
+// "?". Invalid UTF-8 reads as "?" too.
+std::u16string PlainTextCodes(std::string_view utf8);
+
+// The units of a stored letter file for a code string (its final LineEnd
+// added when missing, the terminating 0 written).
+std::u16string StoredLetterUnits(std::u16string_view codeString);
+
+}  // namespace vellumite

@@ -1,0 +1,41 @@
+#include "tools/vellumite-convert/letter_image.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "document/model/code_string.h"
+#include "platform/api/font_source.h"
+#include "render/canvas/raster_canvas.h"
+#include "render/layout.h"
+#include "render/paint/paint.h"
+
+namespace vellumite {
+
+EditContext LetterContext(std::u16string_view codes, int32_t width) {
+  EditContext context;
+  context.document = std::make_unique<Document>();
+  LoadCodeString(*context.document, codes);
+  LayoutLines(*context.document);
+  context.viewWidth = width;
+  context.viewHeight = 0;
+  WrapRows(context);
+  return context;
+}
+
+PixelBuffer PaintLetterImage(EditContext& context, const LetterImageOptions& options) {
+  const int32_t width = std::max(options.width, 1);
+  const int32_t height = std::max(context.totalHeight, 1);
+  PixelBuffer image(width, height, kWhite);
+  RasterCanvas canvas(CurrentFontSource(), 0, 0);
+  canvas.BeginTarget(image);
+  LetterView view;
+  view.context = &context;
+  view.viewWidth = width;
+  view.viewHeight = height;
+  view.showEmptySlots = options.showEmptySlots;
+  PaintCells(canvas, view);
+  canvas.EndTarget();
+  return image;
+}
+
+}  // namespace vellumite
