@@ -20,6 +20,7 @@ void PixelBuffer::FillRect(int32_t x, int32_t y, int32_t width, int32_t height, 
   const int64_t top = std::max<int64_t>(y, 0);
   const int64_t right = std::min<int64_t>(int64_t{x} + width, width_);
   const int64_t bottom = std::min<int64_t>(int64_t{y} + height, height_);
+  if (right <= left || bottom <= top) return;
   for (int64_t row = top; row < bottom; ++row) {
     auto first = pixels_.begin() + static_cast<std::ptrdiff_t>(row * width_ + left);
     std::fill(first, first + static_cast<std::ptrdiff_t>(right - left), c);

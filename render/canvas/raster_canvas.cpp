@@ -45,6 +45,19 @@ void RasterCanvas::Plot(int32_t x, int32_t y, Colour c) {
   }
 }
 
+void RasterCanvas::Fill(int32_t x, int32_t y, int32_t width, int32_t height, Colour c) {
+  if (target_ != nullptr) {
+    target_->FillRect(x, y, width, height, c);
+    return;
+  }
+  const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
+  const int64_t right = std::min<int64_t>(int64_t{x} + width, viewWidth_);
+  const int64_t bottom = std::min<int64_t>(int64_t{y} + height, viewHeight_);
+  if (right <= left || bottom <= top) return;
+  window_.FillRect(static_cast<int32_t>(left + targetDx_), static_cast<int32_t>(top + targetDy_),
+                   static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top), c);
+}
+
 void RasterCanvas::ShowPanel(int32_t id) {
   if (onShowPanel) onShowPanel(id);
 }
@@ -133,7 +146,22 @@ const RasterCanvas::CachedText& RasterCanvas::CachedGlyph(int32_t size, FontWeig
   if (found != glyphs_.end()) return found->second;
   CachedText text;
   text.advance = fonts_.Advance(size, weight, character);
-  text.bitmap = fonts_.Glyph(size, weight, character);
+  const GlyphBitmap g = fonts_.Glyph(size, weight, character);
+  if (g.width > 0 && g.height > 0 && g.ink.size() >= static_cast<size_t>(g.width) * g.height) {
+    for (int32_t row = 0; row < g.height; ++row) {
+      const uint8_t* ink = &g.ink[static_cast<size_t>(row) * g.width];
+      for (int32_t col = 0; col < g.width;) {
+        if (ink[col] == 0) {
+          ++col;
+          continue;
+        }
+        int32_t end = col;
+        while (end < g.width && ink[end] != 0) ++end;
+        text.runs.push_back({g.top + row, g.left + col, end - col});
+        col = end;
+      }
+    }
+  }
   return glyphs_.emplace(key, std::move(text)).first->second;
 }
 
@@ -146,13 +174,8 @@ void RasterCanvas::DrawText(int32_t x, int32_t y, int32_t size, FontWeight weigh
   }
   const CachedText& text = CachedGlyph(size, weight, character);
   // Opaque background: the whole character cell first, then the ink.
-  for (int32_t row = 0; row < size; ++row)
-    for (int32_t col = 0; col < text.advance; ++col) Plot(x + col, y + row, textBackground_);
-  const GlyphBitmap& g = text.bitmap;
-  if (g.width <= 0 || g.height <= 0 || g.ink.size() < static_cast<size_t>(g.width) * g.height) return;
-  for (int32_t row = 0; row < g.height; ++row)
-    for (int32_t col = 0; col < g.width; ++col)
-      if (g.ink[static_cast<size_t>(row) * g.width + col] != 0) Plot(x + g.left + col, y + g.top + row, text_);
+  Fill(x, y, text.advance, size, textBackground_);
+  for (const InkRun& run : text.runs) Fill(x + run.column, y + run.row, run.length, 1, text_);
 }
 
 }  // namespace vellumite

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/api/font_source.h"
 #include "render/canvas/canvas.h"
@@ -84,6 +85,8 @@ class RasterCanvas : public Canvas {
 
  private:
   void Plot(int32_t x, int32_t y, Colour c);
+  // Fills a rectangle of the target, clipped as Plot clips.
+  void Fill(int32_t x, int32_t y, int32_t width, int32_t height, Colour c);
   void DrawText(int32_t x, int32_t y, int32_t size, FontWeight weight, char16_t character);
 
   FontSource& fonts_;
@@ -116,9 +119,13 @@ class RasterCanvas : public Canvas {
       return (static_cast<size_t>(k.size) << 20) ^ (static_cast<size_t>(k.weight) << 17) ^ k.character;
     }
   };
+  // A glyph as horizontal runs of ink, drawn as fills.
+  struct InkRun {
+    int32_t row, column, length;
+  };
   struct CachedText {
     int32_t advance = 0;
-    GlyphBitmap bitmap;
+    std::vector<InkRun> runs;
   };
   const CachedText& CachedGlyph(int32_t size, FontWeight weight, char16_t character);
   std::unordered_map<GlyphKey, CachedText, GlyphKeyHash> glyphs_;
