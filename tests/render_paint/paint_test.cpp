@@ -55,8 +55,15 @@ INSTANTIATE_TEST_SUITE_P(
 class PaintTest : public LetterTest {
  protected:
   RasterCanvas canvas{font, 0, 0};
-  // The composed client area with no highlights: the bitmap the paint copied.
-  const PixelBuffer& Composed() { return canvas.LastOffscreen(); }
+  // The letter composed off screen, with no highlights: what the paint must
+  // have placed at (1, 1) of the client area.
+  PixelBuffer Composed() {
+    PixelBuffer bitmap(view.viewWidth, view.viewHeight, kWhite);
+    RasterCanvas offscreen(font, 0, 0);
+    offscreen.BeginTarget(bitmap);
+    PaintCells(offscreen, view);
+    return bitmap;
+  }
 };
 
 TEST_F(PaintTest, EmptyFractionShowsOnlyItsRuleWithoutTheFlagAndTwoBoxesWithIt) {
