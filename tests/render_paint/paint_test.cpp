@@ -238,14 +238,20 @@ TEST_F(PaintTest, HoverOverTheSameInsertionPointTwiceDrawsOnce) {
   EXPECT_EQ(third.operations[0], "TintRect 1,1 10,18 2");
 }
 
-TEST_F(PaintTest, LetterChangedIsReportedOnceAndTheFlagCleared) {
+TEST_F(PaintTest, LetterChangedIsReportedOnceAndTheWindowCalledAfterEachPaint) {
   Load("x", 30, 30);
-  int32_t reports = 0;
+  int32_t reports = 0, afterPaints = 0;
   view.onLetterChanged = [&] { ++reports; };
+  // The window recomputes the hover at the pointer's real position here.
+  view.afterPaint = [&] {
+    ++afterPaints;
+    EXPECT_FALSE(view.highlights.hoverDrawn);
+  };
   context.modified = true;
   PaintLetter(canvas, view);
   PaintLetter(canvas, view);
   EXPECT_EQ(reports, 1);
+  EXPECT_EQ(afterPaints, 2);
   EXPECT_FALSE(context.modified);
 }
 
