@@ -66,6 +66,17 @@ class Checker {
     stack_.push_back(Frame{Kind::Top});
   }
 
+  // Most codes are atoms in running text or in a slot: those are taken
+  // here without the full step.
+  bool Take(CellCode c) {
+    Frame& f = stack_.back();
+    if (f.kind <= Kind::Slot && (Classes().bits[c] & kAtomBit)) {
+      ++f.count;
+      return true;
+    }
+    return Step(c);
+  }
+
   bool Step(CellCode c) {
     Frame& f = stack_.back();
     switch (f.kind) {
@@ -210,7 +221,7 @@ bool Check(size_t count, int32_t maxDepth, std::string* why, CodeAt codeAt) {
       if (why) *why = "a code of no class";
       return false;
     }
-    if (!checker.Step(c)) return false;
+    if (!checker.Take(c)) return false;
   }
   return checker.Finish();
 }
