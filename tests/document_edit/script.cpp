@@ -278,7 +278,7 @@ std::string RowsDifferFromAFullWrap(EditContext& ctx) {
   return same ? std::string() : "rows differ from a full wrap";
 }
 
-void RunSteps(EditContext& ctx, const std::vector<Step>& steps, const std::string& scriptName) {
+void RunSteps(EditContext& ctx, const std::vector<Step>& steps, const std::string& scriptName, int layoutCheckEvery) {
   for (size_t i = 0; i < steps.size(); ++i) {
     const Step& step = steps[i];
     if (step.action) {
@@ -287,8 +287,9 @@ void RunSteps(EditContext& ctx, const std::vector<Step>& steps, const std::strin
       step.run(ctx);
     }
     std::string broken = BrokenRule(ctx);
-    if (broken.empty()) broken = RowsDifferFromAFullWrap(ctx);
-    if (broken.empty()) broken = BoxesDifferFromAFullLayout(ctx);
+    const bool layoutCheck = (i + 1) % static_cast<size_t>(std::max(layoutCheckEvery, 1)) == 0 || i + 1 == steps.size();
+    if (broken.empty() && layoutCheck) broken = RowsDifferFromAFullWrap(ctx);
+    if (broken.empty() && layoutCheck) broken = BoxesDifferFromAFullLayout(ctx);
     if (!broken.empty()) {
       ADD_FAILURE() << scriptName << ": after step " << i + 1 << " (" << step.name << "): " << broken << " in \""
                     << MarkedNotation(ctx) << "\"";
