@@ -3,11 +3,8 @@
 #include <algorithm>
 
 #include "encoding/base64_tables.h"
+#include "encoding/wide_loops.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define VELLUMITE_AVX2_BASE64 1
-#endif
 
 namespace vellumite {
 namespace {
@@ -21,9 +18,7 @@ struct NoBlocks {
   size_t Decode(const uint8_t*, size_t, char*) const { return 0; }
 };
 
-#ifdef VELLUMITE_AVX2_BASE64
-
-#define VELLUMITE_AVX2 __attribute__((target("avx2")))
+#ifdef VELLUMITE_HAVE_AVX2_LOOPS
 
 // 32 six-bit values to their characters: an index per range (0 for a-z,
 // 1..12 for 0-9 + /, 13 for A-Z) picks the offset to add.
@@ -107,13 +102,6 @@ struct Avx2Blocks {
   }
 };
 
-bool allowWide = true;
-
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has && allowWide;
-}
-
 #endif
 
 // The loops are inlined into each caller so the wide variant runs wholly with
@@ -175,15 +163,12 @@ template <typename Blocks>
       out += 3;
       i += 4;
     }
-    if (i < n && (in[i] == '\r' || in[i] == '\n')) {  // a line break between groups
-      ++i;
-      continue;
-    }
-    return {i, static_cast<size_t>(out - start)};
+    if (i == n || (in[i] != '\r' && in[i] != '\n')) return {i, static_cast<size_t>(out - start)};
+    while (i < n && (in[i] == '\r' || in[i] == '\n')) ++i;  // a line break between groups
   }
 }
 
-#ifdef VELLUMITE_AVX2_BASE64
+#ifdef VELLUMITE_HAVE_AVX2_LOOPS
 VELLUMITE_AVX2 size_t EncodeAvx2(const uint8_t* in, size_t n, char* out, size_t lineLength, bool lineBreaks) {
   return EncodeLoop(Avx2Blocks{}, in, n, out, lineLength, lineBreaks);
 }
@@ -194,22 +179,16 @@ VELLUMITE_AVX2 DecodedRun DecodeAvx2(const uint8_t* in, size_t n, char* out) {
 
 }  // namespace
 
-void AllowWideBase64([[maybe_unused]] bool allow) {
-#ifdef VELLUMITE_AVX2_BASE64
-  allowWide = allow;
-#endif
-}
-
 size_t EncodeBase64Run(const uint8_t* in, size_t n, char* out, size_t lineLength, bool lineBreaks) {
-#ifdef VELLUMITE_AVX2_BASE64
-  if (HasAvx2()) return EncodeAvx2(in, n, out, lineLength, lineBreaks);
+#ifdef VELLUMITE_HAVE_AVX2_LOOPS
+  if (UseWideLoops()) return EncodeAvx2(in, n, out, lineLength, lineBreaks);
 #endif
   return EncodeLoop(NoBlocks{}, in, n, out, lineLength, lineBreaks);
 }
 
 DecodedRun DecodeBase64Run(const uint8_t* in, size_t n, char* out) {
-#ifdef VELLUMITE_AVX2_BASE64
-  if (HasAvx2()) return DecodeAvx2(in, n, out);
+#ifdef VELLUMITE_HAVE_AVX2_LOOPS
+  if (UseWideLoops()) return DecodeAvx2(in, n, out);
 #endif
   return DecodeLoop(NoBlocks{}, in, n, out);
 }

@@ -22,8 +22,4 @@ struct DecodedRun {
 // else: padding, another character, a group cut short.
 DecodedRun DecodeBase64Run(const uint8_t* in, size_t n, char* out);
 
-// Whether the wide loops may be used where the processor has them (on by
-// default; tests turn it off to check the group-by-group loops too).
-void AllowWideBase64(bool allow);
-
 }  // namespace vellumite

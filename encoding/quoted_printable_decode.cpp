@@ -1,5 +1,7 @@
 #include "encoding/quoted_printable.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -9,12 +11,16 @@
 namespace vellumite {
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+constexpr std::array<int8_t, 256> MakeHexValues() {
+  std::array<int8_t, 256> values{};
+  for (auto& v : values) v = -1;
+  for (int d = 0; d < 10; ++d) values['0' + d] = static_cast<int8_t>(d);
+  for (int d = 0; d < 6; ++d) values['A' + d] = values['a' + d] = static_cast<int8_t>(10 + d);
+  return values;
 }
+constexpr std::array<int8_t, 256> kHexValues = MakeHexValues();
+
+int HexValue(char c) { return kHexValues[static_cast<uint8_t>(c)]; }
 
 size_t Decode(std::string_view encoded, std::span<char> out, bool underscoreIsSpace) {
   RequireRoom(out, DecodeQuotedPrintableLength(encoded.size()), "DecodeQuotedPrintable");
@@ -23,7 +29,7 @@ size_t Decode(std::string_view encoded, std::span<char> out, bool underscoreIsSp
   const size_t n = encoded.size();
   char* to = out.data();
   for (size_t i = 0; i < n; ++i) {
-    if (!underscoreIsSpace) {  // copy up to the next "=" in one piece
+    if (!underscoreIsSpace && encoded[i] != '=') {  // copy up to the next "=" in one piece
       const void* next = std::memchr(encoded.data() + i, '=', n - i);
       const size_t run = (next == nullptr ? n : static_cast<size_t>(static_cast<const char*>(next) - encoded.data())) - i;
       std::memcpy(to, encoded.data() + i, run);

@@ -1,11 +1,13 @@
 #include "encoding/quoted_printable.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "encoding/output_room.h"
+#include "encoding/quoted_printable_runs.h"
 #include "text/errors.h"
 
 namespace vellumite {
@@ -43,9 +45,9 @@ std::array<uint8_t, 256> BodyClasses(bool plain, bool eightBit) {
 // One loop for writing and for counting (`to` is not used when counting), so
 // QuotedPrintableLength always agrees with the encoder. Locals only: stores
 // through a char pointer would otherwise force the state back to memory.
-template <bool kWrite>
-size_t EncodeBody(std::string_view bytes, char* to, bool plain, bool eightBit) {
-  const std::array<uint8_t, 256> classes = BodyClasses(plain, eightBit);
+template <bool kWrite, typename Runs>
+[[gnu::always_inline]] inline size_t EncodeBodyLoop(const Runs& runs, std::string_view bytes, char* to,
+                                                    const std::array<uint8_t, 256>& classes) {
   const auto* in = reinterpret_cast<const uint8_t*>(bytes.data());
   const size_t n = bytes.size();
   size_t count = 0;
@@ -71,44 +73,68 @@ size_t EncodeBody(std::string_view bytes, char* to, bool plain, bool eightBit) {
     put('0');
     column += 3;
   };
-  for (size_t i = 0; i < n; ++i) {
-    // Eight literals at a time while they fit on the line.
-    while (i + 8 <= n && column + 8 <= kMaxLineContent) {
-      const uint8_t any = classes[in[i]] | classes[in[i + 1]] | classes[in[i + 2]] | classes[in[i + 3]] |
-                          classes[in[i + 4]] | classes[in[i + 5]] | classes[in[i + 6]] | classes[in[i + 7]];
-      if (any != kLiteral) break;
-      if constexpr (kWrite) std::memcpy(to + count, in + i, 8);
-      count += 8;
-      column += 8;
-      i += 8;
+  size_t i = 0;
+  while (i < n) {
+    // The run of literals that fits the line: 32 at a time where it can, then
+    // byte by byte up to the line's end.
+    if (column + 32 <= kMaxLineContent) {
+      const size_t run = runs.template CopyLiterals<kWrite>(in + i, std::min(n - i, kMaxLineContent - column),
+                                                            kWrite ? to + count : nullptr);
+      count += run;
+      column += run;
+      i += run;
+    }
+    while (i < n && column < kMaxLineContent && classes[in[i]] == kLiteral) {
+      put(static_cast<char>(in[i++]));
+      ++column;
     }
     if (i == n) break;
-    const uint8_t b = in[i];
+    const uint8_t b = in[i++];
     const uint8_t cls = classes[b];
-    if (cls == kLiteral) {
-      if (column == kMaxLineContent) softBreak();
+    if (cls == kLiteral) {  // the line is full
+      softBreak();
       put(static_cast<char>(b));
       ++column;
-      continue;
-    }
-    if (cls != kEncoded) {
-      if (i > 0 && in[i - 1] == ' ') encodeTrailingSpace();
+    } else if (cls == kEncoded) {
+      if (column + 3 > kMaxLineContent) softBreak();
+      put('=');
+      put(kHex[b >> 4]);
+      put(kHex[b & 15]);
+      column += 3;
+    } else {
+      if (i > 1 && in[i - 2] == ' ') encodeTrailingSpace();
       if (cls == kLf) {
         put('\r');
         put('\n');
         column = 0;
       }
-      continue;
     }
-    if (column + 3 > kMaxLineContent) softBreak();
-    put('=');
-    put(kHex[b >> 4]);
-    put(kHex[b & 15]);
-    column += 3;
   }
   if (n > 0 && in[n - 1] == ' ') encodeTrailingSpace();
   if (column > kLastLineLimit) softBreak();
   return count;
+}
+
+qp::LiteralTable Literals(const std::array<uint8_t, 256>& classes) {
+  qp::LiteralTable literal{};
+  for (int b = 0; b < 256; ++b) literal[b] = classes[b] == kLiteral;
+  return literal;
+}
+
+#ifdef VELLUMITE_HAVE_AVX2_LOOPS
+template <bool kWrite>
+VELLUMITE_AVX2 size_t EncodeBodyAvx2(std::string_view bytes, char* to, const std::array<uint8_t, 256>& classes) {
+  return EncodeBodyLoop<kWrite>(qp::Avx2Runs(Literals(classes)), bytes, to, classes);
+}
+#endif
+
+template <bool kWrite>
+size_t EncodeBody(std::string_view bytes, char* to, bool plain, bool eightBit) {
+  const std::array<uint8_t, 256> classes = BodyClasses(plain, eightBit);
+#ifdef VELLUMITE_HAVE_AVX2_LOOPS
+  if (UseWideLoops()) return EncodeBodyAvx2<kWrite>(bytes, to, classes);
+#endif
+  return EncodeBodyLoop<kWrite>(qp::NoRuns(Literals(classes)), bytes, to, classes);
 }
 
 template <bool kWrite>

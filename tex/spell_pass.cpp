@@ -40,13 +40,17 @@ std::vector<Piece> SpellPass(std::u16string_view codes) {
   std::vector<Piece> pieces;
   pieces.reserve(codes.size());
   bool inZone = false;
+  // A script at the start of a zone takes the atom before the zone as its
+  // base, so that atom is written in math mode.
+  auto joinsFormula = [&](size_t i) {
+    return !inZone && i + 2 < codes.size() && codes[i + 1] == FormulaOpen && IsScriptOpener(codes[i + 2]);
+  };
   for (size_t i = 0; i < codes.size(); ++i) {
     const CellCode code = codes[i];
     Piece piece;
     piece.code = code;
     if (code < 128 && kPlainAscii.table[code]) {
-      piece.joinsFormula = !inZone && i + 2 < codes.size() && codes[i + 1] == FormulaOpen &&
-                           IsScriptOpener(codes[i + 2]);
+      piece.joinsFormula = joinsFormula(i);
       piece.text = codes.substr(i, 1);
     } else if (code == MatrixBodyBegin || code == MatrixBodyEnd || code == MatrixRowEnd) {
       // Unused in letters; inside the conversion they mean the matrix rows.
@@ -56,10 +60,7 @@ std::vector<Piece> SpellPass(std::u16string_view codes) {
     } else if (code == FormulaClose || code == LineEnd) {
       inZone = false;
     } else if (IsAtom(code) && code != Placeholder) {
-      // A script at the start of a zone takes the atom before the zone as its
-      // base, so that atom is written in math mode.
-      piece.joinsFormula = !inZone && i + 2 < codes.size() && codes[i + 1] == FormulaOpen &&
-                           IsScriptOpener(codes[i + 2]);
+      piece.joinsFormula = joinsFormula(i);
       const bool math = inZone || piece.joinsFormula;
       if (code == DelimEmpty && !IsMatrixDelimiter(codes, i)) {
         piece.text = {};

@@ -1,5 +1,7 @@
 #include "document/edit/clipboard_exchange.h"
 
+#include <new>
+
 #include "document/edit/action.h"
 #include "document/edit/copy_selection.h"
 #include "document/edit/delete_selection.h"
@@ -7,6 +9,7 @@
 #include "document/model/code_string.h"
 #include "encoding/text_conversions.h"
 #include "tex/tex_export.h"
+#include "text/errors.h"
 
 namespace vellumite {
 
@@ -14,9 +17,14 @@ void PutCodesOnClipboard(Clipboard& clipboard, std::u16string_view codes) {
   const size_t end = codes.find(u'\0');
   if (end != std::u16string_view::npos) codes = codes.substr(0, end);
   ClipboardContent content;
-  content.codes = std::u16string(codes);
-  content.text = ToTeX(codes);
-  content.narrowText = ToAnsi(content.text);
+  try {
+    content.codes = std::u16string(codes);
+    content.text = ToTeX(codes);
+    content.narrowText = ToAnsi(content.text);
+  } catch (const std::bad_alloc&) {
+    // Nothing has reached the clipboard yet.
+    RaiseMemoryError();
+  }
   clipboard.Put(content);
 }
 
@@ -34,9 +42,13 @@ std::u16string PlainTextCodes(std::u16string_view text) {
 }
 
 std::u16string ReadClipboardCodes(Clipboard& clipboard) {
-  if (std::optional<std::u16string> codes = clipboard.PrivateCodes()) return RepairCodeString(*codes);
-  if (std::optional<std::u16string> text = clipboard.UnicodeText()) return PlainTextCodes(*text);
-  if (std::optional<std::string> narrow = clipboard.NarrowText()) return PlainTextCodes(FromAnsi(*narrow));
+  try {
+    if (std::optional<std::u16string> codes = clipboard.PrivateCodes()) return RepairCodeString(*codes);
+    if (std::optional<std::u16string> text = clipboard.UnicodeText()) return PlainTextCodes(*text);
+    if (std::optional<std::string> narrow = clipboard.NarrowText()) return PlainTextCodes(FromAnsi(*narrow));
+  } catch (const std::bad_alloc&) {
+    RaiseMemoryError();
+  }
   return {};
 }
 

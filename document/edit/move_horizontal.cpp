@@ -142,7 +142,9 @@ void MoveRight(EditContext& ctx) {
   } else {
     target = StepRight(doc, line, c);
   }
-  if (target > c && target < count) ctx.cursorColumn = target;
+  // The matrix walk can go back to the right delimiter: any cell of the
+  // line is a valid answer.
+  if (target >= 0 && target < count) ctx.cursorColumn = target;
 }
 
 void MoveLeft(EditContext& ctx) {
@@ -234,7 +236,7 @@ void MoveLeft(EditContext& ctx) {
     }
     if (placeholderStep && target >= 0) target = OntoPlaceholder(doc, line, target);
   }
-  if (target >= 0 && target < c) ctx.cursorColumn = target;
+  if (target >= 0 && target < CellCount(doc, line)) ctx.cursorColumn = target;
 }
 
 }  // namespace vellumite

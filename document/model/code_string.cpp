@@ -70,15 +70,18 @@ void LoadCodeString(Document& doc, std::u16string_view codes) {
     lines.reserve(static_cast<size_t>(std::count(codes.begin(), codes.end(), LineEnd)) + 1);
     std::u16string repaired;
     EachLine(codes, [&](std::u16string_view line, bool ended) {
-      repaired.clear();
-      RepairLine(line, repaired);
+      if (!LineFollowsGrammar(line.data(), line.size(), kMaxNesting, nullptr)) {
+        repaired.clear();
+        RepairBrokenLine(line, repaired);
+        line = repaired;
+      }
       // A last run without LineEnd that holds nothing sound is no line; so
       // the letter is the same whether it is loaded from these codes or from
       // their repair.
-      if (!ended && repaired.empty()) return;
+      if (!ended && line.empty()) return;
       Line& l = lines.emplace_back();
-      l.cells.resize(repaired.size() + 1);  // cells with only their code set
-      for (size_t i = 0; i < repaired.size(); ++i) l.cells[i].code = repaired[i];
+      l.cells.resize(line.size() + 1);  // cells with only their code set
+      for (size_t i = 0; i < line.size(); ++i) l.cells[i].code = line[i];
       l.cells.back().code = LineEnd;
     });
     if (lines.empty()) lines.emplace_back().cells.push_back(MakeLineEndCell());

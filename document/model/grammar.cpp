@@ -4,7 +4,9 @@
 
 namespace vellumite {
 
-bool IsUsedOpener(CellCode c) {
+namespace {
+
+constexpr bool UsedOpenerCode(CellCode c) {
   switch (c) {
     case BracketOpen: case ElementOpen: case DecorOpen: case OverOpen: case BaseOpen:
     case UnderOpen: case FractionOpen: case NumeratorOpen: case DenominatorOpen: case RootOpen:
@@ -17,14 +19,32 @@ bool IsUsedOpener(CellCode c) {
   }
 }
 
-bool IsClassAtom(CellCode c) {
-  return c == Placeholder || IsOrdinary(c) || IsSymbolGlyph(c) || IsDelimiter(c);
+// The class of every 16-bit code, looked up once per code of a loaded letter.
+enum ClassBit : uint8_t { kAtomBit = 1, kOpenerBit = 2, kCloserBit = 4, kOtherBit = 8 };
+
+struct ClassTable {
+  uint8_t bits[65536] = {};
+  constexpr ClassTable() {
+    for (uint32_t i = 0; i < 65536; ++i) {
+      const CellCode c = static_cast<CellCode>(i);
+      if (c == Placeholder || IsOrdinary(c) || IsSymbolGlyph(c) || IsDelimiter(c)) bits[i] = kAtomBit;
+      if (UsedOpenerCode(c)) bits[i] = kOpenerBit;
+      if (IsCloser(c) && UsedOpenerCode(OpenerOf(c))) bits[i] = kCloserBit;
+      if (IsAccent(c) || c == RadicalSign || c == Rule || c == LineEnd) bits[i] = kOtherBit;
+    }
+  }
+};
+
+const ClassTable& Classes() {
+  static const ClassTable table;
+  return table;
 }
 
-bool HasClass(CellCode c) {
-  return IsClassAtom(c) || IsAccent(c) || c == RadicalSign || c == Rule || c == LineEnd ||
-         IsUsedOpener(c) || (IsCloser(c) && IsUsedOpener(OpenerOf(c)));
-}
+}  // namespace
+
+bool IsUsedOpener(CellCode c) { return Classes().bits[c] & kOpenerBit; }
+bool IsClassAtom(CellCode c) { return Classes().bits[c] & kAtomBit; }
+bool HasClass(CellCode c) { return Classes().bits[c] != 0; }
 
 namespace {
 
@@ -44,6 +64,17 @@ class Checker {
       : stack_(stack), maxDepth_(maxDepth), why_(why) {
     stack_.clear();
     stack_.push_back(Frame{Kind::Top});
+  }
+
+  // Most codes are atoms in running text or in a slot: those are taken
+  // here without the full step.
+  bool Take(CellCode c) {
+    Frame& f = stack_.back();
+    if (f.kind <= Kind::Slot && (Classes().bits[c] & kAtomBit)) {
+      ++f.count;
+      return true;
+    }
+    return Step(c);
   }
 
   bool Step(CellCode c) {
@@ -190,7 +221,7 @@ bool Check(size_t count, int32_t maxDepth, std::string* why, CodeAt codeAt) {
       if (why) *why = "a code of no class";
       return false;
     }
-    if (!checker.Step(c)) return false;
+    if (!checker.Take(c)) return false;
   }
   return checker.Finish();
 }

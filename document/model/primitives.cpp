@@ -134,7 +134,8 @@ void InsertCell(Document& doc, int32_t line, int32_t column, const Cell& cell) {
     ReserveRecord(doc.undoList);
     UndoRecord r = MakeRecord(doc, UndoKind::CellInserted, line, column, 1);
     r.cell = cell;
-    RawInsertCells(doc, line, column, std::span(&cell, 1));
+    // Inserted from the record's copy: the cell given may live in this line.
+    RawInsertCells(doc, line, column, std::span(&r.cell, 1));
     doc.undoList.push_back(std::move(r));
   });
 }
@@ -174,7 +175,7 @@ void InsertCells(Document& doc, int32_t line, int32_t column, std::span<const Ce
     UndoRecord r = MakeRecord(doc, UndoKind::CellsInserted, line, column,
                               static_cast<int32_t>(cells.size()));
     r.savedCells.assign(cells.begin(), cells.end());
-    RawInsertCells(doc, line, column, cells);
+    RawInsertCells(doc, line, column, r.savedCells);
     doc.undoList.push_back(std::move(r));
   });
 }

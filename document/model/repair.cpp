@@ -385,6 +385,10 @@ void RepairLine(std::u16string_view line, std::u16string& out) {
     out.append(line);
     return;
   }
+  RepairBrokenLine(line, out);
+}
+
+void RepairBrokenLine(std::u16string_view line, std::u16string& out) {
   thread_local std::vector<Node> nodes;
   BuildTree(line, nodes);
   Writer(nodes, out).Line();

@@ -12,4 +12,7 @@ namespace vellumite {
 // grammar is appended unchanged.
 void RepairLine(std::u16string_view line, std::u16string& out);
 
+// The same for a line known not to follow the grammar.
+void RepairBrokenLine(std::u16string_view line, std::u16string& out);
+
 }  // namespace vellumite

@@ -12,7 +12,7 @@ void PixelBuffer::Reset(int32_t width, int32_t height, Colour fill) {
   pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill);
 }
 
-void PixelBuffer::Fill(Colour c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+void PixelBuffer::Fill(Colour c) { FillRect(0, 0, width_, height_, c); }
 
 void PixelBuffer::FillRect(int32_t x, int32_t y, int32_t width, int32_t height, Colour c) {
   // 64-bit ends: a rectangle reaching past INT32_MAX must not wrap.
@@ -20,10 +20,14 @@ void PixelBuffer::FillRect(int32_t x, int32_t y, int32_t width, int32_t height, 
   const int64_t top = std::max<int64_t>(y, 0);
   const int64_t right = std::min<int64_t>(int64_t{x} + width, width_);
   const int64_t bottom = std::min<int64_t>(int64_t{y} + height, height_);
-  for (int64_t row = top; row < bottom; ++row) {
-    auto first = pixels_.begin() + static_cast<std::ptrdiff_t>(row * width_ + left);
-    std::fill(first, first + static_cast<std::ptrdiff_t>(right - left), c);
-  }
+  if (right <= left || bottom <= top) return;
+  // The first row by a fill, the others copied from it (the library copy is
+  // the fastest way through memory).
+  const auto span = static_cast<std::ptrdiff_t>(right - left);
+  auto first = pixels_.begin() + static_cast<std::ptrdiff_t>(top * width_ + left);
+  std::fill(first, first + span, c);
+  for (int64_t row = top + 1; row < bottom; ++row)
+    std::copy(first, first + span, pixels_.begin() + static_cast<std::ptrdiff_t>(row * width_ + left));
 }
 
 void PixelBuffer::CopyFrom(const PixelBuffer& source, int32_t x, int32_t y, int32_t width, int32_t height) {

@@ -11,38 +11,50 @@ RasterCanvas::RasterCanvas(FontSource& fonts, int32_t viewWidth, int32_t viewHei
   Resize(viewWidth, viewHeight);
 }
 
+
 void RasterCanvas::Resize(int32_t viewWidth, int32_t viewHeight) {
   viewWidth_ = std::max(viewWidth, 0);
   viewHeight_ = std::max(viewHeight, 0);
   window_.Reset(viewWidth_ + 2, viewHeight_ + 2, kWhite);
-}
-
-PixelBuffer& RasterCanvas::OffscreenBuffer(int32_t width, int32_t height) {
-  if (offscreen_.Width() == width && offscreen_.Height() == height)
-    offscreen_.Fill(kWhite);
-  else
-    offscreen_.Reset(width, height, kWhite);
-  return offscreen_;
+  EndTarget();
 }
 
 void RasterCanvas::BeginTarget(PixelBuffer& target) {
-  target_ = &target;
-  targetDx_ = 0;
-  targetDy_ = 0;
+  surface_ = &target;
+  surfaceDx_ = 0;
+  surfaceDy_ = 0;
+  clipWidth_ = target.Width();
+  clipHeight_ = target.Height();
+}
+
+void RasterCanvas::BeginComposition() {
+  window_.FillRect(1, 1, viewWidth_, viewHeight_, kWhite);
+  surface_ = &window_;
+  surfaceDx_ = 2;
+  surfaceDy_ = 2;
+  clipWidth_ = std::max(viewWidth_ - 1, 0);
+  clipHeight_ = std::max(viewHeight_ - 1, 0);
 }
 
 void RasterCanvas::EndTarget() {
-  target_ = nullptr;
-  targetDx_ = 1;
-  targetDy_ = 1;
+  surface_ = &window_;
+  surfaceDx_ = 1;
+  surfaceDy_ = 1;
+  clipWidth_ = viewWidth_;
+  clipHeight_ = viewHeight_;
 }
 
 void RasterCanvas::Plot(int32_t x, int32_t y, Colour c) {
-  if (target_ != nullptr) {
-    target_->Set(x, y, c);
-  } else if (x >= 0 && y >= 0 && x < viewWidth_ && y < viewHeight_) {
-    window_.Set(x + targetDx_, y + targetDy_, c);
-  }
+  if (x >= 0 && y >= 0 && x < clipWidth_ && y < clipHeight_) surface_->Set(x + surfaceDx_, y + surfaceDy_, c);
+}
+
+void RasterCanvas::Fill(int32_t x, int32_t y, int32_t width, int32_t height, Colour c) {
+  const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
+  const int64_t right = std::min<int64_t>(int64_t{x} + width, clipWidth_);
+  const int64_t bottom = std::min<int64_t>(int64_t{y} + height, clipHeight_);
+  if (right <= left || bottom <= top) return;
+  surface_->FillRect(static_cast<int32_t>(left + surfaceDx_), static_cast<int32_t>(top + surfaceDy_),
+                     static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top), c);
 }
 
 void RasterCanvas::ShowPanel(int32_t id) {
@@ -86,9 +98,7 @@ void RasterCanvas::SetPixel(int32_t x, int32_t y, Colour colour) { Plot(x, y, co
 void RasterCanvas::MoveTo(int32_t x, int32_t y) { penPosition_ = {x, y}; }
 
 void RasterCanvas::LineTo(int32_t x, int32_t y) {
-  const int32_t limitW = target_ != nullptr ? target_->Width() : viewWidth_;
-  const int32_t limitH = target_ != nullptr ? target_->Height() : viewHeight_;
-  RasterLine(penPosition_.x, penPosition_.y, x, y, limitW, limitH,
+  RasterLine(penPosition_.x, penPosition_.y, x, y, clipWidth_, clipHeight_,
              [this](int32_t px, int32_t py) { Plot(px, py, pen_); });
   penPosition_ = {x, y};
 }
@@ -104,9 +114,7 @@ void RasterCanvas::FrameRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 void RasterCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  const int32_t limitW = target_ != nullptr ? target_->Width() : viewWidth_;
-  const int32_t limitH = target_ != nullptr ? target_->Height() : viewHeight_;
-  RasterEllipse(left, top, right, bottom, limitW, limitH,
+  RasterEllipse(left, top, right, bottom, clipWidth_, clipHeight_,
                 [this](int32_t x, int32_t y, bool outline) { Plot(x, y, outline ? pen_ : brush_); });
 }
 
@@ -133,7 +141,22 @@ const RasterCanvas::CachedText& RasterCanvas::CachedGlyph(int32_t size, FontWeig
   if (found != glyphs_.end()) return found->second;
   CachedText text;
   text.advance = fonts_.Advance(size, weight, character);
-  text.bitmap = fonts_.Glyph(size, weight, character);
+  const GlyphBitmap g = fonts_.Glyph(size, weight, character);
+  if (g.width > 0 && g.height > 0 && g.ink.size() >= static_cast<size_t>(g.width) * g.height) {
+    for (int32_t row = 0; row < g.height; ++row) {
+      const uint8_t* ink = &g.ink[static_cast<size_t>(row) * g.width];
+      for (int32_t col = 0; col < g.width;) {
+        if (ink[col] == 0) {
+          ++col;
+          continue;
+        }
+        int32_t end = col;
+        while (end < g.width && ink[end] != 0) ++end;
+        text.runs.push_back({g.top + row, g.left + col, end - col});
+        col = end;
+      }
+    }
+  }
   return glyphs_.emplace(key, std::move(text)).first->second;
 }
 
@@ -146,13 +169,8 @@ void RasterCanvas::DrawText(int32_t x, int32_t y, int32_t size, FontWeight weigh
   }
   const CachedText& text = CachedGlyph(size, weight, character);
   // Opaque background: the whole character cell first, then the ink.
-  for (int32_t row = 0; row < size; ++row)
-    for (int32_t col = 0; col < text.advance; ++col) Plot(x + col, y + row, textBackground_);
-  const GlyphBitmap& g = text.bitmap;
-  if (g.width <= 0 || g.height <= 0 || g.ink.size() < static_cast<size_t>(g.width) * g.height) return;
-  for (int32_t row = 0; row < g.height; ++row)
-    for (int32_t col = 0; col < g.width; ++col)
-      if (g.ink[static_cast<size_t>(row) * g.width + col] != 0) Plot(x + g.left + col, y + g.top + row, text_);
+  Fill(x, y, text.advance, size, textBackground_);
+  for (const InkRun& run : text.runs) Fill(x + run.column, y + run.row, run.length, 1, text_);
 }
 
 }  // namespace vellumite

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/api/font_source.h"
 #include "render/canvas/canvas.h"
@@ -49,15 +50,15 @@ class RasterCanvas : public Canvas {
   // A copy of the client area.
   PixelBuffer Client() const { return window_.Crop(1, 1, viewWidth_, viewHeight_); }
 
-  // A white buffer of the size for off-screen composition, kept between
-  // paints so that a paint allocates nothing.
-  PixelBuffer& OffscreenBuffer(int32_t width, int32_t height);
-  // The off-screen buffer as the last composition left it.
-  const PixelBuffer& LastOffscreen() const { return offscreen_; }
-
   // Makes `target` the target of the drawing operations (its own coordinates)
   // until EndTarget; the client area is the target otherwise.
   void BeginTarget(PixelBuffer& target);
+  // Composition of the whole letter area: the client area becomes white and
+  // the target is a view-sized bitmap placed at client (1, 1), clipped to
+  // the client area, as the off-screen copy of a paint would land there.
+  // Drawing it in place spares the copy; the window surface is shown only
+  // after the paint, so nobody sees it half drawn.
+  void BeginComposition();
   void EndTarget();
 
   // The drawing state a painter selects; the operations never change it.
@@ -84,16 +85,21 @@ class RasterCanvas : public Canvas {
 
  private:
   void Plot(int32_t x, int32_t y, Colour c);
+  // Fills a rectangle of the target, clipped as Plot clips.
+  void Fill(int32_t x, int32_t y, int32_t width, int32_t height, Colour c);
   void DrawText(int32_t x, int32_t y, int32_t size, FontWeight weight, char16_t character);
 
   FontSource& fonts_;
   int32_t viewWidth_ = 0;
   int32_t viewHeight_ = 0;
   PixelBuffer window_;
-  PixelBuffer offscreen_;
-  PixelBuffer* target_ = nullptr;  // null: the client area of window_
-  int32_t targetDx_ = 1;
-  int32_t targetDy_ = 1;
+  // Where the drawing operations go: a surface, the offset of target point
+  // (0, 0) on it, and the target's size (points outside are clipped).
+  PixelBuffer* surface_ = nullptr;
+  int32_t surfaceDx_ = 1;
+  int32_t surfaceDy_ = 1;
+  int32_t clipWidth_ = 0;
+  int32_t clipHeight_ = 0;
   Point penPosition_;
   Colour pen_ = kBlack;
   Colour brush_ = kWhite;
@@ -116,9 +122,13 @@ class RasterCanvas : public Canvas {
       return (static_cast<size_t>(k.size) << 20) ^ (static_cast<size_t>(k.weight) << 17) ^ k.character;
     }
   };
+  // A glyph as horizontal runs of ink, drawn as fills.
+  struct InkRun {
+    int32_t row, column, length;
+  };
   struct CachedText {
     int32_t advance = 0;
-    GlyphBitmap bitmap;
+    std::vector<InkRun> runs;
   };
   const CachedText& CachedGlyph(int32_t size, FontWeight weight, char16_t character);
   std::unordered_map<GlyphKey, CachedText, GlyphKeyHash> glyphs_;

@@ -17,21 +17,19 @@ void PaintLetter(RasterCanvas& canvas, LetterView& view) {
     WrapRows(context);
   }
 
-  // Off screen: the letter on white, text first, then the drawn cells.
+  // The letter on white, composed at client (1, 1): text first, then the
+  // drawn cells.
   canvas.HideCaret();
-  PixelBuffer& bitmap = canvas.OffscreenBuffer(view.viewWidth, view.viewHeight);
-  canvas.BeginTarget(bitmap);
+  canvas.BeginComposition();
   canvas.SelectPen(kBlack);
   canvas.SelectBrush(kWhite);
   canvas.SetTextColours(kBlack, kWhite);
   PaintCells(canvas, view);
   canvas.EndTarget();
-  // The copy replaces whatever highlights the window showed.
+  // The composition replaced whatever highlights the window showed.
   view.highlights.selectionDrawn = false;
   view.highlights.neighboursDrawn = false;
   view.highlights.hoverDrawn = false;
-  // To client (1, 1), clipped to the client area as a copy to the window is.
-  canvas.Window().CopyFrom(bitmap, 2, 2, view.viewWidth - 1, view.viewHeight - 1);
 
   UpdateHighlights(canvas, view);
 

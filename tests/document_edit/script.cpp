@@ -254,8 +254,8 @@ void RunSteps(EditContext& ctx, const std::vector<Step>& steps, const std::strin
   }
 }
 
-std::string RunScript(const Script& script, int viewWidth, int viewHeight) {
-  auto ctx = ContextOf(script.start, viewWidth, viewHeight);
+std::string RunScript(const Script& script) {
+  auto ctx = ContextOf(script.start, script.viewWidth, script.viewHeight);
   RunSteps(*ctx, script.steps, script.name);
   return MarkedNotation(*ctx);
 }

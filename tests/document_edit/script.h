@@ -108,6 +108,8 @@ struct Script {
   std::string start;
   std::vector<Step> steps;
   std::string expected;
+  int viewWidth = 400;  // the view the rows are wrapped for
+  int viewHeight = 200;
 };
 
 // A context holding the letter of the marked notation, laid out and wrapped
@@ -122,7 +124,7 @@ std::string BrokenRule(const EditContext& ctx);
 // naming the step.
 void RunSteps(EditContext& ctx, const std::vector<Step>& steps, const std::string& scriptName);
 // Runs a script and answers the marked notation it ends with.
-std::string RunScript(const Script& script, int viewWidth = 400, int viewHeight = 200);
+std::string RunScript(const Script& script);
 // The marked notation normalised (parsed and written again), for comparing.
 std::string Normalised(std::string_view marked);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 
 #include "document/model/codes.h"
@@ -99,6 +100,23 @@ TEST(Notation, EveryCodeStringWritesBack) {
   const std::u16string odd = U({MatrixOpen, DelimBar, ColumnOpen, EntryOpen, 'a', EntryClose,
                                 ColumnClose, DecorOpen, OverOpen, OverClose, BaseOpen, 0, LineEnd});
   EXPECT_EQ(Codes(Notation(odd)), odd);
+}
+
+// Random runs of markers, delimiters and the notation's own characters.
+TEST(Notation, RandomCodeStringsWriteBack) {
+  const std::u16string alphabet =
+      U({'a', 'F', 'B', '$', '(', ')', '[', ']', '|', ',', ';', ':', '\\', '?', '{', '}', 0,
+         Placeholder, LineEnd, 10, 0xD800, 0xDC00, FormulaOpen, FormulaClose, FractionOpen,
+         NumeratorOpen, NumeratorClose, DenominatorOpen, DenominatorClose, Rule, FractionClose,
+         BracketOpen, ElementOpen, ElementClose, BracketClose, DelimLeftParen, DelimRightSquare,
+         MatrixOpen, ColumnOpen, EntryOpen, EntryClose, ColumnClose, MatrixClose, DecorOpen,
+         OverOpen, OverClose, BaseOpen, BaseClose, DecorClose, AccentWideHatOver});
+  std::mt19937 random(7);
+  for (int round = 0; round < 3000; ++round) {
+    std::u16string codes(random() % 40, u'a');
+    for (char16_t& c : codes) c = alphabet[random() % alphabet.size()];
+    ASSERT_EQ(Codes(Notation(codes)), codes) << Notation(codes);
+  }
 }
 
 }  // namespace

@@ -144,6 +144,40 @@ INSTANTIATE_TEST_SUITE_P(
         RepairRow{"LastLineKeepingNothingVanishes", "x\n{61403}{60414}", "x"}),
     [](const testing::TestParamInfo<RepairRow>& info) { return info.param.name; });
 
+// A stored body cut short anywhere still loads soundly.
+TEST(RepairTruncated, EveryPrefixOfALetterLoads) {
+  const std::u16string letter = Letter(
+      "Dear $(F(a|S(2|i))R(?|x)D(:hat|y|:ubar)B[(|)](a|b)M[()](1,2;3,4))\nbye $(^(n)_(k))");
+  for (size_t cut = 0; cut <= letter.size(); ++cut) {
+    Document doc;
+    ExpectSoundLoad(std::u16string_view(letter).substr(0, cut), doc);
+    if (testing::Test::HasFailure()) {
+      ADD_FAILURE() << "cut at " << cut;
+      return;
+    }
+  }
+}
+
+struct FragmentRow {
+  const char* name;
+  const char* input;
+  const char* expected;
+};
+
+// The clipboard's gate: a fragment keeps its shape, without a LineEnd added.
+TEST(RepairCodeString, FragmentsForPasting) {
+  const FragmentRow rows[] = {
+      {"PlainFragment", "abc", "abc"},
+      {"StrayCloserDropped", "a{61401}", "a"},
+      {"StructureWrapped", "F(a|b)", "$(F(a|b))"},
+      {"LinesKept", "x\ny\n", "x\ny\n"},
+      {"StopsAtZero", "x{0}y", "x"},
+      {"Empty", "", ""},
+  };
+  for (const FragmentRow& row : rows)
+    EXPECT_EQ(Notation(RepairCodeString(Codes(row.input))), Notation(Codes(row.expected))) << row.name;
+}
+
 std::u16string Repeat(std::u16string_view unit, size_t times) {
   std::u16string s;
   s.reserve(unit.size() * times);

@@ -245,6 +245,14 @@ TEST_F(UndoTest, BadPositionsAreRefusedWithoutAChange) {
   EXPECT_TRUE(doc().undoList.empty());
 }
 
+TEST_F(UndoTest, CellsCopiedFromTheirOwnLine) {
+  Open("abcdefghijklmnopq");
+  const auto& cells = doc().lines[0].cells;
+  InsertCells(doc(), 0, 1, std::span(cells.data(), 17));  // the line grows while it is read
+  InsertCell(doc(), 0, 0, cells[5]);
+  EXPECT_EQ(Text(), "eaabcdefghijklmnopqbcdefghijklmnopq\n{0}");
+}
+
 TEST_F(UndoTest, InsertedLineAndItsEndUndoneTogether) {
   Open("ab");
   Command([&] {

@@ -43,12 +43,8 @@ class StrokesOnly : public RasterCanvas {
 
 class GlyphTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetFontSource(&font);
-    ResetWidthCaches();
-  }
-  void TearDown() override { SetFontSource(nullptr); }
   FixedFontSource font;
+  ScopedFontSource scoped{font};
 };
 
 // --- fixed designs ---

@@ -10,6 +10,8 @@
 #include "render/paint/paint.h"
 #include "tests/render_paint/letter_fixture.h"
 #include "tests/render_paint/paint_test_support.h"
+#include "tools/vellumite-convert/letter_files.h"
+#include "tools/vellumite-convert/letter_image.h"
 
 namespace vellumite {
 namespace {
@@ -148,18 +150,20 @@ TEST_F(LetterTest, CaretNeighboursAndHover) {
   EXPECT_EQ(CompareWithGolden(canvas.Window(), "caret_neighbours_and_hover"), "");
 }
 
+// The sample letter of the conversion tool, as the preview shows it (empty
+// slots shown): every glyph at every size and one of every structure.
+TEST_F(LetterTest, EveryGlyphSampleLetter) {
+  const std::u16string codes = ReadLetterCodes(std::string(VELLUMITE_TEST_DATA) + "/paint/every_glyph.fp");
+  EditContext sample = LetterContext(codes, 700);
+  const PixelBuffer image = PaintLetterImage(sample, {700, true});
+  EXPECT_EQ(CompareWithGolden(image, "every_glyph"), "");
+}
+
 // The real font: depends on the font package, so only two small letters.
 class RealFontTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetFontSource(&font);
-    ResetWidthCaches();
-  }
-  void TearDown() override {
-    ResetWidthCaches();
-    SetFontSource(nullptr);
-  }
   FreeTypeFontSource font;
+  ScopedFontSource scoped{font};
 };
 
 TEST_F(RealFontTest, TextAndAFractionInTheArialCompatibleFont) {

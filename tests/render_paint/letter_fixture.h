@@ -20,15 +20,9 @@ namespace vellumite::testing {
 
 class LetterTest : public ::testing::Test {
  protected:
-  LetterTest() {
-    SetFontSource(&font);
-    ResetWidthCaches();
+  LetterTest() : scoped(font) {
     context.document = std::make_unique<Document>();
     view.context = &context;
-  }
-  ~LetterTest() override {
-    ResetWidthCaches();
-    SetFontSource(nullptr);
   }
 
   // Loads the letter (notation of tests/support) for a view of that size;
@@ -54,6 +48,7 @@ class LetterTest : public ::testing::Test {
   }
 
   FixedFontSource font;
+  ScopedFontSource scoped;
   EditContext context;
   LetterView view;
 };

@@ -55,8 +55,15 @@ INSTANTIATE_TEST_SUITE_P(
 class PaintTest : public LetterTest {
  protected:
   RasterCanvas canvas{font, 0, 0};
-  // The composed client area with no highlights: the bitmap the paint copied.
-  const PixelBuffer& Composed() { return canvas.LastOffscreen(); }
+  // The letter composed off screen, with no highlights: what the paint must
+  // have placed at (1, 1) of the client area.
+  PixelBuffer Composed() {
+    PixelBuffer bitmap(view.viewWidth, view.viewHeight, kWhite);
+    RasterCanvas offscreen(font, 0, 0);
+    offscreen.BeginTarget(bitmap);
+    PaintCells(offscreen, view);
+    return bitmap;
+  }
 };
 
 TEST_F(PaintTest, EmptyFractionShowsOnlyItsRuleWithoutTheFlagAndTwoBoxesWithIt) {
@@ -231,14 +238,20 @@ TEST_F(PaintTest, HoverOverTheSameInsertionPointTwiceDrawsOnce) {
   EXPECT_EQ(third.operations[0], "TintRect 1,1 10,18 2");
 }
 
-TEST_F(PaintTest, LetterChangedIsReportedOnceAndTheFlagCleared) {
+TEST_F(PaintTest, LetterChangedIsReportedOnceAndTheWindowCalledAfterEachPaint) {
   Load("x", 30, 30);
-  int32_t reports = 0;
+  int32_t reports = 0, afterPaints = 0;
   view.onLetterChanged = [&] { ++reports; };
+  // The window recomputes the hover at the pointer's real position here.
+  view.afterPaint = [&] {
+    ++afterPaints;
+    EXPECT_FALSE(view.highlights.hoverDrawn);
+  };
   context.modified = true;
   PaintLetter(canvas, view);
   PaintLetter(canvas, view);
   EXPECT_EQ(reports, 1);
+  EXPECT_EQ(afterPaints, 2);
   EXPECT_FALSE(context.modified);
 }
 

@@ -398,6 +398,30 @@ TEST_F(StoreTest, FailedIndexWriteKeepsTheChangePending) {
   EXPECT_FALSE(ReopenStore()->FolderAt(Store::kInbox).EntryAt(0).unread);
 }
 
+TEST_F(StoreTest, FolderChangesReachTheDisk) {
+  auto store = NewStore();
+  Folder& folder = store->NewFolder(u"Work", &store->FolderAt(Store::kInbox));
+  folder.NewMessage();
+  folder.NewMessage();
+  folder.RenameFolder(u"Projects");
+  folder.SetCurrentMessage(u"2");
+  folder.MarkAllUnread();
+  ASSERT_TRUE(folder.SaveFolderIndex());
+  store->SetCaption(u"Mine");
+  ASSERT_TRUE(store->SaveFolderList());
+
+  auto reopened = ReopenStore();
+  Folder& read = *reopened->FindFolder(folder.Name());
+  EXPECT_EQ(reopened->Caption(), u"Mine");
+  EXPECT_EQ(read.ParentName(), u"inbox");
+  EXPECT_EQ(read.Caption(), u"Projects");
+  EXPECT_EQ(read.CurrentMessage(), u"2");
+  EXPECT_EQ(read.UnreadCount(), 2u);
+  read.MarkAllRead();
+  EXPECT_EQ(read.UnreadCount(), 0u);
+  EXPECT_TRUE(read.Dirty());
+}
+
 TEST_F(StoreTest, HostileStoreNamesAreRefused) {
   for (std::u16string_view name : {u"", u"..", u"a/b", u"a\\b", u"x..y", u"a\nb"}) {
     Store store;

@@ -227,5 +227,21 @@ TEST(UnitWriter, BuildsTheConventions) {
   EXPECT_EQ(writer.Units(), Header() + U({0x1234, 0x5678, 0, u'a', 0, 1}));
 }
 
+TEST(UnitWriter, LongTextsAreCutAtTheirFirstZero) {
+  struct Row {
+    const char* name;
+    size_t length, zeroAt;  // zeroAt == length: no zero
+  };
+  const Row rows[] = {{"none", 37, 37}, {"first unit", 9, 0}, {"inside a word", 23, 6}, {"last unit", 16, 15}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::u16string text(row.length, u'w');
+    if (row.zeroAt < row.length) text[row.zeroAt] = 0;
+    UnitWriter writer;
+    writer.Text(text);
+    EXPECT_EQ(writer.Units(), std::u16string(row.zeroAt, u'w') + U({0}));
+  }
+}
+
 }  // namespace
 }  // namespace vellumite

@@ -194,6 +194,12 @@ TEST_F(StoreCrashTest, EverySaveThatReturnedSurvivesAKill) {
       version = at->second;
     }
     EXPECT_EQ(crash_steps::CheckAddressBookAfterCrash(program.dir.Dir(), "main", contacts), "");
+    // A contact saved but not reported is what the next round builds on.
+    if (StoredFileExists(program.dir.File("main.fab"))) {
+      AddressBook book(program.dir.Dir());
+      book.Open("main");
+      contacts = static_cast<uint32_t>(book.Records().size());
+    }
   }
   EXPECT_GT(saved.size(), 0u);
 }

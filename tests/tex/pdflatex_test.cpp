@@ -179,5 +179,15 @@ TEST(TeXDocument, WriteToAMissingDirectoryRaisesTheCreateError) {
   }
 }
 
+TEST(TeXDocument, AFailingWriteRaisesTheWriteError) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  try {
+    WriteTeXFile("/dev/full", LE);
+    FAIL() << "no error raised";
+  } catch (const SExceptionIO& error) {
+    EXPECT_EQ(error.Code(), kErrorFileWrite);
+  }
+}
+
 }  // namespace
 }  // namespace vellumite

@@ -4,6 +4,7 @@
 
 #include "tests/tex/code_builders.h"
 #include "tex/tex_export.h"
+#include "tex/tex_spelling.h"
 #include "text/utf.h"
 
 namespace vellumite {
@@ -127,6 +128,38 @@ TEST(ToTeX, SpellsCharactersForTheirMode) {
        "t$\\left. \\begin{matrix}x\\end{matrix}\\right\\} $"},
       {"typed empty delimiter prints nothing", u"t" + Zone(u"a" + C(DelimEmpty)), "t$a$"},
   });
+}
+
+TEST(TeXSpelling, GivesTheTableTextOrNothing) {
+  struct SpellingRow {
+    const char* name;
+    CellCode code;
+    bool inZone;
+    std::optional<std::u16string_view> spelling;
+  };
+  const std::vector<SpellingRow> rows = {
+      {"first symbol", 60101, true, u"\\subset "},
+      {"last symbol", 60199, true, u"\\infty "},
+      {"last symbol in text", 60199, false, u"$\\infty $"},
+      {"contour integrals", 60176, true, u"\\oiiint "},
+      {"blackboard letter", 60170, true, u"\\mathbb{Z} "},
+      {"double up-down arrow", DelimDoubleUpDownArrow, true, u"\\Updownarrow "},
+      {"empty delimiter", DelimEmpty, true, u". "},
+      {"final sigma", 962, true, u"\\varsigma "},
+      {"latin look-alike", 935, false, u"X"},
+      {"small square", kSmallSquare, true, u"\\square "},
+      {"letter passes", u'a', true, std::nullopt},
+      {"equals passes", u'=', true, std::nullopt},
+      {"marker passes", FractionOpen, true, std::nullopt},
+      {"no class passes", 60100, true, std::nullopt},
+  };
+  for (const SpellingRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(TeXSpelling(row.code, row.inZone), row.spelling);
+  }
+  EXPECT_EQ(AccentName(AccentLineOver), u"overline");
+  EXPECT_EQ(AccentName(AccentWideTildeOver), u"widetilde");
+  EXPECT_EQ(AccentName(DecorOpen), u"");
 }
 
 // Input that no letter holds once loaded still gives balanced TeX and never

@@ -16,6 +16,7 @@
 
 #include "document/model/code_string.h"
 #include "platform/freetype/freetype_font_source.h"
+#include "render/metrics.h"
 #include "store/safe_write.h"
 #include "text/errors.h"
 #include "tools/png/png_file.h"
@@ -102,10 +103,9 @@ Output Convert(const Options& options, const std::u16string& codes) {
   switch (FormatOfPath(options.out)) {
     case LetterFormat::Png: {
       FreeTypeFontSource font;
-      SetFontSource(&font);
+      const ScopedFontSource scoped(font);
       EditContext context = LetterContext(codes, options.image.width);
       output.bytes = EncodePng(PaintLetterImage(context, options.image), options.scale);
-      SetFontSource(nullptr);
       break;
     }
     case LetterFormat::Fp: {

@@ -1,30 +1,32 @@
-// The wide base64 loops against the group-by-group ones: every byte value at
-// every place of a block, and long texts with and without line breaks.
+// The wide loops against the byte-by-byte ones: base64 with every byte value
+// at every place of a block and long texts with and without line breaks;
+// quoted-printable bodies with every byte value inside long literal runs.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "encoding/base64.h"
-#include "encoding/base64_blocks.h"
+#include "encoding/quoted_printable.h"
+#include "encoding/wide_loops.h"
 
 namespace vellumite {
 namespace {
 
-class Base64Wide : public ::testing::Test {
+class WideLoops : public ::testing::Test {
  protected:
-  void TearDown() override { AllowWideBase64(true); }
+  void TearDown() override { AllowWideLoops(true); }
 
   static std::string Decoded(const std::string& text, bool wide) {
-    AllowWideBase64(wide);
+    AllowWideLoops(wide);
     return DecodeBase64(text);
   }
   static std::string Encoded(const std::string& bytes, bool breaks, bool wide) {
-    AllowWideBase64(wide);
+    AllowWideLoops(wide);
     return EncodeBase64Lines(bytes, breaks);
   }
 };
 
-TEST_F(Base64Wide, EveryByteAtEveryPlace) {
+TEST_F(WideLoops, EveryByteAtEveryPlace) {
   const std::string valid = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   for (int b = 0; b < 256; ++b) {
     for (size_t place = 0; place < valid.size(); ++place) {
@@ -35,7 +37,7 @@ TEST_F(Base64Wide, EveryByteAtEveryPlace) {
   }
 }
 
-TEST_F(Base64Wide, LongTextsAgree) {
+TEST_F(WideLoops, LongTextsAgree) {
   std::string bytes;
   for (int i = 0; i < 5000; ++i) bytes.push_back(static_cast<char>((i * 131 + i / 7) & 0xFF));
   for (size_t length : {0u, 1u, 23u, 24u, 27u, 28u, 29u, 54u, 57u, 100u, 4999u, 5000u}) {
@@ -45,6 +47,25 @@ TEST_F(Base64Wide, LongTextsAgree) {
       EXPECT_EQ(Encoded(part, breaks, true), encoded) << length;
       EXPECT_EQ(Decoded(encoded, true), part) << length;
       EXPECT_EQ(Decoded(encoded, false), part) << length;
+    }
+  }
+}
+
+TEST_F(WideLoops, QuotedPrintableBodiesAgree) {
+  for (int b = 0; b < 256; ++b) {
+    for (const size_t place : {0u, 5u, 31u, 32u, 40u, 63u, 70u, 74u, 75u, 76u, 100u}) {
+      std::string text(150, 'k');
+      text[place] = static_cast<char>(b);
+      for (const bool plain : {false, true}) {
+        for (const bool eightBit : {false, true}) {
+          AllowWideLoops(true);
+          const std::string wide = EncodeQuotedPrintable(text, false, plain, eightBit);
+          const size_t wideLength = QuotedPrintableLength(text, false, plain, eightBit);
+          AllowWideLoops(false);
+          ASSERT_EQ(wide, EncodeQuotedPrintable(text, false, plain, eightBit)) << b << " at " << place;
+          ASSERT_EQ(wideLength, wide.size());
+        }
+      }
     }
   }
 }

@@ -1,0 +1,104 @@
+// Painting the letter area (800 x 600) with the real font: a one-page letter
+// with 20 formulas, and the 2,000-line letter scrolled to its middle.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "document/model/code_string.h"
+#include "platform/freetype/freetype_font_source.h"
+#include "render/canvas/raster_canvas.h"
+#include "render/layout.h"
+#include "render/metrics.h"
+#include "render/paint/paint.h"
+#include "tests/support/notation.h"
+
+namespace vellumite {
+namespace {
+
+const char* Formula(int kind) {
+  switch (kind % 3) {
+    case 0:
+      return "$(f(x) = F(a + b|R(?|x^2 + 1)) + c)";
+    case 1:
+      return "$(B[()]({60177}S(n|k=1)k) = F(n(n+1)|2))";
+    default:
+      return "$(A = M[[\\]](a,b;c,d) {60138} D(:hat|xy|))";
+  }
+}
+
+std::u16string LetterCodes(int lines, int formulas) {
+  std::string letter;
+  const int every = formulas > 0 ? lines / formulas : lines + 1;
+  int placed = 0;
+  for (int line = 0; line < lines; ++line) {
+    letter += "The quick brown fox jumps over the lazy dog while the letter goes on, ";
+    if (placed < formulas && line % every == 0) letter += std::string(Formula(placed++)) + " and so on.";
+    letter += "\n";
+  }
+  return Codes(letter);
+}
+
+FreeTypeFontSource& Font() {
+  static FreeTypeFontSource font;
+  static ScopedFontSource scoped(font);
+  return font;
+}
+
+struct Scene {
+  EditContext context;
+  LetterView view;
+  std::unique_ptr<RasterCanvas> canvas;
+};
+
+std::unique_ptr<Scene> MakeScene(int lines, int formulas, bool middle) {
+  FreeTypeFontSource& font = Font();
+  auto scene = std::make_unique<Scene>();
+  scene->context.document = std::make_unique<Document>();
+  LoadCodeString(scene->context.Doc(), LetterCodes(lines, formulas));
+  LayoutLines(scene->context.Doc());
+  scene->view.context = &scene->context;
+  scene->view.viewWidth = 800;
+  scene->view.viewHeight = 600;
+  scene->canvas = std::make_unique<RasterCanvas>(font, 800, 600);
+  PaintLetter(*scene->canvas, scene->view);  // rows made, glyphs cached
+  if (middle) {
+    scene->view.vScroll = scene->context.totalHeight / 2;
+    scene->context.cursorLine = lines / 2;
+  }
+  return scene;
+}
+
+void PaintLetterArea(benchmark::State& state, int lines, int formulas, bool middle) {
+  auto scene = MakeScene(lines, formulas, middle);
+  for (auto _ : state) {
+    PaintLetter(*scene->canvas, scene->view);
+    benchmark::DoNotOptimize(scene->canvas->Window().Pixels().data());
+  }
+  state.counters["rows"] = static_cast<double>(scene->context.rows.size());
+}
+
+void PaintCellsOnly(benchmark::State& state, int lines, int formulas, bool middle) {
+  auto scene = MakeScene(lines, formulas, middle);
+  PixelBuffer target(800, 600, kWhite);
+  scene->canvas->BeginTarget(target);
+  for (auto _ : state) {
+    PaintCells(*scene->canvas, scene->view);
+    benchmark::DoNotOptimize(target.Pixels().data());
+  }
+}
+
+void Highlights(benchmark::State& state) {
+  auto scene = MakeScene(40, 20, false);
+  for (auto _ : state) UpdateHighlights(*scene->canvas, scene->view);
+}
+
+BENCHMARK_CAPTURE(PaintLetterArea, page_20_formulas, 40, 20, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PaintLetterArea, lines_2000_middle, 2000, 500, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PaintCellsOnly, page_20_formulas, 40, 20, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PaintCellsOnly, lines_2000_middle, 2000, 500, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Highlights)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace vellumite
