@@ -125,8 +125,11 @@ Attachment* AddAttachmentData(AttachmentList& list, const std::string& directory
     UndoFailedFile(path, created, dir, madeDirectory);
     throw;
   }
-  for (const std::unique_ptr<Attachment>& record : list)
-    if (record->Path() == path) return record.get();  // the same file written again
+  for (const std::unique_ptr<Attachment>& record : list) {
+    if (record->Path() != path) continue;
+    record->ForgetContent();  // the same file written again
+    return record.get();
+  }
   list.push_back(std::make_unique<Attachment>(path));
   return list.back().get();
 }
@@ -144,8 +147,7 @@ void AttachCopyOf(Attachment& record, const std::string& existingFile, const std
   }
   record.path_ = path;
   record.narrowPath_.reset();
-  record.size_ = 0;
-  record.contents_.clear();
+  record.ForgetContent();
 }
 
 void SaveCopyAs(const Attachment& record, const std::string& target) {

@@ -17,6 +17,9 @@
 
 namespace vellumite {
 
+class Attachment;
+using AttachmentList = std::vector<std::unique_ptr<Attachment>>;
+
 class Attachment {
  public:
   explicit Attachment(std::string path);
@@ -37,6 +40,15 @@ class Attachment {
   friend const std::string& NarrowPath(Attachment& record);
   friend void MarkRemove(Attachment& record);
   friend void AttachCopyOf(Attachment& record, const std::string& existingFile, const std::string& directory);
+  friend Attachment* AddAttachmentData(AttachmentList& list, const std::string& directory,
+                                       const std::optional<std::u16string>& fileName, const void* data,
+                                       uint64_t length);
+
+  // Forgets what was measured or read of the file (its content was replaced).
+  void ForgetContent() {
+    size_ = 0;
+    contents_.clear();
+  }
 
   std::string path_;
   std::optional<std::string> narrowPath_;
@@ -44,8 +56,6 @@ class Attachment {
   std::string contents_;
   bool removeOnDestroy_ = false;
 };
-
-using AttachmentList = std::vector<std::unique_ptr<Attachment>>;
 
 // One record per regular file of `directory` (symbolic links and other kinds
 // are left out and never followed), ordered by name. A directory that does not

@@ -21,13 +21,19 @@ void PixelBuffer::FillRect(int32_t x, int32_t y, int32_t width, int32_t height, 
   const int64_t right = std::min<int64_t>(int64_t{x} + width, width_);
   const int64_t bottom = std::min<int64_t>(int64_t{y} + height, height_);
   if (right <= left || bottom <= top) return;
-  // The first row by a fill, the others copied from it (the library copy is
-  // the fastest way through memory).
   const auto span = static_cast<std::ptrdiff_t>(right - left);
   auto first = pixels_.begin() + static_cast<std::ptrdiff_t>(top * width_ + left);
   std::fill(first, first + span, c);
-  for (int64_t row = top + 1; row < bottom; ++row)
-    std::copy(first, first + span, pixels_.begin() + static_cast<std::ptrdiff_t>(row * width_ + left));
+  // Long rows are copied from the first (the library copy is the fastest way
+  // through memory); short ones, a character's cell, are cheaper to fill.
+  const bool copyRows = span >= 64;
+  for (int64_t row = top + 1; row < bottom; ++row) {
+    auto to = pixels_.begin() + static_cast<std::ptrdiff_t>(row * width_ + left);
+    if (copyRows)
+      std::copy(first, first + span, to);
+    else
+      std::fill(to, to + span, c);
+  }
 }
 
 void PixelBuffer::CopyFrom(const PixelBuffer& source, int32_t x, int32_t y, int32_t width, int32_t height) {

@@ -42,6 +42,9 @@ class PixelBuffer {
   PixelBuffer Crop(int32_t x, int32_t y, int32_t width, int32_t height) const;
 
   const std::vector<Colour>& Pixels() const { return pixels_; }
+  // The pixels of row y, which must lie inside; for painters that have
+  // clipped already.
+  Colour* Row(int32_t y) { return pixels_.data() + Index(0, y); }
   bool operator==(const PixelBuffer&) const = default;
 
  private:

@@ -153,6 +153,10 @@ const RasterCanvas::CachedText& RasterCanvas::CachedGlyph(int32_t size, FontWeig
         int32_t end = col;
         while (end < g.width && ink[end] != 0) ++end;
         text.runs.push_back({g.top + row, g.left + col, end - col});
+        text.inkTop = std::min(text.inkTop, g.top + row);
+        text.inkBottom = std::max(text.inkBottom, g.top + row + 1);
+        text.inkLeft = std::min(text.inkLeft, g.left + col);
+        text.inkRight = std::max(text.inkRight, g.left + end);
         col = end;
       }
     }
@@ -169,8 +173,25 @@ void RasterCanvas::DrawText(int32_t x, int32_t y, int32_t size, FontWeight weigh
   }
   const CachedText& text = CachedGlyph(size, weight, character);
   // Opaque background: the whole character cell first, then the ink.
-  Fill(x, y, text.advance, size, textBackground_);
-  for (const InkRun& run : text.runs) Fill(x + run.column, y + run.row, run.length, 1, text_);
+  const int64_t left = int64_t{x} + std::min(0, text.inkLeft);
+  const int64_t top = int64_t{y} + std::min(0, text.inkTop);
+  const int64_t right = int64_t{x} + std::max(text.advance, text.inkRight);
+  const int64_t bottom = int64_t{y} + std::max(size, text.inkBottom);
+  if (left < 0 || top < 0 || right > clipWidth_ || bottom > clipHeight_) {
+    Fill(x, y, text.advance, size, textBackground_);
+    for (const InkRun& run : text.runs) Fill(x + run.column, y + run.row, run.length, 1, text_);
+    return;
+  }
+  // Wholly inside, the common case: straight into the rows.
+  const int32_t column = x + surfaceDx_;
+  for (int32_t row = 0; row < size; ++row) {
+    Colour* pixels = surface_->Row(y + surfaceDy_ + row) + column;
+    std::fill(pixels, pixels + text.advance, textBackground_);
+  }
+  for (const InkRun& run : text.runs) {
+    Colour* pixels = surface_->Row(y + surfaceDy_ + run.row) + column + run.column;
+    std::fill(pixels, pixels + run.length, text_);
+  }
 }
 
 }  // namespace vellumite

@@ -129,6 +129,8 @@ class RasterCanvas : public Canvas {
   struct CachedText {
     int32_t advance = 0;
     std::vector<InkRun> runs;
+    // The rows and columns the ink spans, from the cell's corner.
+    int32_t inkTop = 0, inkBottom = 0, inkLeft = 0, inkRight = 0;
   };
   const CachedText& CachedGlyph(int32_t size, FontWeight weight, char16_t character);
   std::unordered_map<GlyphKey, CachedText, GlyphKeyHash> glyphs_;

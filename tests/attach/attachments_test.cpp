@@ -109,6 +109,19 @@ TEST_F(AttachmentsTest, SameNameTwiceIsOneRecordWithTheNewContent) {
   EXPECT_EQ(ReadFile(first->Path()), "two!");
 }
 
+// A record measured or read before its file is written again answers for the
+// new content, not the old.
+TEST_F(AttachmentsTest, WritingTheSameNameAgainForgetsTheOldSizeAndContents) {
+  AttachmentList list;
+  Attachment* record = AddAttachmentData(list, dir_, u"x.txt", "one", 3);
+  EXPECT_EQ(AttachmentSize(*record), 3u);
+  EXPECT_EQ(LoadContents(*record), "one");
+  AddAttachmentData(list, dir_, u"x.txt", "longer", 6);
+  EXPECT_EQ(AttachmentSize(*record), 6u);
+  EXPECT_EQ(record->Contents(), "");
+  EXPECT_EQ(NarrowPath(*record), dir_ + "x.txt");
+}
+
 struct HostileNameRow {
   const char* name;
   std::u16string fileName;
