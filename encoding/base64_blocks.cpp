@@ -1,6 +1,7 @@
 #include "encoding/base64_blocks.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "encoding/base64_tables.h"
 #include "encoding/wide_loops.h"
@@ -15,7 +16,9 @@ using namespace base64;
 // do everything group by group.
 struct NoBlocks {
   size_t Encode(const uint8_t*, size_t, size_t, char*) const { return 0; }
+  size_t EncodeLines(const uint8_t*, size_t, size_t, char*) const { return 0; }
   size_t Decode(const uint8_t*, size_t, char*) const { return 0; }
+  DecodedRun DecodeLines(const uint8_t*, size_t, char*) const { return {0, 0}; }
 };
 
 #ifdef VELLUMITE_HAVE_AVX2_LOOPS
@@ -32,73 +35,139 @@ VELLUMITE_AVX2 inline __m256i ToCharacters(__m256i values) {
 }
 
 struct Avx2Blocks {
-  // Whole blocks of 24 bytes to 32 characters while `wanted` bytes are left
-  // and 28 may be read.
+  // 24 bytes to 32 characters; reads 28 bytes.
+  VELLUMITE_AVX2 static void EncodeBlock(const uint8_t* in, char* out) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 12));
+    __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+    // Each group b0 b1 b2 becomes the 32-bit lane b1 b0 b2 b1, which puts its
+    // four six-bit fields in reach of two multiplications.
+    v = _mm256_shuffle_epi8(v, _mm256_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10,  //
+                                                1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10));
+    const __m256i first =
+        _mm256_mulhi_epu16(_mm256_and_si256(v, _mm256_set1_epi32(0x0FC0FC00)), _mm256_set1_epi32(0x04000040));
+    const __m256i second =
+        _mm256_mullo_epi16(_mm256_and_si256(v, _mm256_set1_epi32(0x003F03F0)), _mm256_set1_epi32(0x01000010));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), ToCharacters(_mm256_or_si256(first, second)));
+  }
+
+  // Whole blocks while `wanted` bytes are left and 28 may be read.
   VELLUMITE_AVX2 size_t Encode(const uint8_t* in, size_t wanted, size_t available, char* out) const {
     size_t done = 0;
     while (wanted - done >= 24 && available - done >= 28) {
-      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done));
-      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done + 12));
-      __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
-      // Each group b0 b1 b2 becomes the 32-bit lane b1 b0 b2 b1, which puts
-      // its four six-bit fields in reach of two multiplications.
-      v = _mm256_shuffle_epi8(v, _mm256_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10,  //
-                                                  1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10));
-      const __m256i first = _mm256_mulhi_epu16(_mm256_and_si256(v, _mm256_set1_epi32(0x0FC0FC00)),
-                                               _mm256_set1_epi32(0x04000040));
-      const __m256i second = _mm256_mullo_epi16(_mm256_and_si256(v, _mm256_set1_epi32(0x003F03F0)),
-                                                _mm256_set1_epi32(0x01000010));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), ToCharacters(_mm256_or_si256(first, second)));
+      EncodeBlock(in + done, out);
       done += 24;
       out += 32;
     }
     return done;
   }
 
-  // Blocks of 32 characters to 24 bytes while every character is in the
-  // alphabet. Validity is one test of two nibble tables: `invalidLow` gives,
-  // for a low nibble, the classes of high nibble for which it is not in the
-  // alphabet; `highClass` the class of each high nibble (2, 3, 4 and 6, 5 and
-  // 7, and all others, which are never valid). The value is the character
-  // plus an offset chosen by the high nibble, with "/" moved to its own slot.
-  VELLUMITE_AVX2 size_t Decode(const uint8_t* in, size_t available, char* out) const {
-    const __m256i invalidLow = _mm256_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13,
-                                                0x1A, 0x1B, 0x1B, 0x1B, 0x1A,  //
-                                                0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13,
-                                                0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
-    const __m256i highClass = _mm256_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10,
-                                               0x10, 0x10, 0x10, 0x10, 0x10,  //
-                                               0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10,
-                                               0x10, 0x10, 0x10, 0x10, 0x10);
-    const __m256i offsets = _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0,  //
-                                             0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
-    const __m256i nibble = _mm256_set1_epi8(0x0F);
-    const __m256i slash = _mm256_set1_epi8('/');
-    const __m256i pairWeights = _mm256_set1_epi32(0x01400140);
-    const __m256i groupWeights = _mm256_set1_epi32(0x00011000);
-    const __m256i order = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1,  //
-                                           2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
-    const __m256i halves = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  // Whole lines of `lineBytes` bytes (at least 24, a multiple of 3), each
+  // followed by CR LF, while the blocks may read on. The last block of a line
+  // is moved back to end with the line; it writes the overlap again with the
+  // same characters. Returns the bytes consumed.
+  VELLUMITE_AVX2 size_t EncodeLines(const uint8_t* in, size_t available, size_t lineBytes, char* out) const {
+    if (lineBytes < 24) return 0;
+    const size_t lineChars = lineBytes / 3 * 4;
     size_t done = 0;
-    while (available - done >= 32) {
-      const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + done));
-      const __m256i high = _mm256_and_si256(_mm256_srli_epi32(c, 4), nibble);
-      const __m256i low = _mm256_and_si256(c, nibble);
-      if (!_mm256_testz_si256(_mm256_shuffle_epi8(invalidLow, low), _mm256_shuffle_epi8(highClass, high))) break;
-      const __m256i slot = _mm256_add_epi8(high, _mm256_cmpeq_epi8(c, slash));
-      const __m256i values = _mm256_add_epi8(c, _mm256_shuffle_epi8(offsets, slot));
-      // Pairs of values to 12 bits, pairs of those to a group's 24 bits.
-      const __m256i pairs = _mm256_maddubs_epi16(values, pairWeights);
-      const __m256i groups = _mm256_madd_epi16(pairs, groupWeights);
-      // Each 32-bit lane holds its group's bytes in reverse: put them in
-      // order, twelve to a half, then the halves side by side.
-      const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(groups, order), halves);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(packed, 1));
+    while (available - done >= lineBytes + 4) {
+      for (size_t offset = 0; offset + 24 < lineBytes; offset += 24) EncodeBlock(in + done + offset, out + offset / 3 * 4);
+      EncodeBlock(in + done + lineBytes - 24, out + (lineBytes - 24) / 3 * 4);
+      out[lineChars] = '\r';
+      out[lineChars + 1] = '\n';
+      out += lineChars + 2;
+      done += lineBytes;
+    }
+    return done;
+  }
+
+  // Validity is one test of two nibble tables: `invalidLow` gives, for a low
+  // nibble, the classes of high nibble for which it is not in the alphabet;
+  // `highClass` the class of each high nibble (2, 3, 4 and 6, 5 and 7, and all
+  // others, which are never valid). The value is the character plus an offset
+  // chosen by the high nibble, with "/" moved to its own slot.
+  __m256i invalidLow, highClass, offsets, nibble, slash, pairWeights, groupWeights, order, halves;
+
+  VELLUMITE_AVX2 Avx2Blocks() {
+    invalidLow = _mm256_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B,
+                                  0x1B, 0x1B, 0x1A,  //
+                                  0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B,
+                                  0x1B, 0x1B, 0x1A);
+    highClass = _mm256_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,
+                                 0x10, 0x10,  //
+                                 0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,
+                                 0x10, 0x10);
+    offsets = _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0,  //
+                               0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+    nibble = _mm256_set1_epi8(0x0F);
+    slash = _mm256_set1_epi8('/');
+    pairWeights = _mm256_set1_epi32(0x01400140);
+    groupWeights = _mm256_set1_epi32(0x00011000);
+    order = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1,  //
+                             2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    halves = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  }
+
+  // 32 characters to 24 bytes, or false (with nothing written) when one is
+  // outside the alphabet.
+  VELLUMITE_AVX2 bool DecodeBlock(const uint8_t* in, char* out) const {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi32(c, 4), nibble);
+    const __m256i low = _mm256_and_si256(c, nibble);
+    if (!_mm256_testz_si256(_mm256_shuffle_epi8(invalidLow, low), _mm256_shuffle_epi8(highClass, high))) return false;
+    const __m256i slot = _mm256_add_epi8(high, _mm256_cmpeq_epi8(c, slash));
+    const __m256i values = _mm256_add_epi8(c, _mm256_shuffle_epi8(offsets, slot));
+    // Pairs of values to 12 bits, pairs of those to a group's 24 bits.
+    const __m256i pairs = _mm256_maddubs_epi16(values, pairWeights);
+    const __m256i groups = _mm256_madd_epi16(pairs, groupWeights);
+    // Each 32-bit lane holds its group's bytes in reverse: put them in order,
+    // twelve to a half, then the halves side by side.
+    const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(groups, order), halves);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(packed));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(packed, 1));
+    return true;
+  }
+
+  // Blocks while every character is in the alphabet; returns the characters
+  // consumed.
+  VELLUMITE_AVX2 size_t Decode(const uint8_t* in, size_t available, char* out) const {
+    size_t done = 0;
+    while (available - done >= 32 && DecodeBlock(in + done, out)) {
       out += 24;
       done += 32;
     }
     return done;
+  }
+
+  // Lines of the same length (a multiple of 4, at least 32), each ending in
+  // CR LF or LF, as encoders write them. A line's last block is moved back to
+  // end with the line and decodes the overlap again to the same bytes.
+  VELLUMITE_AVX2 DecodedRun DecodeLines(const uint8_t* in, size_t available, char* out) const {
+    const size_t look = std::min<size_t>(available, 257);
+    const void* lf = std::memchr(in, '\n', look);
+    if (lf == nullptr) return {0, 0};
+    size_t length = static_cast<size_t>(static_cast<const uint8_t*>(lf) - in);
+    size_t lineBreak = 1;
+    if (length > 0 && in[length - 1] == '\r') {
+      --length;
+      lineBreak = 2;
+    }
+    if (length < 32 || length % 4 != 0) return {0, 0};
+    const size_t lineBytes = length / 4 * 3;
+    size_t done = 0;
+    size_t written = 0;
+    while (available - done >= length + lineBreak && in[done + length + lineBreak - 1] == '\n' &&
+           (lineBreak == 1 || in[done + length] == '\r')) {
+      size_t offset = 0;
+      bool valid = true;
+      for (; valid && offset + 32 < length; offset += 32) valid = DecodeBlock(in + done + offset, out + offset / 4 * 3);
+      valid = valid && DecodeBlock(in + done + length - 32, out + (length - 32) / 4 * 3);
+      if (!valid) break;  // the ordinary loops take this line
+      out += lineBytes;
+      written += lineBytes;
+      done += length + lineBreak;
+    }
+    return {done, written};
   }
 };
 
@@ -112,6 +181,11 @@ template <typename Blocks>
   const size_t lineBytes = lineLength / 4 * 3;
   char* const start = out;
   size_t i = 0;
+  if (lineBreaks) {
+    const size_t lines = blocks.EncodeLines(in, n, lineBytes, out);
+    i += lines;
+    out += lines / lineBytes * (lineLength + 2);
+  }
   while (i < n) {
     const size_t lineEnd = i + std::min(lineBytes, n - i);
     const size_t wide = blocks.Encode(in + i, lineEnd - i, n - i, out);
@@ -151,6 +225,9 @@ template <typename Blocks>
   char* const start = out;
   size_t i = 0;
   for (;;) {
+    const DecodedRun lines = blocks.DecodeLines(in + i, n - i, out);
+    i += lines.consumed;
+    out += lines.written;
     const size_t wide = blocks.Decode(in + i, n - i, out);
     i += wide;
     out += wide / 4 * 3;

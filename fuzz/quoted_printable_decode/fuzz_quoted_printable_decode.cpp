@@ -1,6 +1,7 @@
 // The quoted-printable decoders on any input, and the encoder's promises:
-// its length count is exact, no line is longer than 76 characters, and the
-// decoder gives the input back (with line ends as CR LF).
+// its length count is exact, its wide loops agree with the byte-by-byte ones,
+// no line is longer than 76 characters, and the decoder gives the input back
+// (with line ends as CR LF).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "encoding/quoted_printable.h"
+#include "encoding/wide_loops.h"
 
 using namespace vellumite;
 
@@ -50,6 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t written = EncodeQuotedPrintable(input, encoded, header, plain, eightBit);
   if (written != QuotedPrintableLength(input, header, plain, eightBit)) std::abort();
   const std::string text(encoded.data(), written);
+  AllowWideLoops(false);
+  const std::string narrow = EncodeQuotedPrintable(input, header, plain, eightBit);
+  AllowWideLoops(true);
+  if (narrow != text) std::abort();
   if (header) {
     std::vector<char> back(text.size());
     back.resize(DecodeQuotedPrintableWord(text, back));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <sstream>
 #include <string>
 
 namespace vellumite {
@@ -75,6 +77,40 @@ TEST(Uuencode, LengthIsExact) {
   for (size_t n = 0; n < 200; ++n) {
     const std::string bytes(n, '\x5A');
     Encode("dir/name.bin", bytes, static_cast<int>(n % 3), 1);
+  }
+}
+
+// Reads the data lines back by their length characters (the part has no
+// decoder of its own; this one follows the format's definition).
+std::string Uudecode(const std::string& text) {
+  std::string bytes;
+  std::istringstream lines(text);
+  std::string line;
+  auto value = [](char c) { return static_cast<uint32_t>((c - 32) & 63); };
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line.rfind("begin ", 0) == 0 || line == "end" || line == "`") continue;
+    const size_t count = value(line[0]);
+    std::string decoded;
+    for (size_t k = 1; k + 1 < line.size(); k += 4) {
+      uint32_t v = 0;
+      for (size_t j = 0; j < 4; ++j) v = (v << 6) | (k + j < line.size() ? value(line[k + j]) : 0);
+      decoded += static_cast<char>(v >> 16);
+      decoded += static_cast<char>(v >> 8);
+      decoded += static_cast<char>(v);
+    }
+    bytes += decoded.substr(0, count);
+  }
+  return bytes;
+}
+
+TEST(Uuencode, RandomBytesReadBack) {
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> length(0, 300), byte(0, 255);
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes(length(random), '\0');
+    for (char& c : bytes) c = static_cast<char>(byte(random));
+    EXPECT_EQ(Uudecode(Encode("x.bin", bytes, 1, 1)), bytes);
   }
 }
 

@@ -37,6 +37,24 @@ TEST_F(WideLoops, EveryByteAtEveryPlace) {
   }
 }
 
+TEST_F(WideLoops, EveryByteAtEveryPlaceOfBrokenLines) {
+  std::string bytes;
+  for (int i = 0; i < 200; ++i) bytes.push_back(static_cast<char>(i * 89));
+  std::string crLf = Encoded(bytes, true, false);
+  std::string lf;
+  for (const char c : crLf)
+    if (c != '\r') lf += c;
+  for (const std::string& lines : {crLf, lf}) {
+    for (int b = 0; b < 256; ++b) {
+      for (size_t place = 0; place < 230; ++place) {
+        std::string text = lines;
+        text[place] = static_cast<char>(b);
+        ASSERT_EQ(Decoded(text, true), Decoded(text, false)) << "byte " << b << " at " << place;
+      }
+    }
+  }
+}
+
 TEST_F(WideLoops, LongTextsAgree) {
   std::string bytes;
   for (int i = 0; i < 5000; ++i) bytes.push_back(static_cast<char>((i * 131 + i / 7) & 0xFF));
