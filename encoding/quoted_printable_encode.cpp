@@ -75,9 +75,9 @@ template <bool kWrite, typename Runs>
   };
   size_t i = 0;
   while (i < n) {
-    // The run of literals that fits the line: 32 at a time where it can, then
+    // The run of literals that fits the line: in blocks where it can, then
     // byte by byte up to the line's end.
-    if (column + 32 <= kMaxLineContent) {
+    if (column + 16 <= kMaxLineContent) {
       const size_t run = runs.template CopyLiterals<kWrite>(in + i, std::min(n - i, kMaxLineContent - column),
                                                             kWrite ? to + count : nullptr);
       count += run;

@@ -47,7 +47,7 @@ struct Avx2Runs {
   }
 
   // The length of the run of literals at `in`, at most `limit`, copied to
-  // `out` when writing. Whole blocks of 32 are stored even where the run ends
+  // `out` when writing. Whole blocks are stored even where the run ends
   // inside them: the encoder's output buffer has room for far more, and what
   // follows the run overwrites the rest.
   template <bool kWrite>
@@ -64,6 +64,19 @@ struct Avx2Runs {
       if constexpr (kWrite) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done), c);
       if (others != 0) return done + static_cast<size_t>(__builtin_ctz(others));
       done += 32;
+    }
+    if (limit - done >= 16) {  // the rest of a line often takes half a block
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + done));
+      const __m128i nibble16 = _mm_set1_epi8(0x0F);
+      const __m128i rows = _mm_shuffle_epi8(_mm256_castsi256_si128(byLow), _mm_and_si128(c, nibble16));
+      const __m128i bits =
+          _mm_shuffle_epi8(_mm256_castsi256_si128(highBit), _mm_and_si128(_mm_srli_epi16(c, 4), nibble16));
+      const __m128i literal = _mm_cmpeq_epi8(_mm_and_si128(rows, bits), _mm_setzero_si128());
+      uint32_t others = ~static_cast<uint32_t>(_mm_movemask_epi8(literal)) & 0xFFFF;
+      if (!highLiterals) others |= static_cast<uint32_t>(_mm_movemask_epi8(c));
+      if constexpr (kWrite) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), c);
+      if (others != 0) return done + static_cast<size_t>(__builtin_ctz(others));
+      done += 16;
     }
     return done;
   }
