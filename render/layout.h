@@ -45,7 +45,9 @@ int32_t SmallerSize(int32_t size);
 void LayoutLines(Document& doc);
 // Lays out one whole line from scratch.
 void LayoutLine(Document& doc, int32_t line);
-// Lays out what an edit inserted and moves the rest of the line.
+// Lays out what an edit inserted and moves the rest of the line. A count of 0
+// follows a removal before `first`: the zone around `first` is laid out
+// again, or outside a zone the rest of the line closes up to the pen.
 void RelayoutAfterInsert(Document& doc, int32_t line, int32_t first, int32_t count);
 // Rebuilds the display rows for the context's view width.
 void WrapRows(EditContext& ctx);

@@ -75,6 +75,21 @@ void LayoutAndWrap(benchmark::State& state, Shape shape) {
   state.counters["rows"] = static_cast<double>(ctx.rows.size());
 }
 
+// The letter as it is opened: loaded from its codes (every cell new and
+// unmeasured), laid out and wrapped. The load itself is outside the timing.
+void LayoutFromCodes(benchmark::State& state, Shape shape) {
+  EditContext ctx = MakeLetter(shape);
+  const std::u16string codes = Letter(shape.lines, shape.formulas);
+  for (auto _ : state) {
+    state.PauseTiming();
+    LoadCodeString(ctx.Doc(), codes);
+    state.ResumeTiming();
+    LayoutLines(ctx.Doc());
+    WrapRows(ctx);
+    benchmark::DoNotOptimize(ctx.totalHeight);
+  }
+}
+
 void WrapOnly(benchmark::State& state, Shape shape) {
   EditContext ctx = MakeLetter(shape);
   for (auto _ : state) {
@@ -120,6 +135,8 @@ void Keystroke(benchmark::State& state, Shape shape, bool inFormula, bool rewrap
 
 BENCHMARK_CAPTURE(LayoutAndWrap, Page20Formulas, kPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(LayoutAndWrap, Long2000Lines500Formulas, kLong)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LayoutFromCodes, Page20Formulas, kPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LayoutFromCodes, Long2000Lines500Formulas, kLong)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WrapOnly, Page20Formulas, kPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WrapOnly, Long2000Lines500Formulas, kLong)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Keystroke, PageInFormula, kPage, true, false)->Unit(benchmark::kMicrosecond);

@@ -55,7 +55,7 @@ void InsertElement(EditContext& ctx, bool right) {
     ctx.cursorColumn = element.open + 1;
   }
   RelayoutAfterInsert(doc, line, at.open, 4);
-  FinishEdit(ctx);
+  FinishEdit(ctx, line);
 }
 
 }  // namespace
@@ -84,8 +84,8 @@ void RemoveElement(EditContext& ctx) {
   const std::vector<Part> left = PartsOf(doc, line, at.open);
   const size_t k = std::min(static_cast<size_t>(at.index), left.size() - 1);
   ctx.cursorColumn = left[k].open + 1;
-  RelayoutAfterInsert(doc, line, at.open, 0);
-  FinishEdit(ctx);
+  RelayoutZoneAt(doc, line, at.open);
+  FinishEdit(ctx, line);
 }
 
 }  // namespace vellumite

@@ -68,7 +68,9 @@ void DeleteSelection(EditContext& ctx) {
       end = Position{end.line + 1, -1};
     }
   }
+  int32_t edited = -1;  // the one line changed, when no line goes
   if (end.line == start.line) {
+    edited = start.line;
     if (end.column < start.column) {
       FinishEdit(ctx);
       return;
@@ -88,7 +90,7 @@ void DeleteSelection(EditContext& ctx) {
   } else {
     CutLines(ctx, start, end);
   }
-  FinishEdit(ctx);
+  FinishEdit(ctx, edited);
 }
 
 }  // namespace vellumite

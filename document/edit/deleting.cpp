@@ -58,7 +58,7 @@ void DeleteAtom(EditContext& ctx) {
   const int32_t x = cells[c].x;
   RemoveCell(doc, line, c);
   if (inZone) {
-    RelayoutAfterInsert(doc, line, c, 0);
+    RelayoutZoneAt(doc, line, c);
   } else {
     CloseUp(doc, line, c, x);
   }
@@ -92,7 +92,7 @@ void DeleteStructure(EditContext& ctx) {
   if (code == FormulaOpen) {
     CloseUp(doc, line, c, x);
   } else {
-    RelayoutAfterInsert(doc, line, c, 0);
+    RelayoutZoneAt(doc, line, c);
   }
 }
 
@@ -109,6 +109,8 @@ void DeleteForward(EditContext& ctx) {
   const CellCode code = CodeAt(doc, line, c);
   if (code == LineEnd) {
     JoinNextLine(ctx);
+    FinishEdit(ctx);
+    return;
   } else if (code == Placeholder) {
     return;
   } else if (IsAtom(code)) {
@@ -120,7 +122,7 @@ void DeleteForward(EditContext& ctx) {
   } else {
     return;  // a closer, a part's opener or a drawn marker
   }
-  FinishEdit(ctx);
+  FinishEdit(ctx, line);
 }
 
 void DeleteBackward(EditContext& ctx) {

@@ -110,10 +110,11 @@ void InsertCodes(EditContext& ctx, std::u16string_view input) {
   const auto lineEnds = static_cast<int32_t>(std::count(codes.begin(), codes.end(), LineEnd));
   if (lineEnds == 0) {
     InsertSingleLine(ctx, codes);
+    FinishEdit(ctx, line);
   } else {
     InsertLines(ctx, codes, lineEnds);
+    FinishEdit(ctx);
   }
-  FinishEdit(ctx);
 }
 
 }  // namespace vellumite

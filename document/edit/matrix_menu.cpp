@@ -55,8 +55,8 @@ void InsertRow(EditContext& ctx, const EntryAt& at, int32_t row) {
     first = place;
   }
   ctx.cursorColumn = first + 1;
-  RelayoutAfterInsert(doc, line, at.shape.open, 0);
-  FinishEdit(ctx);
+  RelayoutZoneAt(doc, line, at.shape.open);
+  FinishEdit(ctx, ctx.cursorLine);
 }
 
 void InsertColumn(EditContext& ctx, bool right) {
@@ -77,8 +77,8 @@ void InsertColumn(EditContext& ctx, bool right) {
   const int32_t place = right ? current.close + 1 : current.open;
   InsertCells(doc, line, place, column);
   ctx.cursorColumn = place + 2;
-  RelayoutAfterInsert(doc, line, at.shape.open, 0);
-  FinishEdit(ctx);
+  RelayoutZoneAt(doc, line, at.shape.open);
+  FinishEdit(ctx, ctx.cursorLine);
 }
 
 // After a row or column went: the cursor to the entry at the same place, or
@@ -94,8 +94,8 @@ void PlaceInMatrix(EditContext& ctx, int32_t open, int32_t column, int32_t row) 
       ctx.cursorColumn = entries[i].open + 1;
     }
   }
-  RelayoutAfterInsert(doc, ctx.cursorLine, open, 0);
-  FinishEdit(ctx);
+  RelayoutZoneAt(doc, ctx.cursorLine, open);
+  FinishEdit(ctx, ctx.cursorLine);
 }
 
 }  // namespace

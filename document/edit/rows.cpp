@@ -101,10 +101,14 @@ void ClampCursor(EditContext& ctx) {
   ctx.cursorColumn = std::clamp(ctx.cursorColumn, 0, std::max(0, CellCount(doc, ctx.cursorLine) - 1));
 }
 
-void FinishEdit(EditContext& ctx) {
+void FinishEdit(EditContext& ctx, int32_t editedLine) {
   // The cells a selection named may have moved: edits end without one.
   ctx.Doc().selection.Clear();
-  WrapRows(ctx);
+  if (editedLine >= 0 && editedLine < static_cast<int32_t>(ctx.Doc().LineCount())) {
+    RewrapLines(ctx, static_cast<uint32_t>(editedLine), 1);
+  } else {
+    WrapRows(ctx);
+  }
   ClampCursor(ctx);
   ctx.modified = true;
 }

@@ -37,7 +37,9 @@ void RemoveLineRows(EditContext& ctx, int32_t line);
 void ClampCursor(EditContext& ctx);
 
 // The end of every edit: selection cleared, rows wrapped again for the view,
-// the cursor kept on a cell, the letter marked modified.
-void FinishEdit(EditContext& ctx);
+// the cursor kept on a cell, the letter marked modified. An edit that
+// changed one line and added or removed none names it, and only that line's
+// rows are made again (the rows below are restacked).
+void FinishEdit(EditContext& ctx, int32_t editedLine = -1);
 
 }  // namespace vellumite

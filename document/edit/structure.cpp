@@ -66,7 +66,7 @@ void InsertStructure(EditContext& ctx, std::span<const CellCode> codes, int32_t 
   ctx.cursorColumn = at + offset;
   RelayoutAfterInsert(doc, line, std::min(start, at), static_cast<int32_t>(cells.size()) + zone);
   if (!moved.empty()) InsertCodes(ctx, moved);
-  FinishEdit(ctx);
+  FinishEdit(ctx, line);
 }
 
 }  // namespace vellumite

@@ -27,7 +27,7 @@ void TypeCode(EditContext& ctx, CellCode code) {
   }
   RelayoutAfterInsert(doc, line, column, 1);
   ctx.cursorColumn = column + 1;
-  FinishEdit(ctx);
+  FinishEdit(ctx, line);
 }
 
 void ReplaceAtCursor(EditContext& ctx, CellCode code) {
@@ -52,7 +52,7 @@ void ReplaceAtCursor(EditContext& ctx, CellCode code) {
     ShiftCells(doc, line, column + 1, CellCount(doc, line) - column - 1, oldX - nextX, 0);
     RelayoutAfterInsert(doc, line, column, 1);
   }
-  FinishEdit(ctx);
+  FinishEdit(ctx, line);
 }
 
 }  // namespace vellumite

@@ -170,7 +170,9 @@ TEST_P(RandomCommands, KeepTheLetterWholeAndUndoAndRedoEverything) {
 
   std::vector<Step> steps;
   for (int i = 0; i < 2500; ++i) steps.push_back(pool[Pick(random, static_cast<int>(pool.size()))]);
-  RunSteps(*ctx, steps, "seed " + std::to_string(seed));
+  // Rows and boxes are compared with a full layout every 20 steps: the
+  // comparison costs more than the commands.
+  RunSteps(*ctx, steps, "seed " + std::to_string(seed), 20);
   if (HasFailure()) return;
   const std::u16string last = CodeString(ctx->Doc());
 

@@ -19,6 +19,8 @@
 #include "document/edit/typing.h"
 #include "document/edit/undo_commands.h"
 #include "document/model/code_string.h"
+#include "document/edit/make_cell.h"
+#include "render/layout.h"
 #include "tests/support/notation.h"
 
 namespace vellumite::test {
@@ -237,7 +239,46 @@ std::string BrokenRule(const EditContext& ctx) {
   return {};
 }
 
-void RunSteps(EditContext& ctx, const std::vector<Step>& steps, const std::string& scriptName) {
+// The boxes an edit left must be those a layout of the whole letter gives.
+std::string BoxesDifferFromAFullLayout(const EditContext& ctx) {
+  Document copy = ctx.Doc();
+  copy.undoList.clear();
+  copy.redoList.clear();
+  for (int32_t line = 0; line < static_cast<int32_t>(copy.LineCount()); ++line) {
+    RemeasureAndLayoutLine(copy, line);
+  }
+  for (size_t l = 0; l < copy.lines.size(); ++l) {
+    for (size_t i = 0; i < copy.lines[l].cells.size(); ++i) {
+      const Cell& a = ctx.Doc().lines[l].cells[i];
+      const Cell& b = copy.lines[l].cells[i];
+      if (a.x != b.x || a.y != b.y || a.width != b.width || a.height != b.height) {
+        return "box of cell " + std::to_string(i) + " of line " + std::to_string(l) + " differs from a full layout (" +
+               std::to_string(a.x) + "," + std::to_string(a.y) + "," + std::to_string(a.width) + "," +
+               std::to_string(a.height) + " against " + std::to_string(b.x) + "," + std::to_string(b.y) + "," +
+               std::to_string(b.width) + "," + std::to_string(b.height) + ")";
+      }
+    }
+  }
+  return {};
+}
+
+// The rows an edit left must be those WrapRows makes from scratch.
+std::string RowsDifferFromAFullWrap(EditContext& ctx) {
+  const std::vector<VisualRow> rows = ctx.rows;
+  const int32_t totalHeight = ctx.totalHeight;
+  const int32_t widestRow = ctx.widestRow;
+  WrapRows(ctx);
+  bool same = rows.size() == ctx.rows.size() && totalHeight == ctx.totalHeight && widestRow == ctx.widestRow;
+  for (size_t i = 0; same && i < rows.size(); ++i) {
+    const VisualRow& a = rows[i];
+    const VisualRow& b = ctx.rows[i];
+    same = a.xStart == b.xStart && a.yOffset == b.yOffset && a.width == b.width && a.height == b.height &&
+           a.line == b.line && a.firstCell == b.firstCell;
+  }
+  return same ? std::string() : "rows differ from a full wrap";
+}
+
+void RunSteps(EditContext& ctx, const std::vector<Step>& steps, const std::string& scriptName, int layoutCheckEvery) {
   for (size_t i = 0; i < steps.size(); ++i) {
     const Step& step = steps[i];
     if (step.action) {
@@ -245,7 +286,10 @@ void RunSteps(EditContext& ctx, const std::vector<Step>& steps, const std::strin
     } else {
       step.run(ctx);
     }
-    const std::string broken = BrokenRule(ctx);
+    std::string broken = BrokenRule(ctx);
+    const bool layoutCheck = (i + 1) % static_cast<size_t>(std::max(layoutCheckEvery, 1)) == 0 || i + 1 == steps.size();
+    if (broken.empty() && layoutCheck) broken = RowsDifferFromAFullWrap(ctx);
+    if (broken.empty() && layoutCheck) broken = BoxesDifferFromAFullLayout(ctx);
     if (!broken.empty()) {
       ADD_FAILURE() << scriptName << ": after step " << i + 1 << " (" << step.name << "): " << broken << " in \""
                     << MarkedNotation(ctx) << "\"";

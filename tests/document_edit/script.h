@@ -121,8 +121,10 @@ std::string MarkedNotation(const EditContext& ctx);
 // otherwise what is broken.
 std::string BrokenRule(const EditContext& ctx);
 // Runs the steps; a broken rule after a step is reported as a test failure
-// naming the step.
-void RunSteps(EditContext& ctx, const std::vector<Step>& steps, const std::string& scriptName);
+// naming the step. The rows and boxes are also compared with a layout of
+// the whole letter, after every `layoutCheckEvery`-th step and the last.
+void RunSteps(EditContext& ctx, const std::vector<Step>& steps, const std::string& scriptName,
+              int layoutCheckEvery = 1);
 // Runs a script and answers the marked notation it ends with.
 std::string RunScript(const Script& script);
 // The marked notation normalised (parsed and written again), for comparing.

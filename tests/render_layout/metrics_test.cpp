@@ -39,6 +39,16 @@ TEST_F(MetricsTest, CharactersFrom9000AndOtherSizesAreMeasuredEachTime) {
   EXPECT_EQ(font_.AdvanceCalls(), before + 3);
 }
 
+TEST_F(MetricsTest, SpaceAtAnotherSizeIsZeroOnceTheSetIsLoaded) {
+  EXPECT_EQ(NormalCharWidth(20, u' '), 5);  // the first request measures
+  const int64_t before = font_.AdvanceCalls();
+  EXPECT_EQ(NormalCharWidth(20, u' '), 0);
+  EXPECT_EQ(BoldCharWidth(16, u' '), 5);
+  EXPECT_EQ(BoldCharWidth(13, u' '), 0);
+  EXPECT_EQ(NormalCharWidth(16, u' '), 4);  // the size classes keep the table's width
+  EXPECT_EQ(font_.AdvanceCalls(), before + 3 * 9000 + 1);
+}
+
 TEST_F(MetricsTest, FailureWhileFillingLeavesTheSetUnloaded) {
   font_.FailWith(kErrorFontWidths);
   try {

@@ -56,6 +56,51 @@ INSTANTIATE_TEST_SUITE_P(
                       InsertRow{"TriangleItself", "ab", 1, "{8710}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// After cells were removed, a relayout of no cells at the removal point lays
+// out again what the removal changed: the zone around it, or (outside a zone)
+// the rest of the line closed up to the pen.
+struct RemoveRow {
+  const char* name;
+  const char* before;
+  int32_t at;
+  int32_t removed;
+};
+
+class RelayoutAfterRemoveTable : public LayoutTest, public ::testing::WithParamInterface<RemoveRow> {};
+
+TEST_P(RelayoutAfterRemoveTable, MatchesAFreshLayout) {
+  const RemoveRow& row = GetParam();
+  Load(row.before);
+  RemoveCells(Doc(), 0, row.at, row.removed);
+  RelayoutAfterInsert(Doc(), 0, row.at, 0);
+  const std::vector<Cell> edited = Doc().lines[0].cells;
+
+  std::u16string after = Codes(row.before);
+  after.erase(static_cast<size_t>(row.at), static_cast<size_t>(row.removed));
+  LoadCodes(after);
+  const std::vector<Cell>& expected = Doc().lines[0].cells;
+  ASSERT_EQ(edited.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ((Box{edited[i].x, edited[i].y, edited[i].width, edited[i].height}),
+              (Box{expected[i].x, expected[i].y, expected[i].width, expected[i].height}))
+        << "cell " << i << " code " << expected[i].code;
+  }
+}
+
+// Cells: a b space $( F( ( x M ) ( y ) Rule ) ) space c d LineEnd.
+constexpr const char* kWideLetter = "ab $(F(xM|y)) cd";
+
+INSTANTIATE_TEST_SUITE_P(
+    Removals, RelayoutAfterRemoveTable,
+    ::testing::Values(RemoveRow{"FromTheNumerator", kWideLetter, 7, 1},
+                      RemoveRow{"TheWholeFractionInsideTheZone", "ab $(xF(xM|y)y) cd", 5, 10},
+                      RemoveRow{"BeforeTheZonesCloser", "ab $(xMy) cd", 6, 1},
+                      RemoveRow{"TextBeforeTheZone", kWideLetter, 1, 1},
+                      RemoveRow{"TextRightBeforeAZone", "ab$(xM)cd", 1, 1},
+                      RemoveRow{"AWholeZone", "a$(x)bc", 1, 3},
+                      RemoveRow{"TextAfterATriangle", "a{8710}bMc", 2, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LayoutTest, RelayoutIgnoresPositionsOutsideTheLine) {
   Load("ab");
   RelayoutAfterInsert(Doc(), 0, 7, 1);

@@ -1,0 +1,113 @@
+// One keystroke and one Backspace as the editor runs them (one action: the
+// edit, its layout and the wrapping of the rows), with the real font, in a
+// one-page letter with 20 formulas and in a 2,000-line letter with 500.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "document/edit/action.h"
+#include "document/edit/deleting.h"
+#include "document/edit/new_letter.h"
+#include "document/edit/typing.h"
+#include "document/edit/undo_commands.h"
+#include "platform/freetype/freetype_font_source.h"
+#include "render/metrics.h"
+#include "tests/support/notation.h"
+
+namespace vellumite {
+namespace {
+
+const char* Formula(int kind) {
+  switch (kind % 3) {
+    case 0: return "$(y = F(a + b|R(?|x^(2) + 1)) + c)";
+    case 1: return "$(B[()](S(n|k=1)k) = F(n(n+1)|2))";
+    default: return "$(A = M[[\\]](a,b;c,d))";
+  }
+}
+
+// `lines` lines of plain text; `formulas` of them, spread evenly, end with a
+// formula.
+std::u16string LetterCodes(int lines, int formulas) {
+  std::string letter;
+  const int every = formulas > 0 ? lines / formulas : lines + 1;
+  int placed = 0;
+  for (int line = 0; line < lines; ++line) {
+    letter += "Dear reader, the numbers below are those of the last quarter, ";
+    if (placed < formulas && line % every == 0) letter += std::string(Formula(placed++)) + " as agreed.";
+    letter += "\n";
+  }
+  return Codes(letter);
+}
+
+struct Shape {
+  int lines;
+  int formulas;
+};
+constexpr Shape kPage{40, 20};
+constexpr Shape kLong{2000, 500};
+
+void UseRealFont() {
+  static FreeTypeFontSource font;
+  static ScopedFontSource scoped(font);
+}
+
+// The letter with the caret in line `line`: inside the first numerator of
+// that line, or after its third character.
+EditContext MakeLetter(Shape shape, int32_t line, bool inFormula) {
+  UseRealFont();
+  EditContext ctx;
+  ShowCodeString(ctx, LetterCodes(shape.lines, shape.formulas), 600, 800);
+  ctx.cursorLine = line;
+  ctx.cursorColumn = 3;
+  if (inFormula) {
+    const auto& cells = ctx.Doc().lines[line].cells;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      if (cells[i].code == NumeratorOpen) {
+        ctx.cursorColumn = static_cast<int32_t>(i) + 2;  // after its first character
+        break;
+      }
+    }
+  }
+  return ctx;
+}
+
+// The middle line of the letter that holds a formula.
+int32_t MiddleLine(Shape shape) { return (shape.lines / 2) / (shape.lines / shape.formulas) * (shape.lines / shape.formulas); }
+
+void Keystroke(benchmark::State& state, Shape shape, bool inFormula) {
+  EditContext ctx = MakeLetter(shape, MiddleLine(shape), inFormula);
+  for (auto _ : state) {
+    RunAction(ctx, [&] { TypeCode(ctx, u'z'); });
+    benchmark::DoNotOptimize(ctx.totalHeight);
+    state.PauseTiming();
+    Undo(ctx);
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = static_cast<double>(ctx.rows.size());
+}
+
+void Backspace(benchmark::State& state, Shape shape, bool inFormula) {
+  EditContext ctx = MakeLetter(shape, MiddleLine(shape), inFormula);
+  for (auto _ : state) {
+    RunAction(ctx, [&] { DeleteBackward(ctx); });
+    benchmark::DoNotOptimize(ctx.totalHeight);
+    state.PauseTiming();
+    Undo(ctx);
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK_CAPTURE(Keystroke, PageInText, kPage, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, PageInFormula, kPage, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, LongInText, kLong, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, LongInFormula, kLong, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Backspace, PageInText, kPage, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Backspace, PageInFormula, kPage, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Backspace, LongInText, kLong, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Backspace, LongInFormula, kLong, true)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace vellumite
+
+BENCHMARK_MAIN();
