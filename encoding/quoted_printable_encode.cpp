@@ -77,14 +77,16 @@ template <bool kWrite, typename Runs>
   while (i < n) {
     // The run of literals that fits the line: in blocks where it can, then
     // byte by byte up to the line's end.
+    bool atOther = false;
     if (column + 16 <= kMaxLineContent) {
-      const size_t run = runs.template CopyLiterals<kWrite>(in + i, std::min(n - i, kMaxLineContent - column),
-                                                            kWrite ? to + count : nullptr);
-      count += run;
-      column += run;
-      i += run;
+      const qp::Run run = runs.template CopyLiterals<kWrite>(in + i, std::min(n - i, kMaxLineContent - column),
+                                                             kWrite ? to + count : nullptr);
+      count += run.length;
+      column += run.length;
+      i += run.length;
+      atOther = run.beforeOther;
     }
-    while (i < n && column < kMaxLineContent && classes[in[i]] == kLiteral) {
+    while (!atOther && i < n && column < kMaxLineContent && classes[in[i]] == kLiteral) {
       put(static_cast<char>(in[i++]));
       ++column;
     }

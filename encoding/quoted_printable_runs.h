@@ -13,12 +13,17 @@ namespace vellumite::qp {
 // `literal[b]` tells whether byte b is copied as it stands.
 using LiteralTable = std::array<bool, 256>;
 
+struct Run {
+  size_t length;
+  bool beforeOther;  // the run ends at a byte that is not a literal
+};
+
 // Without the wide instructions: no runs, the encoder goes byte by byte.
 struct NoRuns {
   explicit NoRuns(const LiteralTable&) {}
   template <bool kWrite>
-  size_t CopyLiterals(const uint8_t*, size_t, char*) const {
-    return 0;
+  Run CopyLiterals(const uint8_t*, size_t, char*) const {
+    return {0, false};
   }
 };
 
@@ -51,7 +56,7 @@ struct Avx2Runs {
   // inside them: the encoder's output buffer has room for far more, and what
   // follows the run overwrites the rest.
   template <bool kWrite>
-  VELLUMITE_AVX2 size_t CopyLiterals(const uint8_t* in, size_t limit, char* out) const {
+  VELLUMITE_AVX2 Run CopyLiterals(const uint8_t* in, size_t limit, char* out) const {
     const __m256i nibble = _mm256_set1_epi8(0x0F);
     size_t done = 0;
     while (limit - done >= 32) {
@@ -62,7 +67,7 @@ struct Avx2Runs {
       uint32_t others = ~static_cast<uint32_t>(_mm256_movemask_epi8(literal));
       if (!highLiterals) others |= static_cast<uint32_t>(_mm256_movemask_epi8(c));
       if constexpr (kWrite) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + done), c);
-      if (others != 0) return done + static_cast<size_t>(__builtin_ctz(others));
+      if (others != 0) return {done + static_cast<size_t>(__builtin_ctz(others)), true};
       done += 32;
     }
     if (limit - done >= 16) {  // the rest of a line often takes half a block
@@ -75,10 +80,10 @@ struct Avx2Runs {
       uint32_t others = ~static_cast<uint32_t>(_mm_movemask_epi8(literal)) & 0xFFFF;
       if (!highLiterals) others |= static_cast<uint32_t>(_mm_movemask_epi8(c));
       if constexpr (kWrite) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + done), c);
-      if (others != 0) return done + static_cast<size_t>(__builtin_ctz(others));
+      if (others != 0) return {done + static_cast<size_t>(__builtin_ctz(others)), true};
       done += 16;
     }
-    return done;
+    return {done, false};
   }
 };
 

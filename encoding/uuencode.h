@@ -16,7 +16,7 @@ std::string UuencodeFileName(std::string_view path);
 // The exact length Uuencode writes.
 size_t UuencodeLength(std::string_view path, size_t length, int part, int partCount);
 
-// Part 0 or 1 opens with "begin 644 " and the file name; the data follows in
+// A part numbered 0 or 1 opens with "begin 644 " and the file name; the data follows in
 // lines of at most 45 bytes (a length character, then four characters for each
 // three bytes, a final one or two bytes as two or three characters, CR LF);
 // the last part (part == partCount) closes with "`" CR LF "end" CR LF.

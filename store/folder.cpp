@@ -20,7 +20,7 @@ void Folder::InitialiseNew(std::u16string caption) {
   entries_.reserve(10);
   unreadCount_ = 0;
   loaded_ = true;
-  dirty_ = true;
+  MarkDirty();
 }
 
 void Folder::LoadFolderIndex() {
@@ -61,6 +61,8 @@ void Folder::ReadIndex(std::u16string_view units) {
   unreadCount_ = unread;
   loaded_ = true;
   dirty_ = false;
+  structureChanged_ = true;
+  flagChanges_.clear();
 }
 
 std::u16string Folder::BuildIndex() {
@@ -78,6 +80,7 @@ std::u16string Folder::BuildIndex() {
   writer.Text(std::u16string_view(caption_));
   for (const std::unique_ptr<Entry>& entry : entries_) {
     if (entry->deleted) continue;
+    entry->flagsAt = writer.Size();
     writer.Unit(entry->FlagsUnit());
     writer.Text(std::u16string_view(entry->date));
     writer.Text(std::u16string_view(entry->correspondent));
@@ -90,21 +93,38 @@ std::u16string Folder::BuildIndex() {
 bool Folder::WriteIndex() {
   // A deleted folder's index goes at exit; it is not written again.
   if (!dirty_ || deleted_) return true;
-  if (!SafeWrite(indexPath_, BuildIndex())) return false;
-  for (std::unique_ptr<Entry>& entry : entries_) {
-    if (entry->deleted) {
-      entry->deletionWritten = true;
-    } else {
-      entry->writtenFlags = entry->FlagsUnit();
+  const bool rebuilt = structureChanged_;
+  if (rebuilt) {
+    built_ = BuildIndex();
+    structureChanged_ = false;
+  } else {
+    for (Entry* entry : flagChanges_) {
+      if (!entry->deleted) built_[entry->flagsAt] = entry->FlagsUnit();
     }
-    entry->dirty = false;
   }
+  if (!SafeWrite(indexPath_, built_)) return false;
+  auto written = [](Entry& entry) {
+    if (entry.deleted) {
+      entry.deletionWritten = true;
+    } else {
+      entry.writtenFlags = entry.FlagsUnit();
+    }
+    entry.dirty = false;
+  };
+  if (rebuilt) {
+    for (std::unique_ptr<Entry>& entry : entries_) written(*entry);
+  } else {
+    for (Entry* entry : flagChanges_) written(*entry);
+  }
+  flagChanges_.clear();
   dirty_ = false;
   return true;
 }
 
 bool Folder::SaveFolderIndex() {
-  if (!dirty_) return true;
+  // A folder list whose last write failed is retried here too (it does
+  // nothing when the store is clean), so a pending change is not left behind.
+  if (!dirty_) return store_.SaveFolderList();
   bool written = WriteIndex();
   return store_.SaveFolderList() && written;
 }
@@ -169,10 +189,17 @@ Entry& Folder::AppendEntry(std::unique_ptr<Entry> entry) {
   if (entry->message) entry->message->SetEntry(entry.get());
   if (entry->unread && !entry->deleted) ++unreadCount_;
   entries_.push_back(std::move(entry));
+  structureChanged_ = true;
   return *entries_.back();
 }
 
 void Folder::MarkEntryDirty(Entry& entry) {
+  entry.dirty = true;
+  MarkDirty();
+}
+
+void Folder::MarkFlagsDirty(Entry& entry) {
+  if (!structureChanged_) flagChanges_.push_back(&entry);
   entry.dirty = true;
   dirty_ = true;
 }
@@ -190,7 +217,7 @@ void Folder::RenameFolder(const std::optional<std::u16string>& caption) {
   std::erase(text, u'\0');
   if (text == caption_ && caption.has_value()) return;
   caption_ = std::move(text);
-  dirty_ = true;
+  MarkDirty();
 }
 
 void Folder::DeleteFolder() {
@@ -202,7 +229,7 @@ void Folder::DeleteFolder() {
   if (!store_.InTrash(*this)) {
     LoadFolderIndex();
     parentName_ = store_.Trash().Name();
-    dirty_ = true;
+    MarkDirty();
     store_.MarkDirty();
     SaveFolderIndex();
   } else {
@@ -221,7 +248,7 @@ void Folder::SetCurrentMessage(std::u16string_view name) {
   LoadFolderIndex();
   if (currentMessage_ == name) return;
   currentMessage_.assign(name.substr(0, name.find(u'\0')));
-  dirty_ = true;
+  MarkDirty();
 }
 
 void Folder::SetUnreadFlag(Entry& entry, bool unread) {
@@ -234,7 +261,7 @@ void Folder::SetUnreadFlag(Entry& entry, bool unread) {
       --unreadCount_;
     }
   }
-  MarkEntryDirty(entry);
+  MarkFlagsDirty(entry);
 }
 
 void Folder::SetUnread(Entry& entry) {
@@ -250,7 +277,7 @@ void Folder::SetRead(Entry& entry) {
 void Folder::ToggleMarked(Entry& entry) {
   LoadFolderIndex();
   entry.marked = !entry.marked;
-  MarkEntryDirty(entry);
+  MarkFlagsDirty(entry);
 }
 
 void Folder::MarkAllRead() {

@@ -71,8 +71,13 @@ class Folder {
   void MarkAllRead();
   void MarkAllUnread();
 
-  // For the store and the message operations.
-  void MarkDirty() { dirty_ = true; }
+  // For the store and the message operations. A change of an entry's texts,
+  // or of the list, goes through MarkEntryDirty (or MarkDirty); only the mark
+  // operations change flags alone.
+  void MarkDirty() {
+    dirty_ = true;
+    structureChanged_ = true;
+  }
   void MarkEntryDirty(Entry& entry);
   Entry& AppendEntry(std::unique_ptr<Entry> entry);
   void MarkEntryDeleted(Entry& entry);
@@ -88,6 +93,7 @@ class Folder {
   friend class Store;
   std::u16string BuildIndex();
   void SetUnreadFlag(Entry& entry, bool unread);
+  void MarkFlagsDirty(Entry& entry);
 
   Store& store_;
   std::u16string name_;
@@ -103,6 +109,13 @@ class Folder {
   std::u16string currentMessage_;
   size_t unreadCount_ = 0;  // unread entries that are not deleted
   std::vector<std::unique_ptr<Entry>> entries_;
+
+  // The index as last built. While only flags change, the next write patches
+  // their units in it instead of building the whole index again: marking one
+  // message of a large folder costs the write, not the build.
+  std::u16string built_;
+  bool structureChanged_ = true;
+  std::vector<Entry*> flagChanges_;  // entries whose flags changed since the last build or write
 };
 
 }  // namespace vellumite

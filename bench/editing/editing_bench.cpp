@@ -98,6 +98,30 @@ void Backspace(benchmark::State& state, Shape shape, bool inFormula) {
   }
 }
 
+// The engine's memory for the long letter after 1,000 typed characters (each
+// one action with its undo record): cells, lines, undo records and rows.
+void EngineMemory(benchmark::State& state) {
+  EditContext ctx = MakeLetter(kLong, 0, false);
+  for (int i = 0; i < 1000; ++i) {
+    ctx.cursorLine = (i * 7) % 2000;
+    ctx.cursorColumn = 3;
+    RunAction(ctx, [&] { TypeCode(ctx, u'z'); });
+  }
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const Document& doc = ctx.Doc();
+    bytes = sizeof(EditContext) + sizeof(Document) + doc.lines.capacity() * sizeof(Line);
+    for (const Line& line : doc.lines) bytes += line.cells.capacity() * sizeof(Cell);
+    bytes += (doc.undoList.capacity() + doc.redoList.capacity()) * sizeof(UndoRecord);
+    for (const UndoRecord& record : doc.undoList) bytes += record.savedCells.capacity() * sizeof(Cell);
+    bytes += ctx.rows.capacity() * sizeof(VisualRow);
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["MiB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
+  state.counters["undo"] = static_cast<double>(ctx.Doc().undoList.size());
+}
+BENCHMARK(EngineMemory)->Iterations(1);
+
 BENCHMARK_CAPTURE(Keystroke, PageInText, kPage, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Keystroke, PageInFormula, kPage, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Keystroke, LongInText, kLong, false)->Unit(benchmark::kMicrosecond);

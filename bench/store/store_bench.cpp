@@ -22,8 +22,8 @@ constexpr uint32_t kMessages = 100000;
 // entries with texts of the lengths a real list shows.
 class BigStore {
  public:
-  BigStore() {
-    root_ = std::filesystem::temp_directory_path() / ("vellumite-store-bench-" + std::to_string(::getpid()));
+  explicit BigStore(const std::filesystem::path& base) {
+    root_ = base / ("vellumite-store-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "main");
     const std::string store = (root_ / "main").string() + "/";
@@ -66,7 +66,15 @@ class BigStore {
 };
 
 BigStore& Fixture() {
-  static BigStore store;
+  static BigStore store(std::filesystem::temp_directory_path());
+  return store;
+}
+
+// The same store in memory (tmpfs, where a sync costs nothing): what the
+// store itself costs, without the disk.
+BigStore& MemoryFixture() {
+  static BigStore store(std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
+                                                                   : std::filesystem::temp_directory_path());
   return store;
 }
 
@@ -84,9 +92,9 @@ void BM_OpenFolderOf100000(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenFolderOf100000)->Unit(benchmark::kMillisecond);
 
-void BM_MarkOneReadIn100000(benchmark::State& state) {
+void MarkOneRead(benchmark::State& state, BigStore& fixture) {
   Store store;
-  store.OpenStore(Fixture().Directory(), u"main");
+  store.OpenStore(fixture.Directory(), u"main");
   Folder& inbox = store.FolderAt(Store::kInbox);
   Entry& entry = inbox.EntryAt(kMessages / 2);
   for (auto _ : state) {
@@ -99,7 +107,10 @@ void BM_MarkOneReadIn100000(benchmark::State& state) {
     if (!inbox.SaveFolderIndex()) state.SkipWithError("index not written");
   }
 }
+void BM_MarkOneReadIn100000(benchmark::State& state) { MarkOneRead(state, Fixture()); }
 BENCHMARK(BM_MarkOneReadIn100000)->Unit(benchmark::kMillisecond);
+void BM_MarkOneReadIn100000InMemory(benchmark::State& state) { MarkOneRead(state, MemoryFixture()); }
+BENCHMARK(BM_MarkOneReadIn100000InMemory)->Unit(benchmark::kMillisecond);
 
 void BM_MoveOneOutOf100000(benchmark::State& state) {
   Store store;

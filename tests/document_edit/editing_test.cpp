@@ -65,5 +65,17 @@ const Script kInsertCodes[] = {
 };
 INSTANTIATE_TEST_SUITE_P(InsertCodes, ScriptTest, ::testing::ValuesIn(kInsertCodes), ScriptName);
 
+// Pasted codes come from outside: whatever they hold, the letter stays whole.
+const Script kInsertBrokenCodes[] = {
+    {"StopsAtTheFirstZero", "a‸b", {Paste("xy{0}z")}, "axy‸b"},
+    {"AStrayCloserIsDropped", "a‸b", {Paste("x{61402}y")}, "axy‸b"},
+    {"CodesOfNoClassAreDropped", "a‸b", {Paste("x{60060}{62010}y")}, "axy‸b"},
+    {"ALoneLineEndInsideAZoneIsRefused", "$(a‸b)", {Paste("\n")}, "$(a‸b)"},
+    {"ATruncatedMatrixIsCompleted", "‸", {Paste("{60431}{60212}")}, "$(M[(.](?))‸"},
+    {"ATruncatedFractionInsideASlot", "$(F(‸?|?))", {Paste("{60401}{60402}x")}, "$(F(F(x|?)‸|?))"},
+    {"AStructureOutsideAZoneGetsOne", "a‸", {Paste("{60481}x{61481}")}, "a$(^(x))‸"},
+};
+INSTANTIATE_TEST_SUITE_P(InsertBrokenCodes, ScriptTest, ::testing::ValuesIn(kInsertBrokenCodes), ScriptName);
+
 }  // namespace
 }  // namespace vellumite::test

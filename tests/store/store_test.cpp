@@ -422,6 +422,43 @@ TEST_F(StoreTest, FolderChangesReachTheDisk) {
   EXPECT_TRUE(read.Dirty());
 }
 
+// Flag changes alone patch the index as last built; every other change builds
+// it again. Either way the file is the index of the folder as it is.
+TEST_F(StoreTest, IndexOnDiskFollowsFlagAndListChangesInAnyOrder) {
+  auto store = NewStore();
+  Folder& inbox = store->FolderAt(Store::kInbox);
+  for (int i = 0; i < 4; ++i) {
+    Message& message = inbox.NewMessage();
+    message.SetSubject(u"subject " + DecimalName(i));
+    ASSERT_TRUE(message.SaveMessage());
+  }
+  auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(inbox.SaveFolderIndex());
+    auto reopened = ReopenStore();
+    Folder& read = reopened->FolderAt(Store::kInbox);
+    std::vector<std::pair<std::u16string, uint16_t>> expected, found;
+    for (size_t i = 0; i < inbox.EntryCount(); ++i) {
+      if (!inbox.EntryAt(i).deleted) expected.emplace_back(inbox.EntryAt(i).subject, inbox.EntryAt(i).FlagsUnit());
+    }
+    for (size_t i = 0; i < read.EntryCount(); ++i) found.emplace_back(read.EntryAt(i).subject, read.EntryAt(i).FlagsUnit());
+    EXPECT_EQ(found, expected);
+  };
+  inbox.SetUnread(inbox.EntryAt(1));
+  check("flag");
+  inbox.ToggleMarked(inbox.EntryAt(3));
+  inbox.SetUnread(inbox.EntryAt(0));
+  check("two flags");
+  inbox.MessageAt(2)->MoveMessage(store->Trash(), false);
+  check("entry moved out");
+  inbox.SetRead(inbox.EntryAt(1));
+  check("flag after the list changed");
+  inbox.MessageAt(0)->SetSubject(u"renamed");
+  inbox.ToggleMarked(inbox.EntryAt(0));
+  ASSERT_TRUE(inbox.MessageAt(0)->SaveMessage());
+  check("text and flag");
+}
+
 TEST_F(StoreTest, HostileStoreNamesAreRefused) {
   for (std::u16string_view name : {u"", u"..", u"a/b", u"a\\b", u"x..y", u"a\nb"}) {
     Store store;

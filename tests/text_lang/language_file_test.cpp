@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookupRow{"EmptyTextIsNotNone", u"ShellMenu", u"Empty", u""},
         LookupRow{"KeyAndEngAloneIsEmptyText", u"ShellMenu", u"Bare", u""},
         LookupRow{"MissingKey", u"ShellMenu", u"Missing", std::nullopt},
+        LookupRow{"KeyThatBeginsAnotherKeyNotFound", u"ShellMenu", u"File", std::nullopt},
         LookupRow{"KeyWithoutEngNotFound", u"ShellMenu", u"FileExitEng", std::nullopt},
         LookupRow{"LastLineWithoutLineEnd", u"Tail", u"Last", u"no line end"},
         LookupRow{"MissingSection", u"Nowhere", u"FileExit", std::nullopt}),
