@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "document/model/codes.h"
+#include "store/message.h"
 #include "store/stored_file.h"
 #include "text/errors.h"
 #include "text/utf.h"
@@ -31,8 +32,6 @@ std::string ReadBytes(const std::string& path) {
   return bytes.str();
 }
 
-constexpr std::u16string_view kBodyKey = u"Body:";
-
 }  // namespace
 
 LetterFormat FormatOfPath(const std::string& path) {
@@ -57,21 +56,13 @@ std::u16string ParseStoredLetter(std::u16string_view units) {
 std::u16string ParseMessageBody(std::u16string_view units) {
   if (units.size() < 6) throw LetterFileError("too short for a stored message");
   if (!HeaderAccepted(units)) throw LetterFileError("not a stored message (wrong signature or version)");
-  // Header lines start at unit 6 and after each 0; "Body:" counts only there,
-  // so a subject that holds "Body:" cannot cut the header short.
-  size_t lineStart = 6;
-  while (lineStart <= units.size()) {
-    if (units.substr(lineStart).starts_with(kBodyKey)) {
-      std::u16string body(units.substr(lineStart + kBodyKey.size()));
-      const size_t end = body.find(u'\0');
-      if (end != std::u16string::npos) body.resize(end);
-      return body;
-    }
-    const size_t zero = units.find(u'\0', lineStart);
-    if (zero == std::u16string_view::npos) break;
-    lineStart = zero + 1;
-  }
-  throw LetterFileError("the message has no body");
+  // Found as the store finds it. The store takes a file without the key as
+  // a header of 5 units and a body of the rest; converted, that would turn
+  // the header's fields into a letter, so it is refused here.
+  const MessageFileParts parts = PartsOfMessageUnits(units);
+  if (parts.bodyKey == std::u16string_view::npos) throw LetterFileError("the message has no body");
+  const std::u16string_view body = units.substr(parts.headerLength);
+  return std::u16string(body.substr(0, body.find(u'\0')));
 }
 
 std::u16string PlainTextCodes(std::string_view utf8) {
