@@ -31,13 +31,16 @@ size_t WidestMatrix(std::u16string_view codes) {
 
 // The UTF-8 sequence of every character beyond ASCII in the text, once each.
 std::set<std::string> CharactersBeyondAscii(std::u16string_view text) {
-  const std::string bytes = Utf16ToUtf8(text);
   std::set<std::string> characters;
-  for (size_t i = 0; i < bytes.size();) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (length > 1) characters.insert(bytes.substr(i, length));
-    i += length;
+  std::vector<bool> seen(0x10000, false);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (unit < 0x80 || seen[unit]) continue;
+    const bool pair = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                      text[i + 1] <= 0xDFFF;
+    if (!pair) seen[unit] = true;
+    characters.insert(Utf16ToUtf8(text.substr(i, pair ? 2 : 1)));
+    if (pair) ++i;
   }
   return characters;
 }
