@@ -248,6 +248,7 @@ class ConvertToolErrorTest : public ConvertToolTest, public ::testing::WithParam
 TEST_P(ConvertToolErrorTest, ReportsInOneLineWithStatusTwoAndWritesNothing) {
   const ToolErrorCase& c = GetParam();
   if (!c.inBytes.empty()) WriteBytes(c.inName, c.inBytes);
+  if (c.inName.starts_with("folder")) std::filesystem::create_directory(Path(c.inName));
   std::vector<std::string> args = {Path(c.inName), Path(c.out)};
   args.insert(args.end(), c.extra.begin(), c.extra.end());
   EXPECT_EQ(Run(args), 2);
@@ -273,6 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToolErrorCase{"TruncatedMessage", "3.fpm", "FP", {}, "out.png", "3.fpm: too short for a stored message"},
         ToolErrorCase{"ForeignMessage", "4.fpm", Bytes(Units({u'F', u'X', 1, 0, 0, 1, u'B', u'o', u'd', u'y', u':'})),
                       {}, "out.fp", "4.fpm: not a stored message"},
+        ToolErrorCase{"DirectoryAsText", "folder.txt", "", {}, "out.png", "folder.txt: cannot be opened"},
         ToolErrorCase{"BadWidth", "in.txt", "x", {"--width", "0"}, "out.png", "--width wants a number"},
         ToolErrorCase{"UnknownOption", "in.txt", "x", {"--zoom"}, "out.png", "unknown option --zoom"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include "document/model/codes.h"
 #include "store/message.h"
 #include "store/stored_file.h"
 #include "text/errors.h"
+#include "text/file_bytes.h"
 #include "text/utf.h"
 
 namespace vellumite {
@@ -21,15 +20,6 @@ std::string LowerExtension(const std::string& path) {
   std::string ext = path.substr(dot + 1);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
   return ext;
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) RaiseFileError(kErrorFileOpen, path);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) RaiseFileError(kErrorFileRead, path);
-  return bytes.str();
 }
 
 }  // namespace
@@ -89,7 +79,7 @@ std::u16string ReadLetterCodes(const std::string& path) {
     case LetterFormat::Fpm:
       return ParseMessageBody(ReadWholeFile(path));
     case LetterFormat::Txt:
-      return PlainTextCodes(ReadBytes(path));
+      return PlainTextCodes(ReadFileBytes(path));
     default:
       throw LetterFileError("unknown input type (use .fp, .fpm or .txt)");
   }

@@ -184,6 +184,9 @@ int Run(int argc, char** argv) {
   } catch (const SExceptionIO& e) {
     std::cerr << "vellumite-convert: " << options.in << ": " << FileErrorText(e) << "\n";
     return 2;
+  } catch (const SExceptionMemory&) {
+    std::cerr << "vellumite-convert: " << options.in << ": too large to be read\n";
+    return 2;
   }
   Output output;
   try {
