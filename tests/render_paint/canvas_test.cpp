@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/fake/fixed_font_source.h"
 #include "render/canvas/raster_canvas.h"
 #include "tests/render_paint/paint_test_support.h"
@@ -151,6 +153,43 @@ TEST_F(TintTest, ClipsAtTheLeftAndReachesOverTheRightEdge) {
   canvas.TintRect(6, 1, 20, 4, 4);  // becomes width 8 - 6 + 2 = 4
   EXPECT_EQ(Picture(canvas.Window(), 0, 2, 10, 1), Rows({".#.....##."}));
 }
+
+struct ClipCase {
+  const char* name;
+  Box box;
+  std::string window;  // of the 10 x 8 whole-window surface
+};
+
+class TintClipTest : public TintTest, public ::testing::WithParamInterface<ClipCase> {};
+
+TEST_P(TintClipTest, ClipsToTheViewAsTheWindowDoes) {
+  const Box b = GetParam().box;
+  canvas.TintRect(b.x, b.y, b.width, b.height, 4);
+  EXPECT_EQ(Picture(canvas.Window()), GetParam().window);
+}
+
+// The top is clipped to the view height, the left to the view width + 1;
+// past the right or bottom edge the rectangle ends two pixels beyond it (its
+// untinted ring outside the client area), one when it ended there anyway.
+INSTANTIATE_TEST_SUITE_P(
+    Clipping, TintClipTest,
+    ::testing::Values(
+        ClipCase{"AboveTheTopBecomesItsVisiblePart", {1, -3, 5, 6},
+                 Rows({"..........", "..###.....", "..........", "..........", "..........", "..........", "..........",
+                       ".........."})},
+        ClipCase{"TallFromAboveIsCutToTheViewHeight", {1, -5, 5, 40},
+                 Rows({"..........", "..###.....", "..###.....", "..###.....", "..###.....", "..........", "..........",
+                       ".........."})},
+        ClipCase{"PastTheBottomReachesTheLastClientRow", {1, 4, 5, 20},
+                 Rows({"..........", "..........", "..........", "..........", "..........", "..###.....", "..###.....",
+                       ".........."})},
+        ClipCase{"WideFromTheLeftCoversTheClientWidth", {-5, 1, 40, 4},
+                 Rows({"..........", "..........", ".#######..", ".#######..", "..........", "..........", "..........",
+                       ".........."})},
+        ClipCase{"EndingOnePastTheEdgeKeepsItsWidth", {4, 1, 5, 4},
+                 Rows({"..........", "..........", ".....###..", ".....###..", "..........", "..........", "..........",
+                       ".........."})}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TintTest, CaretIsPlacedOnlyWhileTheAreaHasTheFocus) {
   canvas.PlaceCaret({3, 4, 1, 16});

@@ -283,13 +283,15 @@ TEST_F(StoreTest, IndexWhoseCountExceedsItsRecordsIsReadToTheEnd) {
 }
 
 TEST_F(StoreTest, HostileNamesStayInsideTheStore) {
-  // A file two levels up, where "../../x" would point from the store.
-  const std::string outside = program.dir.Dir() + "../x.fpm";
+  // A file two levels up, where "../../<name>" would point from the store
+  // (named after the process: other test programs may run beside this one).
+  const std::string outsideName = "vellumite-outside-" + std::to_string(::getpid());
+  const std::string outside = program.dir.Dir() + "../" + outsideName + ".fpm";
   WriteUnits(outside, Header());
   {
     NewStore();
     WriteUnits(StoreFile("trash.fpf"), Header() + U({0, 3, 0}) + u"Trash" + U({0}) + U({0, 0, 0, 0}) +
-                                           u"../../x" + U({0}) + U({0, 0, 0, 0}) + u"5" + U({0}) + U({0, 0, 0, 0}) +
+                                           u"../../" + Utf8ToUtf16(outsideName) + U({0}) + U({0, 0, 0, 0}) + u"5" + U({0}) + U({0, 0, 0, 0}) +
                                            u"a/b" + U({0}));
     auto store = ReopenStore();
     Folder& trash = store->Trash();
