@@ -87,6 +87,18 @@ class StructureWriter {
     OpenFormula(i_ == 0 || (Previous() == LineEnd && ZoneIsWholeLine()));
   }
 
+  bool DegreeHoldsClosingBracket() const {
+    int depth = 0;
+    for (size_t k = i_; k < pieces_.size(); ++k) {
+      const CellCode code = pieces_[k].code;
+      if (code == u']') return true;
+      if (code == LineEnd) break;
+      if (code == RootIndexOpen) ++depth;
+      if (code == RootIndexClose && --depth == 0) break;
+    }
+    return false;
+  }
+
   // Groups: an opener's text is written when it is pushed and its closer's
   // text when its closer pops it; a closer that does not close the innermost
   // open group has nothing to close.
@@ -115,8 +127,10 @@ class StructureWriter {
   // superscript"), so it gets an empty one.
   // Spaces between them do not count: TeX ignores them in math.
   void SeparateScripts() {
-    if (scriptEndAt_ > out_.size()) return;
-    if (out_.find_first_not_of(u' ', scriptEndAt_) == std::u16string::npos) out_ += u"{}";
+    if (OnlySpacesSince(scriptEndAt_)) out_ += u"{}";
+  }
+  bool OnlySpacesSince(size_t at) const {
+    return at <= out_.size() && out_.find_first_not_of(u' ', at) == std::u16string::npos;
   }
 
   // A character beyond ASCII that passes unchanged is a text character: in
@@ -142,6 +156,9 @@ class StructureWriter {
         // A degree that is a lone Placeholder is a square root: no brackets.
         if (Next() == Placeholder && Code(i_ + 2) == RootIndexClose) {
           OpenGroup(RootIndexOpen, {}, {});
+        } else if (DegreeHoldsClosingBracket()) {
+          // TeX would end the degree at that bracket.
+          OpenGroup(RootIndexOpen, u"[{", u"}]");
         } else {
           OpenGroup(RootIndexOpen, u"[", u"]");
         }
@@ -216,6 +233,8 @@ class StructureWriter {
           // Atoms; markers without a TeX form carry no text. In math TeX
           // reads an apostrophe as a superscript prime.
           if (piece.code == u'\'' && InFormula()) SeparateScripts();
+          // A star right after a row end would make it the starred row end.
+          if (piece.code == u'*' && matrixDepth_ > 0 && OnlySpacesSince(rowEndAt_)) out_ += u"{}";
           if (InFormula() && piece.code >= 0x80 && piece.text.size() == 1 && piece.text[0] == piece.code) {
             WriteTextInMath(piece.code);
           } else if (piece.text.size() == 1) {
