@@ -10,6 +10,9 @@ constexpr std::u16string_view kNewLine = u"\r\n";
 constexpr std::u16string_view kBeginEquation = u"\\begin{equation}\r\n";
 constexpr std::u16string_view kEndEquation = u"\r\n\\end{equation}";
 constexpr std::u16string_view kRowEnd = u"\\\\ ";
+// The two prime symbols.
+constexpr CellCode kDoublePrime = 60182;
+constexpr CellCode kTriplePrime = 60183;
 
 // Pass 3 reads the decoration markers themselves: each stands in the text as
 // its own unit.
@@ -72,7 +75,8 @@ class StructureWriter {
     for (size_t k = i_ + 1; k < pieces_.size(); ++k) {
       const CellCode code = pieces_[k].code;
       if (code == LineEnd) return false;
-      if (code == FormulaClose) return Code(k + 1) == LineEnd || k + 1 == pieces_.size();
+      if (code != FormulaClose || Code(k + 1) == FormulaOpen) continue;
+      return Code(k + 1) == LineEnd || k + 1 == pieces_.size();
     }
     return false;
   }
@@ -106,10 +110,13 @@ class StructureWriter {
     while (!groups_.empty()) PopGroup();
   }
 
-  // Scripts side by side are laid out one after the other; TeX would put the
-  // second on the same base ("Double superscript"), so it gets an empty one.
+  // Scripts side by side (and a script or an apostrophe after a prime) are
+  // laid out one after the other; TeX would put the second on the same base ("Double
+  // superscript"), so it gets an empty one.
+  // Spaces between them do not count: TeX ignores them in math.
   void SeparateScripts() {
-    if (scriptEndAt_ == out_.size()) out_ += u"{}";
+    if (scriptEndAt_ > out_.size()) return;
+    if (out_.find_first_not_of(u' ', scriptEndAt_) == std::u16string::npos) out_ += u"{}";
   }
 
   void Write(const Piece& piece) {
@@ -192,12 +199,16 @@ class StructureWriter {
           out_.push_back(static_cast<char16_t>(piece.code));
           decorations_ = true;
         } else {
-          // Atoms; markers without a TeX form carry no text.
+          // Atoms; markers without a TeX form carry no text. In math TeX
+          // reads an apostrophe as a superscript prime.
+          if (piece.code == u'\'' && InFormula()) SeparateScripts();
           if (piece.text.size() == 1) {
             out_.push_back(piece.text[0]);
           } else {
             out_ += piece.text;
           }
+          // The primes are spelled as a superscript of their own.
+          if (piece.code == kDoublePrime || piece.code == kTriplePrime) scriptEndAt_ = out_.size();
         }
         break;
     }

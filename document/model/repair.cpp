@@ -18,6 +18,9 @@ constexpr uint32_t kNone = UINT32_MAX;
 // this many times as many entries and columns as it was found with.
 constexpr size_t kMaxPaddingFactor = 4;
 
+// Entries of scratch kept from one repaired line to the next.
+constexpr size_t kKeptScratch = 1 << 16;
+
 // The line read as a tree: every opener a node holding what stood up to its
 // closer, every other code a leaf. Children are linked in order.
 struct Node {
@@ -86,6 +89,7 @@ void BuildTree(std::u16string_view line, std::vector<Node>& nodes) {
       append(c);
     }
   }
+  if (stack.capacity() > kKeptScratch) std::vector<uint32_t>().swap(stack);
 }
 
 using Items = std::vector<uint32_t>;
@@ -408,6 +412,8 @@ void RepairBrokenLine(std::u16string_view line, std::u16string& out) {
   thread_local std::vector<Node> nodes;
   BuildTree(line, nodes);
   Writer(nodes, out).Line();
+  // The scratch is kept for the next line, but not the room of a huge one.
+  if (nodes.capacity() > kKeptScratch) std::vector<Node>().swap(nodes);
 }
 
 }  // namespace vellumite

@@ -52,6 +52,13 @@ TEST(ToTeX, WritesStructures) {
       {"scripts side by side get an empty base", u"t" + Zone(u"x" + Sup(u"a") + Sup(u"b") + Sub(u"c") + Indices(u"d", u"e")),
        "t$x^{a}{}^{b}{}_{c}{}^{d}_{e}$"},
       {"script after a script in a touching zone", u"t" + Zone(Sup(u"a")) + Zone(Sup(u"b")), "$t^{a}{}^{b}$"},
+      {"script after a script across a space", u"t" + Zone(u"x" + Sup(u"a") + u" " + Sup(u"b")), "t$x^{a} {}^{b}$"},
+      {"script after a prime", u"t" + Zone(u"f" + C(60182) + Sup(u"2") + u"g" + C(60183) + Indices(u"a", u"b")),
+       "t$f{}^{\\prime\\prime}{}^{2}g{}^{\\prime\\prime\\prime}{}^{a}_{b}$"},
+      {"prime in text before a script", u"f" + C(60182) + Zone(Sup(u"2")), "f${}^{\\prime\\prime}{}^{2}$"},
+      {"apostrophe after a script", u"t" + Zone(u"x" + Sup(u"2") + u"'" + u"y'" + Sub(u"i") + u" '"),
+       "t$x^{2}{}'y'_{i} {}'$"},
+      {"apostrophe before a script", u"t" + Zone(u"f'" + Sup(u"2")), "t$f'^{2}$"},
       {"fraction inside a root inside a superscript", u"t" + Zone(u"e" + Sup(Root(P, Frac(u"a", u"b")))),
        "t$e^{\\sqrt{\\frac{a}{b}}}$"},
   });
@@ -87,6 +94,8 @@ TEST(ToTeX, WritesZonesAndLines) {
       {"zone that does not fill its line is inline", u"a" + LE + Zone(u"x") + u"b" + LE, "a\r\n\r\n$x$b\r\n\r\n"},
       {"zone after a display zone stays in the equation", Zone(u"a") + Zone(u"b") + LE,
        "\\begin{equation}\r\nab\r\n\\end{equation}\r\n\r\n"},
+      {"touching zones filling a line after a line end", u"a" + LE + Zone(u"x") + Zone(u"y") + LE,
+       "a\r\n\r\n\\begin{equation}\r\nxy\r\n\\end{equation}\r\n\r\n"},
       {"zone at the start of the text is an equation", Zone(u"a") + u" b",
        "\\begin{equation}\r\na\r\n\\end{equation} b"},
       {"two line ends give one blank line", u"a" + LE + LE + u"b" + LE, "a\r\n\r\nb\r\n\r\n"},
@@ -126,6 +135,9 @@ TEST(ToTeX, SpellsCharactersForTheirMode) {
        u"t" + Zone(Bracket({DelimEmpty, DelimRightParen}, {u"x"})), "t$x)$"},
       {"empty delimiter of a matrix", u"t" + Zone(Matrix(DelimEmpty, DelimRightBrace, {{u"x"}})),
        "t$\\left. \\begin{matrix}x\\end{matrix}\\right\\} $"},
+      {"control characters are spaces", u"a\tb" + C(2) + C(127) + C(0x9f) + u"c" + Zone(u"x" + C(12) + u"y"),
+       "a b   c$x y$"},
+      {"other characters pass unchanged", u"\u00e9\u0416\u4e2d " + Zone(u"\u00e4"), "\u00e9\u0416\u4e2d $\u00e4$"},
       {"typed empty delimiter prints nothing", u"t" + Zone(u"a" + C(DelimEmpty)), "t$a$"},
   });
 }
