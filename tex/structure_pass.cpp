@@ -119,6 +119,20 @@ class StructureWriter {
     if (out_.find_first_not_of(u' ', scriptEndAt_) == std::u16string::npos) out_ += u"{}";
   }
 
+  // A character beyond ASCII that passes unchanged is a text character: in
+  // math TeX cannot put an accent on it, so it goes into \text, one group for
+  // a run (which keeps a surrogate pair together).
+  void WriteTextInMath(char16_t unit) {
+    if (textRunEnd_ == out_.size()) {
+      out_.pop_back();
+    } else {
+      out_ += u"\\text{";
+    }
+    out_.push_back(unit);
+    out_.push_back(u'}');
+    textRunEnd_ = out_.size();
+  }
+
   void Write(const Piece& piece) {
     if (piece.joinsFormula && !InFormula()) OpenFormula(false);
     switch (piece.code) {
@@ -202,7 +216,9 @@ class StructureWriter {
           // Atoms; markers without a TeX form carry no text. In math TeX
           // reads an apostrophe as a superscript prime.
           if (piece.code == u'\'' && InFormula()) SeparateScripts();
-          if (piece.text.size() == 1) {
+          if (InFormula() && piece.code >= 0x80 && piece.text.size() == 1 && piece.text[0] == piece.code) {
+            WriteTextInMath(piece.code);
+          } else if (piece.text.size() == 1) {
             out_.push_back(piece.text[0]);
           } else {
             out_ += piece.text;
@@ -225,6 +241,7 @@ class StructureWriter {
   size_t formulaGroups_ = 0;  // groups open when the formula began
   size_t rowEndAt_ = std::u16string::npos;
   size_t scriptEndAt_ = std::u16string::npos;
+  size_t textRunEnd_ = std::u16string::npos;
   int matrixDepth_ = 0;
   std::vector<Group> groups_;
 };

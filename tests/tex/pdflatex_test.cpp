@@ -120,7 +120,7 @@ std::u16string BeforeScripts() {
 // Text the fonts of the preamble cannot all set, in text and in zones: the
 // file must still compile.
 std::u16string BeyondLatin() {
-  std::u16string codes = Range(0xa0, 0xff, u"");  // Latin-1
+  std::u16string codes = Range(0xa0, 0x17f, u"");  // Latin-1 and Latin Extended-A, some set with accents
   codes += u" Gr\u00fc\u00dfe, \u03bb\u03cc\u03b3\u03bf\u03c2, \u041f\u0440\u0438\u0432\u0435\u0442, "
            u"\u4e2d\u6587, \u20ac\u2013\u201c\u201d\u2026 ";
   codes += C(0xd835) + C(0xdc00) + u" " + C(0xd800) + u" " + C(0xe000) + u" ";  // astral, lone surrogate, private use

@@ -137,7 +137,10 @@ TEST(ToTeX, SpellsCharactersForTheirMode) {
        "t$\\left. \\begin{matrix}x\\end{matrix}\\right\\} $"},
       {"control characters are spaces", u"a\tb" + C(2) + C(127) + C(0x9f) + u"c" + Zone(u"x" + C(12) + u"y"),
        "a b   c$x y$"},
-      {"other characters pass unchanged", u"\u00e9\u0416\u4e2d " + Zone(u"\u00e4"), "\u00e9\u0416\u4e2d $\u00e4$"},
+      {"other characters pass unchanged in text", u"\u00e9\u0416\u4e2d" + C(0xd835) + C(0xdc00), "\u00e9\u0416\u4e2d\U0001d400"},
+      {"other characters are text in a zone",
+       u"t" + Zone(u"\u00e4+\u0109\u011d" + C(0xd835) + C(0xdc00) + Sup(u"\u00e9")),
+       "t$\\text{\u00e4}+\\text{\u0109\u011d\U0001d400}^{\\text{\u00e9}}$"},
       {"typed empty delimiter prints nothing", u"t" + Zone(u"a" + C(DelimEmpty)), "t$a$"},
   });
 }
