@@ -27,7 +27,8 @@ void WriteTeXFile(const std::string& path, std::u16string_view codes) {
   std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "wb"));
   if (!file) RaiseFileError(kErrorFileOpen, path);
   const std::u16string preamble = TeXPreamble(codes, body);
-  for (const std::u16string_view text : {std::u16string_view(preamble), std::u16string_view(body), TeXDocumentEnd()}) {
+  for (const std::u16string_view text :
+       {std::u16string_view(preamble), std::u16string_view(body), TeXDocumentEnd()}) {
     const std::string bytes = Utf16ToUtf8(text);
     if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
       file.reset();

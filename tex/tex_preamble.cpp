@@ -49,7 +49,8 @@ std::set<std::string> CharactersBeyondAscii(std::u16string_view text) {
 std::string CodePointHex(const std::string& sequence) {
   const auto lead = static_cast<unsigned char>(sequence[0]);
   char32_t point = sequence.size() == 2 ? lead & 0x1F : sequence.size() == 3 ? lead & 0x0F : lead & 0x07;
-  for (size_t k = 1; k < sequence.size(); ++k) point = (point << 6) | (static_cast<unsigned char>(sequence[k]) & 0x3F);
+  for (size_t k = 1; k < sequence.size(); ++k)
+    point = (point << 6) | (static_cast<unsigned char>(sequence[k]) & 0x3F);
   char hex[16];
   std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(point));
   return hex;
@@ -76,8 +77,9 @@ std::u16string TeXPreamble(std::u16string_view codes, std::u16string_view body) 
   // with accents...) would stop TeX; each one the input encoding does not
   // know is printed as a boxed question mark instead.
   for (const std::string& character : CharactersBeyondAscii(body)) {
-    text += u"\\ifcsname u8:\\detokenize{" + Utf8ToUtf16(character) + u"}\\endcsname\\else\\DeclareUnicodeCharacter{" +
-            Utf8ToUtf16(CodePointHex(character)) + u"}{\\fbox{?}}\\fi\r\n";
+    text += u"\\ifcsname u8:\\detokenize{" + Utf8ToUtf16(character) +
+            u"}\\endcsname\\else\\DeclareUnicodeCharacter{" + Utf8ToUtf16(CodePointHex(character)) +
+            u"}{\\fbox{?}}\\fi\r\n";
   }
   text += u"\\begin{document}\r\n";
   return text;

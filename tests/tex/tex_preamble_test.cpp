@@ -40,7 +40,8 @@ TEST(TeXPreamble, RoomForTheWidestMatrix) {
 }
 
 TEST(TeXPreamble, EachCharacterBeyondASCIIGetsAStandInOnce) {
-  const std::string preamble = PreambleOf(u"\u00e9\u0416\u0416 " + Zone(u"\u4e2d") + C(0xd835) + C(0xdc00) + C(0xd800) + LE);
+  const std::string preamble =
+      PreambleOf(u"\u00e9\u0416\u0416 " + Zone(u"\u4e2d") + C(0xd835) + C(0xdc00) + C(0xd800) + LE);
   EXPECT_EQ(Count(preamble, "DeclareUnicodeCharacter"), 5u);
   // Declared only when the input encoding does not already set it.
   EXPECT_NE(preamble.find("\\ifcsname u8:\\detokenize{\u0416}\\endcsname\\else"
