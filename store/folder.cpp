@@ -62,6 +62,7 @@ void Folder::ReadIndex(std::u16string_view units) {
   loaded_ = true;
   dirty_ = false;
   structureChanged_ = true;
+  flagChanges_.clear();
 }
 
 std::u16string Folder::BuildIndex() {
@@ -92,23 +93,30 @@ std::u16string Folder::BuildIndex() {
 bool Folder::WriteIndex() {
   // A deleted folder's index goes at exit; it is not written again.
   if (!dirty_ || deleted_) return true;
-  if (structureChanged_) {
+  const bool rebuilt = structureChanged_;
+  if (rebuilt) {
     built_ = BuildIndex();
     structureChanged_ = false;
   } else {
-    for (const std::unique_ptr<Entry>& entry : entries_) {
+    for (Entry* entry : flagChanges_) {
       if (!entry->deleted) built_[entry->flagsAt] = entry->FlagsUnit();
     }
   }
   if (!SafeWrite(indexPath_, built_)) return false;
-  for (std::unique_ptr<Entry>& entry : entries_) {
-    if (entry->deleted) {
-      entry->deletionWritten = true;
+  auto written = [](Entry& entry) {
+    if (entry.deleted) {
+      entry.deletionWritten = true;
     } else {
-      entry->writtenFlags = entry->FlagsUnit();
+      entry.writtenFlags = entry.FlagsUnit();
     }
-    entry->dirty = false;
+    entry.dirty = false;
+  };
+  if (rebuilt) {
+    for (std::unique_ptr<Entry>& entry : entries_) written(*entry);
+  } else {
+    for (Entry* entry : flagChanges_) written(*entry);
   }
+  flagChanges_.clear();
   dirty_ = false;
   return true;
 }
@@ -191,6 +199,7 @@ void Folder::MarkEntryDirty(Entry& entry) {
 }
 
 void Folder::MarkFlagsDirty(Entry& entry) {
+  if (!structureChanged_) flagChanges_.push_back(&entry);
   entry.dirty = true;
   dirty_ = true;
 }

@@ -115,6 +115,7 @@ class Folder {
   // message of a large folder costs the write, not the build.
   std::u16string built_;
   bool structureChanged_ = true;
+  std::vector<Entry*> flagChanges_;  // entries whose flags changed since the last build or write
 };
 
 }  // namespace vellumite

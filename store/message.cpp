@@ -76,21 +76,22 @@ void Message::LoadMessage() {
   ReadUnits(ReadStoredFile(path_));
 }
 
-void Message::ReadUnits(std::u16string_view units) {
+MessageFileParts PartsOfMessageUnits(std::u16string_view units) {
   // "Body:" counts only at the start of a line, so a field holding the same
   // five characters does not cut the header.
-  size_t bodyKey = std::u16string_view::npos;
   for (size_t start = kFirstLine; start + kBody.size() <= units.size();) {
-    if (units.substr(start, kBody.size()) == kBody) {
-      bodyKey = start;
-      break;
-    }
+    if (units.substr(start, kBody.size()) == kBody) return {start, start + kBody.size()};
     size_t zero = units.find(u'\0', start);
     if (zero == std::u16string_view::npos) break;
     start = zero + 1;
   }
-  size_t headerLength = bodyKey == std::u16string_view::npos ? std::min<size_t>(5, units.size())
-                                                             : bodyKey + kBody.size();
+  return {std::u16string_view::npos, std::min<size_t>(5, units.size())};
+}
+
+void Message::ReadUnits(std::u16string_view units) {
+  const MessageFileParts parts = PartsOfMessageUnits(units);
+  const size_t bodyKey = parts.bodyKey;
+  const size_t headerLength = parts.headerLength;
   header_ = units.substr(0, headerLength);
   body_ = units.substr(headerLength);
   secondFlag_ = units.size() > 4 && units[4] == 1;

@@ -16,6 +16,16 @@
 
 namespace vellumite {
 
+// Where the parts of a message file's units lie, as LoadMessage finds them:
+// the position of the "Body:" key that starts a line (npos when none does)
+// and the header's length (up to and including the key; the first 5 units
+// when it is missing). The body is every unit after the header.
+struct MessageFileParts {
+  size_t bodyKey;
+  size_t headerLength;
+};
+MessageFileParts PartsOfMessageUnits(std::u16string_view units);
+
 class Folder;
 class Store;
 struct Entry;

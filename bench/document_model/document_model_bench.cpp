@@ -62,6 +62,24 @@ void BM_LoadOneLongBrokenLine(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadOneLongBrokenLine)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
+// One column of n entries beside n columns of one entry: padded, it would
+// have n * n entries.
+void BM_LoadVeryRaggedMatrix(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0)) / 7;
+  std::u16string codes = Codes("{60502}{60431}{60212}{60213}{60432}");
+  for (size_t i = 0; i < n; ++i) codes += Codes("{60433}a{61433}");
+  codes += Codes("{61432}");
+  for (size_t i = 0; i < n; ++i) codes += Codes("{60432}{60433}b{61433}{61432}");
+  codes += Codes("{61431}{61502}");
+  Document doc;
+  for (auto _ : state) {
+    LoadCodeString(doc, codes);
+    benchmark::DoNotOptimize(doc.lines.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * codes.size() * 2));
+}
+BENCHMARK(BM_LoadVeryRaggedMatrix)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
 void BM_CodeString(benchmark::State& state) {
   Document doc;
   LoadCodeString(doc, LetterOfSize(static_cast<size_t>(state.range(0))));

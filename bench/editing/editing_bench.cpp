@@ -8,6 +8,7 @@
 
 #include "document/edit/action.h"
 #include "document/edit/deleting.h"
+#include "document/edit/insert_codes.h"
 #include "document/edit/new_letter.h"
 #include "document/edit/typing.h"
 #include "document/edit/undo_commands.h"
@@ -121,6 +122,23 @@ void EngineMemory(benchmark::State& state) {
   state.counters["undo"] = static_cast<double>(ctx.Doc().undoList.size());
 }
 BENCHMARK(EngineMemory)->Iterations(1);
+
+// Pasting `lines` lines (a quarter of them with a formula) into the middle
+// of the one-page letter, as one action.
+void Paste(benchmark::State& state) {
+  const auto lines = static_cast<int>(state.range(0));
+  const std::u16string codes = LetterCodes(lines, lines / 4);
+  EditContext ctx = MakeLetter(kPage, MiddleLine(kPage), false);
+  for (auto _ : state) {
+    RunAction(ctx, [&] { InsertCodes(ctx, codes); });
+    benchmark::DoNotOptimize(ctx.totalHeight);
+    state.PauseTiming();
+    Undo(ctx);
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = static_cast<double>(ctx.rows.size());
+}
+BENCHMARK(Paste)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(Keystroke, PageInText, kPage, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Keystroke, PageInFormula, kPage, true)->Unit(benchmark::kMicrosecond);

@@ -84,7 +84,7 @@ void RemoveElement(EditContext& ctx) {
   const std::vector<Part> left = PartsOf(doc, line, at.open);
   const size_t k = std::min(static_cast<size_t>(at.index), left.size() - 1);
   ctx.cursorColumn = left[k].open + 1;
-  RelayoutZoneAt(doc, line, at.open);
+  RelayoutAfterInsert(doc, line, at.open, 0);
   FinishEdit(ctx, line);
 }
 

@@ -8,17 +8,10 @@
 #include "document/model/primitives.h"
 #include "document/model/queries.h"
 #include "render/layout.h"
+#include "render/metrics.h"
 
 namespace vellumite {
 namespace {
-
-// Moves the cells from `first` to the end of the line so that the first of
-// them starts at x.
-void CloseUp(Document& doc, int32_t line, int32_t first, int32_t x) {
-  const int32_t count = CellCount(doc, line);
-  if (first >= count) return;
-  ShiftCells(doc, line, first, count - first, x - doc.lines[line].cells[first].x, 0);
-}
 
 void JoinNextLine(EditContext& ctx) {
   Document& doc = ctx.Doc();
@@ -28,7 +21,10 @@ void JoinNextLine(EditContext& ctx) {
   const std::vector<Cell> next = doc.lines[line + 1].cells;
   RemoveCells(doc, line, column, 1);
   InsertCells(doc, line, column, next);
-  ShiftCells(doc, line, column, static_cast<int32_t>(next.size()), x - (next.empty() ? 0 : next.front().x), 0);
+  // The next line's cells move from its pen to the pen of the LineEnd they
+  // replace; each keeps its own offset from the pen.
+  const int32_t nextPen = next.empty() ? 0 : next.front().x - TopLevelOffsetX(next.front().code);
+  ShiftCells(doc, line, column, static_cast<int32_t>(next.size()), x - nextPen, 0);
   RemoveLine(doc, line + 1);
   RemoveLineRows(ctx, line + 1);
 }
@@ -40,13 +36,11 @@ void DeleteAtom(EditContext& ctx) {
   const int32_t count = CellCount(doc, line);
   const CellCode before = CodeAt(doc, line, c - 1);
   const CellCode after = CodeAt(doc, line, c + 1);
-  const auto& cells = doc.lines[line].cells;
   if (c > 0 && c < count - 1 && before == FormulaOpen && after == FormulaClose) {
     // The zone would be empty: it goes with its only cell.
-    const int32_t x = cells[c - 1].x;
     RemoveCells(doc, line, c - 1, 3);
     ctx.cursorColumn = c - 1;
-    CloseUp(doc, line, c - 1, x);
+    RelayoutAfterInsert(doc, line, c - 1, 0);
     return;
   }
   if (c > 0 && IsOpener(before) && after == CloserOf(before)) {
@@ -54,31 +48,23 @@ void DeleteAtom(EditContext& ctx) {
     RelayoutAfterInsert(doc, line, c, 1);
     return;
   }
-  const bool inZone = IsInFormula(doc, line, c);
-  const int32_t x = cells[c].x;
   RemoveCell(doc, line, c);
-  if (inZone) {
-    RelayoutZoneAt(doc, line, c);
-  } else {
-    CloseUp(doc, line, c, x);
-  }
+  // Inside a zone the zone is laid out again; outside, the rest closes up.
+  RelayoutAfterInsert(doc, line, c, 0);
 }
 
 void DeleteStructure(EditContext& ctx) {
   Document& doc = ctx.Doc();
   const int32_t line = ctx.cursorLine;
   const int32_t c = ctx.cursorColumn;
-  const CellCode code = CodeAt(doc, line, c);
   const int32_t close = CloserIndex(doc, line, c);
   if (close < 0) return;
-  const auto& cells = doc.lines[line].cells;
   const CellCode before = CodeAt(doc, line, c - 1);
   const CellCode after = CodeAt(doc, line, close + 1);
   if (c > 0 && before == FormulaOpen && after == FormulaClose) {
-    const int32_t x = cells[c - 1].x;
     RemoveCells(doc, line, c - 1, close - c + 3);
     ctx.cursorColumn = c - 1;
-    CloseUp(doc, line, c - 1, x);
+    RelayoutAfterInsert(doc, line, c - 1, 0);
     return;
   }
   if (c > 0 && IsOpener(before) && after == CloserOf(before)) {
@@ -87,13 +73,8 @@ void DeleteStructure(EditContext& ctx) {
     RelayoutAfterInsert(doc, line, c, 1);
     return;
   }
-  const int32_t x = cells[c].x;
   RemoveCells(doc, line, c, close - c + 1);
-  if (code == FormulaOpen) {
-    CloseUp(doc, line, c, x);
-  } else {
-    RelayoutZoneAt(doc, line, c);
-  }
+  RelayoutAfterInsert(doc, line, c, 0);
 }
 
 }  // namespace

@@ -41,6 +41,16 @@ bool FitToZone(const Document& doc, int32_t line, int32_t column, std::u16string
   return true;
 }
 
+// Room in the history for what laying out a new line may record: two
+// records for each derived cell (radical sign, stretched delimiter) the
+// layout replaces, at most one per cell. The room grows geometrically, so
+// a paste of many lines costs time in proportion to its length.
+void ReserveLayoutRecords(Document& doc, int32_t line) {
+  std::vector<UndoRecord>& list = doc.undoList;
+  const size_t needed = list.size() + 2 * doc.lines[line].cells.size() + 2;
+  if (list.capacity() < needed) list.reserve(std::max(needed, list.size() + list.size() / 2));
+}
+
 void InsertSingleLine(EditContext& ctx, const std::u16string& codes) {
   Document& doc = ctx.Doc();
   const std::vector<Cell> cells = CellsOf(codes);
@@ -53,10 +63,8 @@ void InsertLines(EditContext& ctx, const std::u16string& codes, int32_t lineEnds
   Document& doc = ctx.Doc();
   const int32_t first = ctx.cursorLine;
   const int32_t last = first + lineEnds;
-  for (int32_t i = 1; i <= lineEnds; ++i) {
-    InsertLine(doc, first + i);
-    AddLineRow(ctx, first + i);
-  }
+  for (int32_t i = 1; i <= lineEnds; ++i) InsertLine(doc, first + i);
+  AddLineRows(ctx, first + 1, lineEnds);
   // The rest of the cursor line moves to the last new line.
   const auto& cells = doc.lines[first].cells;
   const std::vector<Cell> tail(cells.begin() + ctx.cursorColumn, cells.end());
@@ -80,7 +88,10 @@ void InsertLines(EditContext& ctx, const std::u16string& codes, int32_t lineEnds
   }
   ctx.cursorLine = last;
   ctx.cursorColumn = column;
-  for (int32_t l = first; l <= last; ++l) RemeasureAndLayoutLine(doc, l);
+  for (int32_t l = first; l <= last; ++l) {
+    ReserveLayoutRecords(doc, l);
+    RemeasureAndLayoutLine(doc, l);
+  }
 }
 
 }  // namespace

@@ -27,10 +27,4 @@ void RemeasureAndLayoutLine(Document& doc, int32_t line) {
   LayoutLine(doc, line);
 }
 
-void RelayoutZoneAt(Document& doc, int32_t line, int32_t index) {
-  // One cell "inserted" at the index: inside a zone the whole zone is laid
-  // out again, whatever the count.
-  RelayoutAfterInsert(doc, line, index, 1);
-}
-
 }  // namespace vellumite

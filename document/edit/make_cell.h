@@ -20,9 +20,4 @@ Cell PlaceholderCell();
 // boxes are stale).
 void RemeasureAndLayoutLine(Document& doc, int32_t line);
 
-// Lays out again the formula zone that holds the cell at `index` (after an
-// edit inside it that inserted nothing) and moves the rest of the line by
-// the change of the zone's width.
-void RelayoutZoneAt(Document& doc, int32_t line, int32_t index);
-
 }  // namespace vellumite

@@ -55,7 +55,7 @@ void InsertRow(EditContext& ctx, const EntryAt& at, int32_t row) {
     first = place;
   }
   ctx.cursorColumn = first + 1;
-  RelayoutZoneAt(doc, line, at.shape.open);
+  RelayoutAfterInsert(doc, line, first, static_cast<int32_t>(entry.size()));
   FinishEdit(ctx, ctx.cursorLine);
 }
 
@@ -77,7 +77,7 @@ void InsertColumn(EditContext& ctx, bool right) {
   const int32_t place = right ? current.close + 1 : current.open;
   InsertCells(doc, line, place, column);
   ctx.cursorColumn = place + 2;
-  RelayoutZoneAt(doc, line, at.shape.open);
+  RelayoutAfterInsert(doc, line, place, static_cast<int32_t>(column.size()));
   FinishEdit(ctx, ctx.cursorLine);
 }
 
@@ -94,7 +94,7 @@ void PlaceInMatrix(EditContext& ctx, int32_t open, int32_t column, int32_t row) 
       ctx.cursorColumn = entries[i].open + 1;
     }
   }
-  RelayoutZoneAt(doc, ctx.cursorLine, open);
+  RelayoutAfterInsert(doc, ctx.cursorLine, open, 0);
   FinishEdit(ctx, ctx.cursorLine);
 }
 

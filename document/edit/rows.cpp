@@ -65,28 +65,40 @@ void SetCursorAtRow(EditContext& ctx, int32_t column, int32_t row) {
   ctx.cursorColumn = static_cast<int32_t>(std::min<int64_t>(wanted, CellCount(doc, ctx.cursorLine) - 1));
 }
 
-void AddLineRow(EditContext& ctx, int32_t line) {
-  auto place = std::find_if(ctx.rows.begin(), ctx.rows.end(), [line](const VisualRow& row) {
-    return row.line >= static_cast<uint32_t>(line);
-  });
-  for (auto it = place; it != ctx.rows.end(); ++it) ++it->line;
-  VisualRow row;
-  row.line = static_cast<uint32_t>(line);
-  row.firstCell = 0;
-  row.width = 1;
-  row.height = 17;
-  if (place != ctx.rows.begin()) {
-    const VisualRow& previous = *(place - 1);
-    row.yOffset = previous.yOffset + previous.height + 1;
+void AddLineRow(EditContext& ctx, int32_t line) { AddLineRows(ctx, line, 1); }
+
+void RemoveLineRows(EditContext& ctx, int32_t line) { RemoveLineRows(ctx, line, 1); }
+
+void AddLineRows(EditContext& ctx, int32_t line, int32_t count) {
+  if (count <= 0) return;
+  const auto key = static_cast<uint32_t>(line);
+  const auto place = static_cast<size_t>(
+      std::find_if(ctx.rows.begin(), ctx.rows.end(), [key](const VisualRow& row) { return row.line >= key; }) -
+      ctx.rows.begin());
+  for (size_t i = place; i < ctx.rows.size(); ++i) ctx.rows[i].line += static_cast<uint32_t>(count);
+  std::vector<VisualRow> added(static_cast<size_t>(count));
+  int32_t y = 0;
+  if (place > 0) y = ctx.rows[place - 1].yOffset + ctx.rows[place - 1].height + 1;
+  for (int32_t i = 0; i < count; ++i) {
+    VisualRow& row = added[static_cast<size_t>(i)];
+    row.line = key + static_cast<uint32_t>(i);
+    row.firstCell = 0;
+    row.width = 1;
+    row.height = 17;
+    // Each provisional row stands below the one before it.
+    row.yOffset = y;
+    y = row.yOffset + row.height + 1;
   }
-  ctx.rows.insert(place, row);
+  ctx.rows.insert(ctx.rows.begin() + static_cast<std::ptrdiff_t>(place), added.begin(), added.end());
 }
 
-void RemoveLineRows(EditContext& ctx, int32_t line) {
-  const auto key = static_cast<uint32_t>(line);
-  std::erase_if(ctx.rows, [key](const VisualRow& row) { return row.line == key; });
+void RemoveLineRows(EditContext& ctx, int32_t line, int32_t count) {
+  if (count <= 0) return;
+  const auto first = static_cast<uint32_t>(line);
+  const auto end = first + static_cast<uint32_t>(count);
+  std::erase_if(ctx.rows, [first, end](const VisualRow& row) { return row.line >= first && row.line < end; });
   for (auto& row : ctx.rows) {
-    if (row.line > key) --row.line;
+    if (row.line >= end) row.line -= static_cast<uint32_t>(count);
   }
 }
 

@@ -32,6 +32,10 @@ int32_t LastRow(const EditContext& ctx);
 // row before it; a removed line loses all its rows. Later rows follow.
 void AddLineRow(EditContext& ctx, int32_t line);
 void RemoveLineRows(EditContext& ctx, int32_t line);
+// The same for `count` lines inserted or removed together from `line` on,
+// in one pass over the rows.
+void AddLineRows(EditContext& ctx, int32_t line, int32_t count);
+void RemoveLineRows(EditContext& ctx, int32_t line, int32_t count);
 
 // Keeps the cursor on an existing cell.
 void ClampCursor(EditContext& ctx);

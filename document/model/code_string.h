@@ -52,6 +52,10 @@ void EmptyLetter(Document& doc);
 //    delimiters in a row; loose content there forms an element.
 //    A matrix takes the two delimiters right after MatrixOpen; loose content
 //    joins the entry before it; short columns are padded with empty entries.
+//    A matrix so ragged that padding would give it more than four times the
+//    entries and columns it was found with (one long column beside many
+//    short ones) gives up its markers and keeps its content instead, so the
+//    repair stays linear.
 //  - A decoration takes the first accent before its base as over accent and
 //    the first after it as under accent; further accents are dropped.
 //  - Parts of structures found out of place (a NumeratorOpen in plain text,

@@ -209,7 +209,14 @@ class Checker {
 template <typename CodeAt>
 bool Check(size_t count, int32_t maxDepth, std::string* why, CodeAt codeAt) {
   // The frames are kept from line to line: a letter is checked line by line.
+  // The room of a very deep line is given back.
   thread_local std::vector<Frame> stack;
+  struct Trim {
+    std::vector<Frame>& frames;
+    ~Trim() {
+      if (frames.capacity() > 4096) std::vector<Frame>().swap(frames);
+    }
+  } trim{stack};
   Checker checker(stack, maxDepth, why);
   for (size_t i = 0; i < count; ++i) {
     const CellCode c = codeAt(i);

@@ -243,12 +243,18 @@ void EndAction(Document& doc, int32_t cursorLine, int32_t cursorColumn) {
 // carry the same number, and the step that meets another action ends the
 // press. So one press always handles one whole action, whatever gaps empty
 // actions left in the numbering and however Undo and Redo alternate.
-std::optional<UndoRecord> UndoOne(Document& doc) {
-  if (doc.undoList.empty()) {
+namespace {
+
+// One step of a press: moves the last record of `from` to the end of `to`
+// and applies it to the lines with `apply`.
+template <typename Apply>
+std::optional<UndoRecord> HistoryStep(Document& doc, std::vector<UndoRecord>& from,
+                                      std::vector<UndoRecord>& to, Apply apply) {
+  if (from.empty()) {
     doc.historyStep = -1;
     return std::nullopt;
   }
-  const UndoRecord& last = doc.undoList.back();
+  const UndoRecord& last = from.back();
   if (doc.historyStep == -1) {
     doc.historyStep = last.action;
   } else if (last.action != doc.historyStep) {
@@ -257,36 +263,23 @@ std::optional<UndoRecord> UndoOne(Document& doc) {
   }
   std::optional<UndoRecord> answer;
   Guarded([&] {
-    ReserveRecord(doc.redoList);
-    Reverse(doc, last);
+    ReserveRecord(to);
+    apply(doc, last);
     answer = last;
-    doc.redoList.push_back(std::move(doc.undoList.back()));
-    doc.undoList.pop_back();
+    to.push_back(std::move(from.back()));
+    from.pop_back();
   });
   return answer;
 }
 
+}  // namespace
+
+std::optional<UndoRecord> UndoOne(Document& doc) {
+  return HistoryStep(doc, doc.undoList, doc.redoList, Reverse);
+}
+
 std::optional<UndoRecord> RedoOne(Document& doc) {
-  if (doc.redoList.empty()) {
-    doc.historyStep = -1;
-    return std::nullopt;
-  }
-  const UndoRecord& last = doc.redoList.back();
-  if (doc.historyStep == -1) {
-    doc.historyStep = last.action;
-  } else if (last.action != doc.historyStep) {
-    doc.historyStep = -1;
-    return std::nullopt;
-  }
-  std::optional<UndoRecord> answer;
-  Guarded([&] {
-    ReserveRecord(doc.undoList);
-    Repeat(doc, last);
-    answer = last;
-    doc.undoList.push_back(std::move(doc.redoList.back()));
-    doc.redoList.pop_back();
-  });
-  return answer;
+  return HistoryStep(doc, doc.redoList, doc.undoList, Repeat);
 }
 
 void ClearHistory(Document& doc) {

@@ -14,6 +14,13 @@ namespace {
 
 constexpr uint32_t kNone = UINT32_MAX;
 
+// A ragged matrix is padded to full columns only while that leaves it at most
+// this many times as many entries and columns as it was found with.
+constexpr size_t kMaxPaddingFactor = 4;
+
+// Entries of scratch kept from one repaired line to the next.
+constexpr size_t kKeptScratch = 1 << 16;
+
 // The line read as a tree: every opener a node holding what stood up to its
 // closer, every other code a leaf. Children are linked in order.
 struct Node {
@@ -82,6 +89,7 @@ void BuildTree(std::u16string_view line, std::vector<Node>& nodes) {
       append(c);
     }
   }
+  if (stack.capacity() > kKeptScratch) std::vector<uint32_t>().swap(stack);
 }
 
 using Items = std::vector<uint32_t>;
@@ -353,7 +361,19 @@ class Writer {
     });
     if (columns.empty()) columns.emplace_back();
     size_t rows = 1;
-    for (const auto& column : columns) rows = std::max(rows, column.size());
+    size_t found = 0;
+    for (const auto& column : columns) {
+      rows = std::max(rows, column.size());
+      found += column.size();
+    }
+    // Padding a very ragged matrix (one long column beside many short ones)
+    // would multiply the codes: its rows times its columns grow with the
+    // square of the input. Such a matrix gives up its markers and keeps its
+    // content instead, so that the repair stays linear.
+    if (rows * columns.size() > kMaxPaddingFactor * (found + columns.size())) {
+      Content(nullptr, 0, id, false, depth);
+      return;
+    }
     out_.push_back(MatrixOpen);
     out_.push_back(delims[0]);
     out_.push_back(delims[1]);
@@ -392,6 +412,8 @@ void RepairBrokenLine(std::u16string_view line, std::u16string& out) {
   thread_local std::vector<Node> nodes;
   BuildTree(line, nodes);
   Writer(nodes, out).Line();
+  // The scratch is kept for the next line, but not the room of a huge one.
+  if (nodes.capacity() > kKeptScratch) std::vector<Node>().swap(nodes);
 }
 
 }  // namespace vellumite

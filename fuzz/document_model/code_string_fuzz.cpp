@@ -1,5 +1,7 @@
-// Any run of 16-bit units loads into a letter that keeps every invariant, and
-// loading that letter's code string again changes nothing.
+// Any run of 16-bit units loads into a letter that keeps every invariant,
+// loading that letter's code string again changes nothing, and the repair
+// grows the codes at most by a constant factor (a lone opener becomes a whole
+// empty structure in a zone, about a dozen codes).
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadCodeString(doc, codes);
   if (!CheckInvariants(doc)) std::abort();
   const std::u16string loaded = CodeString(doc);
+  if (loaded.size() > 16 * codes.size() + 16) std::abort();
   Document again;
   LoadCodeString(again, loaded);
   if (CodeString(again) != loaded) std::abort();

@@ -37,6 +37,11 @@ const Script kDelete[] = {
     {"LineEndJoinsTheNextLine", "ab‸\ncd", {Del}, "ab‸cd"},
     {"LastLineEndStays", "ab\ncd‸", {Del}, "ab\ncd‸"},
     {"ClosersAreLeftAlone", "$(F(a‸|b))", {Del}, "$(F(a‸|b))"},
+    // The triangle stands a pixel right of its pen: the cells that close up
+    // keep their own offsets.
+    {"CharacterBeforeATriangle", "x‸a{8710}b", {Del}, "x‸{8710}b"},
+    {"TriangleBeforeACharacter", "x‸{8710}ab", {Del}, "x‸ab"},
+    {"LineEndBeforeALineStartingWithATriangle", "ab‸\n{8710}c", {Del}, "ab‸{8710}c"},
 };
 INSTANTIATE_TEST_SUITE_P(DeleteForward, ScriptTest, ::testing::ValuesIn(kDelete), ScriptName);
 

@@ -126,6 +126,26 @@ TEST(DisplayRowBookkeeping, FollowsInsertedAndRemovedLines) {
   EXPECT_EQ(ctx->rows[1].line, 1u);
 }
 
+// Lines added or removed together keep the rows as one line at a time would.
+TEST(DisplayRowBookkeeping, ABlockOfLinesIsOneLineAtATime) {
+  auto one = ContextOf("‸aaaa bbbb\ncc\ndd", kNarrow);
+  auto block = ContextOf("‸aaaa bbbb\ncc\ndd", kNarrow);
+  for (int32_t line = 1; line <= 3; ++line) AddLineRow(*one, line);
+  AddLineRows(*block, 1, 3);
+  ASSERT_EQ(block->RowCount(), one->RowCount());
+  for (size_t i = 0; i < one->rows.size(); ++i) {
+    EXPECT_EQ(block->rows[i].line, one->rows[i].line) << "row " << i;
+    EXPECT_EQ(block->rows[i].firstCell, one->rows[i].firstCell) << "row " << i;
+    EXPECT_EQ(block->rows[i].yOffset, one->rows[i].yOffset) << "row " << i;
+    EXPECT_EQ(block->rows[i].height, one->rows[i].height) << "row " << i;
+  }
+  RemoveLineRows(*one, 0);
+  RemoveLineRows(*one, 0);
+  RemoveLineRows(*block, 0, 2);
+  ASSERT_EQ(block->RowCount(), one->RowCount());
+  for (size_t i = 0; i < one->rows.size(); ++i) EXPECT_EQ(block->rows[i].line, one->rows[i].line) << "row " << i;
+}
+
 std::string SixteenElements(const std::string& caretFirst) {
   std::string text = "$(B[(|||||||||||||||)](" + caretFirst;
   for (int i = 1; i < 16; ++i) text += "|?";

@@ -19,6 +19,8 @@ const Script kUndo[] = {
     {"RedoWithNothingToRedo", "a‸b", {RedoKey}, "a‸b"},
     {"MovementsAreNoActions", "‸ab", {Type("x"), Right, Right, UndoKey}, "‸ab"},
     {"PasteOverTwoLinesIsOneAction", "a‸b", {Paste("x\ny"), UndoKey}, "a‸b"},
+    {"PasteOfSeveralLinesBetweenLinesComesBackAndAgain", "ab\nc‸d\nef",
+     {Paste("x\n$(R(?|y))\nz\nw"), UndoKey, RedoKey, UndoKey, RedoKey}, "ab\ncx\n$(R(?|y))\nz\nw‸d\nef"},
     {"DeleteSelectionComesBack", "a«b\nc»‸d", {DelSel, UndoKey}, "ab\nc‸d"},
     {"RootAroundASelectionIsOneAction", "$(x«ab»‸)", {Root, UndoKey}, "$(xab‸)"},
     {"RemoveColumnComesBack", "$(M[()](‸a;b))", {ColRemove, UndoKey}, "$(M[()](‸a;b))"},

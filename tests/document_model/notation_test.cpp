@@ -4,6 +4,8 @@
 
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "document/model/codes.h"
 
@@ -100,6 +102,44 @@ TEST(Notation, EveryCodeStringWritesBack) {
   const std::u16string odd = U({MatrixOpen, DelimBar, ColumnOpen, EntryOpen, 'a', EntryClose,
                                 ColumnClose, DecorOpen, OverOpen, OverClose, BaseOpen, 0, LineEnd});
   EXPECT_EQ(Codes(Notation(odd)), odd);
+}
+
+std::string RepeatText(std::string_view unit, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += unit;
+  return s;
+}
+
+// x in the numerator of a fraction in the numerator of ... `depth` deep.
+std::u16string DeepFractionCodes(int depth) {
+  std::u16string codes;
+  for (int i = 0; i < depth; ++i) codes += U({FractionOpen, NumeratorOpen});
+  codes += u'x';
+  for (int i = 0; i < depth; ++i)
+    codes += U({NumeratorClose, DenominatorOpen, 'y', DenominatorClose, Rule, FractionClose});
+  return codes;
+}
+
+TEST(Notation, NestingWithinTheBoundReadsAndWritesBack) {
+  const std::string notation = RepeatText("F(", 200) + "x" + RepeatText("|y)", 200);
+  EXPECT_EQ(Codes(notation), DeepFractionCodes(200));
+  EXPECT_EQ(Notation(DeepFractionCodes(200)), notation);
+}
+
+// Deep letters neither exhaust the stack nor lose codes: reading refuses
+// them, writing falls back to markers by number below the bound.
+TEST(Notation, DeeperNestingIsBounded) {
+  EXPECT_THROW(Codes(RepeatText("F(", 201) + "x" + RepeatText("|y)", 201)), std::invalid_argument);
+  EXPECT_THROW(Codes(RepeatText("$(", 100000)), std::invalid_argument);
+  for (const int depth : {201, 20000}) {
+    const std::u16string deep = DeepFractionCodes(depth);
+    const std::string written = Notation(deep);
+    EXPECT_EQ(written.rfind("F(", 0), 0u);
+    EXPECT_EQ(Codes(written), deep) << depth;
+  }
+  std::u16string unclosed;
+  for (int i = 0; i < 1000; ++i) unclosed += U({BracketOpen, DelimBar, ElementOpen});
+  EXPECT_EQ(Codes(Notation(unclosed)), unclosed);
 }
 
 // Random runs of markers, delimiters and the notation's own characters.

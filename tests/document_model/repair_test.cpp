@@ -213,6 +213,33 @@ TEST(RepairLarge, ThousandDeepNestingIsFlattened) {
             kMaxNesting);
 }
 
+// One column of n entries beside n columns of one entry.
+std::u16string RaggedMatrix(size_t n) {
+  return Codes("{60502}{60431}{60212}{60213}{60432}") + Repeat(Codes("{60433}a{61433}"), n) +
+         Codes("{61432}") + Repeat(Codes("{60432}{60433}b{61433}{61432}"), n) + Codes("{61431}{61502}");
+}
+
+TEST(RepairRaggedMatrix, SlightlyRaggedIsPadded) {
+  Document doc;
+  ExpectSoundLoad(RaggedMatrix(2), doc);
+  EXPECT_EQ(NotationOf(doc), Notation(Letter("$(M[()](a,b,b;a,?,?))")));
+}
+
+TEST(RepairRaggedMatrix, VeryRaggedKeepsItsContentWithoutTheMarkers) {
+  Document doc;
+  ExpectSoundLoad(RaggedMatrix(20), doc);
+  EXPECT_EQ(NotationOf(doc),
+            Notation(Letter("$({60212}{60213}" + std::string(20, 'a') + std::string(20, 'b') + ")")));
+}
+
+// Padding would make n * n entries of a run of about 7 n codes.
+TEST(RepairRaggedMatrix, RepairStaysLinear) {
+  const std::u16string input = RaggedMatrix(50000);
+  Document doc;
+  ExpectSoundLoad(input, doc);
+  EXPECT_LT(CodeString(doc).size(), 2 * input.size());
+}
+
 TEST(RepairLarge, HalfAMillionUnclosedOpenersAndStrayClosers) {
   Document doc;
   ExpectSoundLoad(Codes("{60502}") + Repeat(Codes("{60421}{60422}a"), 100000), doc);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/fake/fixed_font_source.h"
 #include "render/canvas/raster_canvas.h"
 #include "tests/render_paint/paint_test_support.h"
@@ -43,6 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ShallowTieBackwardGoesUpToo", {4, 1}, {0, 0}, Rows({".##.....", "...##...", "........", "........", "........", "........"})},
         LineCase{"SteepTieGoesLeft", {0, 0}, {1, 4}, Rows({"#.......", "#.......", "#.......", ".#......", "........", "........"})},
         LineCase{"ZeroLengthDrawsNothing", {3, 3}, {3, 3}, Rows({"........", "........", "........", "........", "........", "........"})},
+        // Ends far outside the surface, as a huge letter's boxes give them: the
+        // pixels on it are those of the same line drawn short.
+        LineCase{"FarEndsStillHitTheirPixels", {-2000000000, -2000000000}, {2000000000, 2000000000},
+                 Rows({"#.......", ".#......", "..#.....", "...#....", "....#...", ".....#.."})},
+        LineCase{"FarShallowEnds", {-2000000000, -1000000000}, {2000000000, 1000000000},
+                 Rows({"##......", "..##....", "....##..", "......##", "........", "........"})},
         LineCase{"ClippedAtTheEdges", {-3, 2}, {20, 2}, Rows({"........", "........", "########", "........", "........", "........"})}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -151,6 +159,43 @@ TEST_F(TintTest, ClipsAtTheLeftAndReachesOverTheRightEdge) {
   canvas.TintRect(6, 1, 20, 4, 4);  // becomes width 8 - 6 + 2 = 4
   EXPECT_EQ(Picture(canvas.Window(), 0, 2, 10, 1), Rows({".#.....##."}));
 }
+
+struct ClipCase {
+  const char* name;
+  Box box;
+  std::string window;  // of the 10 x 8 whole-window surface
+};
+
+class TintClipTest : public TintTest, public ::testing::WithParamInterface<ClipCase> {};
+
+TEST_P(TintClipTest, ClipsToTheViewAsTheWindowDoes) {
+  const Box b = GetParam().box;
+  canvas.TintRect(b.x, b.y, b.width, b.height, 4);
+  EXPECT_EQ(Picture(canvas.Window()), GetParam().window);
+}
+
+// The top is clipped to the view height, the left to the view width + 1;
+// past the right or bottom edge the rectangle ends two pixels beyond it (its
+// untinted ring outside the client area), one when it ended there anyway.
+INSTANTIATE_TEST_SUITE_P(
+    Clipping, TintClipTest,
+    ::testing::Values(
+        ClipCase{"AboveTheTopBecomesItsVisiblePart", {1, -3, 5, 6},
+                 Rows({"..........", "..###.....", "..........", "..........", "..........", "..........", "..........",
+                       ".........."})},
+        ClipCase{"TallFromAboveIsCutToTheViewHeight", {1, -5, 5, 40},
+                 Rows({"..........", "..###.....", "..###.....", "..###.....", "..###.....", "..........", "..........",
+                       ".........."})},
+        ClipCase{"PastTheBottomReachesTheLastClientRow", {1, 4, 5, 20},
+                 Rows({"..........", "..........", "..........", "..........", "..........", "..###.....", "..###.....",
+                       ".........."})},
+        ClipCase{"WideFromTheLeftCoversTheClientWidth", {-5, 1, 40, 4},
+                 Rows({"..........", "..........", ".#######..", ".#######..", "..........", "..........", "..........",
+                       ".........."})},
+        ClipCase{"EndingOnePastTheEdgeKeepsItsWidth", {4, 1, 5, 4},
+                 Rows({"..........", "..........", ".....###..", ".....###..", "..........", "..........", "..........",
+                       ".........."})}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TintTest, CaretIsPlacedOnlyWhileTheAreaHasTheFocus) {
   canvas.PlaceCaret({3, 4, 1, 16});

@@ -248,6 +248,7 @@ class ConvertToolErrorTest : public ConvertToolTest, public ::testing::WithParam
 TEST_P(ConvertToolErrorTest, ReportsInOneLineWithStatusTwoAndWritesNothing) {
   const ToolErrorCase& c = GetParam();
   if (!c.inBytes.empty()) WriteBytes(c.inName, c.inBytes);
+  if (c.inName.starts_with("folder")) std::filesystem::create_directory(Path(c.inName));
   std::vector<std::string> args = {Path(c.inName), Path(c.out)};
   args.insert(args.end(), c.extra.begin(), c.extra.end());
   EXPECT_EQ(Run(args), 2);
@@ -268,6 +269,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "out.png", "2.fpm: the message has no body"},
         ToolErrorCase{"UnknownInputType", "letter.doc", "x", {}, "out.png", "letter.doc: unknown input type"},
         ToolErrorCase{"UnknownOutputType", "in.txt", "x", {}, "out.bmp", "out.bmp: unknown output type"},
+        ToolErrorCase{"PictureTooTall", "long.txt", std::string(4000, '\n'), {"--scale", "16"}, "out.png",
+                      "out.png: the picture would be 9600 x "},
+        ToolErrorCase{"TruncatedMessage", "3.fpm", "FP", {}, "out.png", "3.fpm: too short for a stored message"},
+        ToolErrorCase{"ForeignMessage", "4.fpm", Bytes(Units({u'F', u'X', 1, 0, 0, 1, u'B', u'o', u'd', u'y', u':'})),
+                      {}, "out.fp", "4.fpm: not a stored message"},
+        ToolErrorCase{"DirectoryAsText", "folder.txt", "", {}, "out.png", "folder.txt: cannot be opened"},
         ToolErrorCase{"BadWidth", "in.txt", "x", {"--width", "0"}, "out.png", "--width wants a number"},
         ToolErrorCase{"UnknownOption", "in.txt", "x", {"--zoom"}, "out.png", "unknown option --zoom"}),
     [](const auto& info) { return std::string(info.param.name); });

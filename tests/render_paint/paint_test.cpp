@@ -208,6 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
         CaretCase{"AfterText", "ab", LineEnd, {16, 0, 1, 16}, false, true},
         // Row-relative: the row's top (the numerator's, line y -8) is y 0.
         CaretCase{"OnAPlaceholderInItsMiddle", "$(F(?|x))", Placeholder, {5, 0, 1, 14}, true, false},
+        // After an empty slot nothing is tinted: the slot shows its own box.
+        CaretCase{"AfterAPlaceholderAtItsSlotsRightEdge", "$(F(?|x))", NumeratorClose, {9, 0, 1, 14}, true, true},
         CaretCase{"BeforeACloserAtTheStructuresRightEdge", "$(F(x|y))a", FractionClose, {9, 0, 1, 32}, true, true},
         CaretCase{"OverADelimiterAsWideAsIt", "$(B[()](x))", DelimLeftParen, {1, 0, 6, 16}, true, true},
         // Line y 0 is row y 3 here: the index rises 3 above the text.

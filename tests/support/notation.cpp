@@ -48,6 +48,10 @@ constexpr std::array<AccentName, 13> kAccents{{
 
 enum class Ctx { Top, Slot, Entry };
 
+// Both directions recurse once per nested structure; the bound keeps them
+// well inside the stack, also under the sanitizers' larger frames.
+constexpr int kMaxDepth = 200;
+
 // ---- notation to codes ----
 
 class Parser {
@@ -93,14 +97,18 @@ class Parser {
         out.push_back(static_cast<char16_t>(Number()));
       } else if (next == u'(' && std::u16string_view(u"$FRSD^_").find(c) != std::u16string_view::npos) {
         pos_ += 2;
+        Deeper();
         Structure(c, out);
+        --depth_;
       } else if (next == u'[' && (c == u'B' || c == u'M')) {
         pos_ += 2;
+        Deeper();
         if (c == u'B') {
           Bracket(out);
         } else {
           Matrix(out);
         }
+        --depth_;
       } else {
         if (ctx != Ctx::Top && c == u'(') ++parens;
         if (ctx != Ctx::Top && c == u')') --parens;
@@ -109,6 +117,10 @@ class Parser {
       }
     }
     if (ctx != Ctx::Top) Fail("structure not closed");
+  }
+
+  void Deeper() {
+    if (++depth_ > kMaxDepth) Fail("structures nested too deep for the notation");
   }
 
   uint32_t Number() {
@@ -267,6 +279,7 @@ class Parser {
   std::string text_;
   std::u16string in_;
   size_t pos_ = 0;
+  int depth_ = 0;
 };
 
 // ---- codes to notation ----
@@ -364,7 +377,17 @@ class Printer {
     out += u"](";
   }
 
+  // Structures deeper than the bound are written with their markers by
+  // number, which reads back as the same codes.
   bool Structure(size_t& pos, std::u16string& out) {
+    if (depth_ >= kMaxDepth) return false;
+    ++depth_;
+    const bool written = Shape(pos, out);
+    --depth_;
+    return written;
+  }
+
+  bool Shape(size_t& pos, std::u16string& out) {
     const CellCode open = codes_[pos];
     size_t p = pos + 1;
     std::u16string s;
@@ -481,6 +504,7 @@ class Printer {
 
   std::u16string_view codes_;
   std::vector<bool> failed_;
+  int depth_ = 0;
 };
 
 }  // namespace

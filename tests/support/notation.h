@@ -42,6 +42,10 @@
 // Notation() is the inverse, for readable failure messages:
 // Codes(Notation(x)) == x for every code string x. Structures that do not
 // have their exact shape are written with their markers by number.
+//
+// Structures nest at most 200 deep in the notation: Codes() refuses deeper
+// ones (std::invalid_argument), and Notation() writes the markers of deeper
+// ones by number. Build deeper letters from the codes themselves.
 
 #include <string>
 #include <string_view>

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include "document/model/codes.h"
+#include "store/message.h"
 #include "store/stored_file.h"
 #include "text/errors.h"
+#include "text/file_bytes.h"
 #include "text/utf.h"
 
 namespace vellumite {
@@ -21,17 +21,6 @@ std::string LowerExtension(const std::string& path) {
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
   return ext;
 }
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) RaiseFileError(kErrorFileOpen, path);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) RaiseFileError(kErrorFileRead, path);
-  return bytes.str();
-}
-
-constexpr std::u16string_view kBodyKey = u"Body:";
 
 }  // namespace
 
@@ -57,21 +46,13 @@ std::u16string ParseStoredLetter(std::u16string_view units) {
 std::u16string ParseMessageBody(std::u16string_view units) {
   if (units.size() < 6) throw LetterFileError("too short for a stored message");
   if (!HeaderAccepted(units)) throw LetterFileError("not a stored message (wrong signature or version)");
-  // Header lines start at unit 6 and after each 0; "Body:" counts only there,
-  // so a subject that holds "Body:" cannot cut the header short.
-  size_t lineStart = 6;
-  while (lineStart <= units.size()) {
-    if (units.substr(lineStart).starts_with(kBodyKey)) {
-      std::u16string body(units.substr(lineStart + kBodyKey.size()));
-      const size_t end = body.find(u'\0');
-      if (end != std::u16string::npos) body.resize(end);
-      return body;
-    }
-    const size_t zero = units.find(u'\0', lineStart);
-    if (zero == std::u16string_view::npos) break;
-    lineStart = zero + 1;
-  }
-  throw LetterFileError("the message has no body");
+  // Found as the store finds it. The store takes a file without the key as
+  // a header of 5 units and a body of the rest; converted, that would turn
+  // the header's fields into a letter, so it is refused here.
+  const MessageFileParts parts = PartsOfMessageUnits(units);
+  if (parts.bodyKey == std::u16string_view::npos) throw LetterFileError("the message has no body");
+  const std::u16string_view body = units.substr(parts.headerLength);
+  return std::u16string(body.substr(0, body.find(u'\0')));
 }
 
 std::u16string PlainTextCodes(std::string_view utf8) {
@@ -98,7 +79,7 @@ std::u16string ReadLetterCodes(const std::string& path) {
     case LetterFormat::Fpm:
       return ParseMessageBody(ReadWholeFile(path));
     case LetterFormat::Txt:
-      return PlainTextCodes(ReadBytes(path));
+      return PlainTextCodes(ReadFileBytes(path));
     default:
       throw LetterFileError("unknown input type (use .fp, .fpm or .txt)");
   }

@@ -29,8 +29,8 @@ std::u16string ReadLetterCodes(const std::string& path);
 
 // The units of a stored letter file.
 std::u16string ParseStoredLetter(std::u16string_view units);
-// The body of a stored message file's units: everything after the first
-// line start that reads "Body:" (units 6 onward, each line ended by 0).
+// The body of a stored message file's units, found as the store reads it:
+// everything after the first line start (unit 6 onward) that reads "Body:".
 std::u16string ParseMessageBody(std::u16string_view units);
 // Plain text as a pasted text becomes codes: CR dropped, LF a LineEnd,
 // every other unit outside 2..60000 (which could pass for a marker) becomes

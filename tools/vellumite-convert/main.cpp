@@ -5,6 +5,7 @@
 // 2; a failure to write OUT gives status 1. Nothing is written unless the
 // whole conversion succeeded.
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -92,6 +93,20 @@ std::string FileErrorText(const SExceptionIO& e) {
   }
 }
 
+// The picture is made whole in memory, and common PNG readers (the one of
+// the tests among them) refuse sides above a million pixels: a long letter
+// at a large scale is refused before any of it is painted.
+constexpr int64_t kMaxPictureSide = 1'000'000;
+constexpr int64_t kMaxPicturePixels = int64_t{1} << 28;
+
+void CheckPictureSize(int32_t width, int32_t height, int32_t scale) {
+  const int64_t w = int64_t{width} * scale, h = int64_t{height} * scale;
+  if (w > kMaxPictureSide || h > kMaxPictureSide || w * h > kMaxPicturePixels)
+    throw UsageError("the picture would be " + std::to_string(w) + " x " + std::to_string(h) +
+                     " pixels, more than can be written (at most " + std::to_string(kMaxPictureSide) +
+                     " a side and " + std::to_string(kMaxPicturePixels) + " in all); use a smaller --scale");
+}
+
 // Everything of the output in memory first, so a failure writes nothing.
 struct Output {
   std::vector<uint8_t> bytes;  // .png and .tex
@@ -105,6 +120,7 @@ Output Convert(const Options& options, const std::u16string& codes) {
       FreeTypeFontSource font;
       const ScopedFontSource scoped(font);
       EditContext context = LetterContext(codes, options.image.width);
+      CheckPictureSize(options.image.width, std::max(context.totalHeight, 1), options.scale);
       output.bytes = EncodePng(PaintLetterImage(context, options.image), options.scale);
       break;
     }
@@ -167,6 +183,9 @@ int Run(int argc, char** argv) {
     return 2;
   } catch (const SExceptionIO& e) {
     std::cerr << "vellumite-convert: " << options.in << ": " << FileErrorText(e) << "\n";
+    return 2;
+  } catch (const SExceptionMemory&) {
+    std::cerr << "vellumite-convert: " << options.in << ": too large to be read\n";
     return 2;
   }
   Output output;
