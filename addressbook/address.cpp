@@ -46,6 +46,26 @@ size_t SkipComment(std::u16string_view text, size_t i) {
   return end == std::u16string_view::npos ? text.size() : end + 1;
 }
 
+// The index just past the quoted part that starts at `i` (at a double quote),
+// or i + 1 when the quote is never closed: an unclosed quote protects nothing.
+size_t SkipQuoted(std::u16string_view text, size_t i) {
+  const size_t end = text.find(u'"', i + 1);
+  return end == std::u16string_view::npos ? i + 1 : end + 1;
+}
+
+// The "@" of the mailbox: the first one outside comments and closed quoted
+// parts, so that a display name repeating the address ("a@b.c" <a@b.c>) is not
+// taken for the mailbox; when every "@" is quoted, the first outside comments.
+size_t FindMailboxAt(std::u16string_view s) {
+  size_t at = 0;
+  while (at < s.size() && s[at] != u'@')
+    at = s[at] == u'(' ? SkipComment(s, at) : s[at] == u'"' ? SkipQuoted(s, at) : at + 1;
+  if (at < s.size()) return at;
+  at = 0;
+  while (at < s.size() && s[at] != u'@') at = s[at] == u'(' ? SkipComment(s, at) : at + 1;
+  return at;
+}
+
 }  // namespace
 
 void SetAddressText(Address& record, OptionalText text) {
@@ -68,8 +88,7 @@ void ParseAddress(Address& record, OptionalText text) {
   const std::u16string whole = WithoutNul(*text);
   const std::u16string_view s(whole);
 
-  size_t at = 0;
-  while (at < s.size() && s[at] != u'@') at = s[at] == u'(' ? SkipComment(s, at) : at + 1;
+  const size_t at = FindMailboxAt(s);
 
   if (at < s.size()) {
     // Walk back from the "@" to the blank, quote or "<" that starts the mailbox.

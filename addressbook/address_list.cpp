@@ -32,10 +32,19 @@ void ParseAddressList(AddressList& list, OptionalText text) {
   while (i < s.size()) {
     const char16_t c = s[i];
     if (c == u'(') {
-      // A separator inside a comment does not cut (double quotes do not protect one).
+      // A separator inside a comment does not cut.
       const size_t end = s.find(u')', i + 1);
       i = end == std::u16string_view::npos ? s.size() : end + 1;
       continue;
+    }
+    if (c == u'"') {
+      // Nor one inside a closed quoted name ("Doe, Ann" <ann@x.org>), which
+      // the address book itself writes; an unclosed quote protects nothing.
+      const size_t end = s.find(u'"', i + 1);
+      if (end != std::u16string_view::npos) {
+        i = end + 1;
+        continue;
+      }
     }
     if (c == u',' || c == u';') {
       AppendParsed(list, s.substr(start, i - start));

@@ -26,6 +26,8 @@ constexpr bool PassesAsItStands(CellCode code) {
   return true;
 }
 
+constexpr bool IsControlCharacter(CellCode code) { return code < 32 || (code >= 127 && code < 160); }
+
 struct PlainAscii {
   bool table[128] = {};
   constexpr PlainAscii() {
@@ -66,6 +68,10 @@ std::vector<Piece> SpellPass(std::u16string_view codes) {
         piece.text = {};
       } else if (auto spelled = TeXSpelling(code, math)) {
         piece.text = *spelled;
+      } else if (IsControlCharacter(code)) {
+        // TeX rejects most control characters and reads the rest as spaces
+        // or paragraph ends; none of them prints.
+        piece.text = u" ";
       } else if (IsOrdinary(code)) {
         piece.text = codes.substr(i, 1);
       }

@@ -10,6 +10,9 @@ constexpr std::u16string_view kNewLine = u"\r\n";
 constexpr std::u16string_view kBeginEquation = u"\\begin{equation}\r\n";
 constexpr std::u16string_view kEndEquation = u"\r\n\\end{equation}";
 constexpr std::u16string_view kRowEnd = u"\\\\ ";
+// The two prime symbols.
+constexpr CellCode kDoublePrime = 60182;
+constexpr CellCode kTriplePrime = 60183;
 
 // Pass 3 reads the decoration markers themselves: each stands in the text as
 // its own unit.
@@ -72,7 +75,8 @@ class StructureWriter {
     for (size_t k = i_ + 1; k < pieces_.size(); ++k) {
       const CellCode code = pieces_[k].code;
       if (code == LineEnd) return false;
-      if (code == FormulaClose) return Code(k + 1) == LineEnd || k + 1 == pieces_.size();
+      if (code != FormulaClose || Code(k + 1) == FormulaOpen) continue;
+      return Code(k + 1) == LineEnd || k + 1 == pieces_.size();
     }
     return false;
   }
@@ -81,6 +85,18 @@ class StructureWriter {
     // Inside an open formula (touching zones) the formula goes on.
     if (InFormula()) return;
     OpenFormula(i_ == 0 || (Previous() == LineEnd && ZoneIsWholeLine()));
+  }
+
+  bool DegreeHoldsClosingBracket() const {
+    int depth = 0;
+    for (size_t k = i_; k < pieces_.size(); ++k) {
+      const CellCode code = pieces_[k].code;
+      if (code == u']') return true;
+      if (code == LineEnd) break;
+      if (code == RootIndexOpen) ++depth;
+      if (code == RootIndexClose && --depth == 0) break;
+    }
+    return false;
   }
 
   // Groups: an opener's text is written when it is pushed and its closer's
@@ -106,10 +122,29 @@ class StructureWriter {
     while (!groups_.empty()) PopGroup();
   }
 
-  // Scripts side by side are laid out one after the other; TeX would put the
-  // second on the same base ("Double superscript"), so it gets an empty one.
+  // Scripts side by side (and a script or an apostrophe after a prime) are
+  // laid out one after the other; TeX would put the second on the same base ("Double
+  // superscript"), so it gets an empty one.
+  // Spaces between them do not count: TeX ignores them in math.
   void SeparateScripts() {
-    if (scriptEndAt_ == out_.size()) out_ += u"{}";
+    if (OnlySpacesSince(scriptEndAt_)) out_ += u"{}";
+  }
+  bool OnlySpacesSince(size_t at) const {
+    return at <= out_.size() && out_.find_first_not_of(u' ', at) == std::u16string::npos;
+  }
+
+  // A character beyond ASCII that passes unchanged is a text character: in
+  // math TeX cannot put an accent on it, so it goes into \text, one group for
+  // a run (which keeps a surrogate pair together).
+  void WriteTextInMath(char16_t unit) {
+    if (textRunEnd_ == out_.size()) {
+      out_.pop_back();
+    } else {
+      out_ += u"\\text{";
+    }
+    out_.push_back(unit);
+    out_.push_back(u'}');
+    textRunEnd_ = out_.size();
   }
 
   void Write(const Piece& piece) {
@@ -121,6 +156,9 @@ class StructureWriter {
         // A degree that is a lone Placeholder is a square root: no brackets.
         if (Next() == Placeholder && Code(i_ + 2) == RootIndexClose) {
           OpenGroup(RootIndexOpen, {}, {});
+        } else if (DegreeHoldsClosingBracket()) {
+          // TeX would end the degree at that bracket.
+          OpenGroup(RootIndexOpen, u"[{", u"}]");
         } else {
           OpenGroup(RootIndexOpen, u"[", u"]");
         }
@@ -192,12 +230,20 @@ class StructureWriter {
           out_.push_back(static_cast<char16_t>(piece.code));
           decorations_ = true;
         } else {
-          // Atoms; markers without a TeX form carry no text.
-          if (piece.text.size() == 1) {
+          // Atoms; markers without a TeX form carry no text. In math TeX
+          // reads an apostrophe as a superscript prime.
+          if (piece.code == u'\'' && InFormula()) SeparateScripts();
+          // A star right after a row end would make it the starred row end.
+          if (piece.code == u'*' && matrixDepth_ > 0 && OnlySpacesSince(rowEndAt_)) out_ += u"{}";
+          if (InFormula() && piece.code >= 0x80 && piece.text.size() == 1 && piece.text[0] == piece.code) {
+            WriteTextInMath(piece.code);
+          } else if (piece.text.size() == 1) {
             out_.push_back(piece.text[0]);
           } else {
             out_ += piece.text;
           }
+          // The primes are spelled as a superscript of their own.
+          if (piece.code == kDoublePrime || piece.code == kTriplePrime) scriptEndAt_ = out_.size();
         }
         break;
     }
@@ -214,6 +260,7 @@ class StructureWriter {
   size_t formulaGroups_ = 0;  // groups open when the formula began
   size_t rowEndAt_ = std::u16string::npos;
   size_t scriptEndAt_ = std::u16string::npos;
+  size_t textRunEnd_ = std::u16string::npos;
   int matrixDepth_ = 0;
   std::vector<Group> groups_;
 };

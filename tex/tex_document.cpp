@@ -9,24 +9,12 @@
 
 namespace vellumite {
 
-std::u16string_view TeXPreamble() {
-  // T1 for \textquotedbl and the text forms of < > | { }, txfonts for the
-  // double and triple contour integrals.
-  return u"\\documentclass{article}\r\n"
-         u"\\usepackage[T1]{fontenc}\r\n"
-         u"\\usepackage[utf8]{inputenc}\r\n"
-         u"\\usepackage{amsmath}\r\n"
-         u"\\usepackage{amssymb}\r\n"
-         u"\\usepackage{textcomp}\r\n"
-         u"\\usepackage{txfonts}\r\n"
-         u"\\begin{document}\r\n";
-}
-
 std::u16string_view TeXDocumentEnd() { return u"\r\n\\end{document}\r\n"; }
 
 std::u16string TeXDocument(std::u16string_view codes) {
-  std::u16string text(TeXPreamble());
-  text += ToTeX(codes);
+  const std::u16string body = ToTeX(codes);
+  std::u16string text = TeXPreamble(codes, body);
+  text += body;
   text += TeXDocumentEnd();
   return text;
 }
@@ -38,7 +26,9 @@ void WriteTeXFile(const std::string& path, std::u16string_view codes) {
   };
   std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "wb"));
   if (!file) RaiseFileError(kErrorFileOpen, path);
-  for (const std::u16string_view text : {TeXPreamble(), std::u16string_view(body), TeXDocumentEnd()}) {
+  const std::u16string preamble = TeXPreamble(codes, body);
+  for (const std::u16string_view text :
+       {std::u16string_view(preamble), std::u16string_view(body), TeXDocumentEnd()}) {
     const std::string bytes = Utf16ToUtf8(text);
     if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
       file.reset();

@@ -10,7 +10,10 @@
 
 namespace vellumite {
 
-std::u16string_view TeXPreamble();
+// The preamble for the TeX text `body` of `codes`: the packages every
+// spelling needs, room for the letter's widest matrix, a stand-in for each
+// character the fonts cannot set, and the start of the document.
+std::u16string TeXPreamble(std::u16string_view codes, std::u16string_view body);
 std::u16string_view TeXDocumentEnd();
 
 // Preamble, the TeX text of the codes, end.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/support/notation.h"
+#include "tex/tex_document.h"
 #include "tex/tex_export.h"
 
 namespace vellumite {
@@ -38,6 +39,20 @@ void BM_ToTeXMegabyteLetter(benchmark::State& state) {
   state.counters["tex_units"] = static_cast<double>(written);
 }
 BENCHMARK(BM_ToTeXMegabyteLetter)->Unit(benchmark::kMillisecond);
+
+// The whole .tex text: the preamble looks through the codes and the TeX text
+// once more, here with a word of Cyrillic in every block.
+void BM_TeXDocumentMegabyteLetter(benchmark::State& state) {
+  std::u16string codes = MegabyteLetter();
+  for (size_t at = codes.find(u"colleague"); at != std::u16string::npos; at = codes.find(u"colleague", at))
+    codes.replace(at, 9, u"\u043a\u043e\u043b\u043b\u0435\u0433\u0430\u0430\u0430");
+  for (auto _ : state) {
+    std::u16string tex = TeXDocument(codes);
+    benchmark::DoNotOptimize(tex.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * codes.size() * sizeof(char16_t)));
+}
+BENCHMARK(BM_TeXDocumentMegabyteLetter)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vellumite

@@ -45,7 +45,11 @@ std::u16string ReadClipboardCodes(Clipboard& clipboard) {
   try {
     if (std::optional<std::u16string> codes = clipboard.PrivateCodes()) return RepairCodeString(*codes);
     if (std::optional<std::u16string> text = clipboard.UnicodeText()) return PlainTextCodes(*text);
-    if (std::optional<std::string> narrow = clipboard.NarrowText()) return PlainTextCodes(FromAnsi(*narrow));
+    if (std::optional<std::string> narrow = clipboard.NarrowText()) {
+      // A NUL is dropped as in the Unicode text, not taken for the end.
+      std::erase(*narrow, '\0');
+      return PlainTextCodes(FromAnsi(*narrow));
+    }
   } catch (const std::bad_alloc&) {
     RaiseMemoryError();
   }

@@ -37,24 +37,26 @@ void RasterLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t widthLim
   const int64_t dy = int64_t{y2} - y1;
   const int64_t adx = dx < 0 ? -dx : dx;
   const int64_t ady = dy < 0 ? -dy : dy;
-  // Rounding half down of i * d / n: ceil((2 i d - n) / 2n).
-  auto roundHalfDown = [](int64_t num, int64_t den) {  // den > 0
-    const int64_t a = 2 * num - den;
-    const int64_t b = 2 * den;
-    // ceil(a / b) for b > 0
-    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
+  // Rounding half down of i * d / n (0 <= i < n, |d| <= n): ceil((2 i d -
+  // n) / 2n), in 64 bits while that is enough and in 128 for ends far
+  // outside the surface.
+  auto ceilDiv = [](auto a, auto b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); };  // b > 0
+  const bool wide = (adx > (int64_t{1} << 30)) || (ady > (int64_t{1} << 30));
+  auto roundHalfDown = [&](int64_t i, int64_t d, int64_t n) {  // n > 0
+    if (!wide) return ceilDiv(2 * i * d - n, 2 * n);
+    return static_cast<int64_t>(ceilDiv(2 * static_cast<__int128>(i) * d - n, 2 * static_cast<__int128>(n)));
   };
   if (adx >= ady) {
     const int64_t step = dx < 0 ? -1 : 1;
     const auto [first, last] = StepRange(x1, step, adx, widthLimit);
     for (int64_t i = first; i < last; ++i) {
-      plot(static_cast<int32_t>(x1 + step * i), static_cast<int32_t>(y1 + roundHalfDown(i * dy, adx)));
+      plot(static_cast<int32_t>(x1 + step * i), static_cast<int32_t>(y1 + roundHalfDown(i, dy, adx)));
     }
   } else {
     const int64_t step = dy < 0 ? -1 : 1;
     const auto [first, last] = StepRange(y1, step, ady, heightLimit);
     for (int64_t i = first; i < last; ++i) {
-      plot(static_cast<int32_t>(x1 + roundHalfDown(i * dx, ady)), static_cast<int32_t>(y1 + step * i));
+      plot(static_cast<int32_t>(x1 + roundHalfDown(i, dx, ady)), static_cast<int32_t>(y1 + step * i));
     }
   }
 }

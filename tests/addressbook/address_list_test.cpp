@@ -14,7 +14,7 @@ struct ListRow {
 
 class ParseAddressListTest : public ::testing::TestWithParam<ListRow> {};
 
-TEST_P(ParseAddressListTest, CutsAtSeparatorsOutsideComments) {
+TEST_P(ParseAddressListTest, CutsAtSeparatorsOutsideCommentsAndQuotes) {
   AddressList list;
   ParseAddressList(list, GetParam().text);
   EXPECT_EQ(list.Size(), GetParam().count);
@@ -26,7 +26,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ListRow{"BlankPieceDropped", u"a@b.c, ,d@e.f;g@h.i", 3, u"a@b.c, d@e.f, g@h.i"},
         ListRow{"CommaInCommentProtected", u"a@b.c (x, y), d@e.f", 2, u"a@b.c (x, y), d@e.f"},
-        ListRow{"QuotesDoNotProtect", u"\"Lee, Ann\" <a@b.c>", 2, u"\"Lee\", \"Ann\" <a@b.c>"},
+        ListRow{"CommaInQuotedNameProtected", u"\"Lee, Ann\" <a@b.c>, d@e.f", 2, u"\"Lee, Ann\" <a@b.c>, d@e.f"},
+        ListRow{"UnclosedQuoteProtectsNothing", u"\"Lee, a@b.c", 2, u"\"Lee\", a@b.c"},
         ListRow{"NamesKept", u"\"Ann\" <a@b.c>; Bob <b@c.d>", 2, u"\"Ann\" <a@b.c>, \"Bob\" <b@c.d>"},
         ListRow{"UnclosedCommentSwallowsRest", u"a@b.c (x, y; d@e.f", 1, u"a@b.c (x, y; d@e.f"},
         ListRow{"Empty", u"", 0, u""},

@@ -45,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseRow{"CloserOnlyIsAllAddress", u"x> y", u"", u"x", u"x", false},
         ParseRow{"UnclosedAngleRunsToEnd", u"Bob <b@c.d  ", u"Bob", u"b@c.d", u"b@c.d", true},
         ParseRow{"UnclosedCommentRunsToEnd", u"b@c.d (open", u"", u"b@c.d (open", u"b@c.d ", true},
+        ParseRow{"NameRepeatingTheAddress", u"\"ann@x.org\" <ann@x.org>", u"ann@x.org", u"ann@x.org", u"ann@x.org", true},
+        ParseRow{"OnlyQuotedAtFallsBack", u"\"x y\"@b.c", u"x y", u"@b.c", u"@b.c", true},
         ParseRow{"QuoteBeforeAtEndsTheName", u"\"x\"@y.z", u"x", u"@y.z", u"@y.z", true},
         ParseRow{"DotOnlyFirstIsNotEnough", u".@bc", u"", u".@bc", u".@bc", false},
         ParseRow{"ControlCharacterNotValid", u"a\tb@c.d", u"", u"a\tb@c.d", u"a\tb@c.d", false},

@@ -88,6 +88,12 @@ TEST(ReadClipboardCodes, PrefersPrivateThenUnicodeThenNarrow) {
   EXPECT_EQ(ReadClipboardCodes(clipboard), u"");
 }
 
+TEST(ReadClipboardCodes, NarrowTextGoesOnPastANul) {
+  FakeClipboard clipboard;
+  clipboard.narrowText = std::string("a\0b\r\n\0\xE9", 7);
+  EXPECT_EQ(Notation(ReadClipboardCodes(clipboard)), Notation(Codes("ab\n\u00e9")));
+}
+
 TEST(ReadClipboardCodes, RepairsABrokenPrivateBlock) {
   FakeClipboard clipboard;
   clipboard.text = u"fallback";

@@ -100,6 +100,24 @@ TEST(Enclosing, StructureAndSlotAroundAPosition) {
   EXPECT_EQ(EnclosingStructure(d, 0, 1), -1);
 }
 
+TEST(Enclosing, DecorationsMatricesAndBracketElements) {
+  auto doc = DocOf("$(D(o|B[()](x)|u)M[()](y,F(z|w)))");
+  const Document& d = *doc;
+  const int32_t decor = IndexOf(d, 0, DecorOpen);
+  EXPECT_EQ(EnclosingStructure(d, 0, IndexOf(d, 0, 'o')), decor);
+  EXPECT_EQ(EnclosingSlot(d, 0, IndexOf(d, 0, 'o')), IndexOf(d, 0, OverOpen));
+  // A bracket structure is no structure of this query; its element is a slot.
+  EXPECT_EQ(EnclosingStructure(d, 0, IndexOf(d, 0, 'x')), decor);
+  EXPECT_EQ(EnclosingSlot(d, 0, IndexOf(d, 0, 'x')), IndexOf(d, 0, ElementOpen));
+  EXPECT_EQ(EnclosingSlot(d, 0, IndexOf(d, 0, 'u')), IndexOf(d, 0, UnderOpen));
+  EXPECT_EQ(EnclosingStructure(d, 0, IndexOf(d, 0, 'y')), IndexOf(d, 0, MatrixOpen));
+  EXPECT_EQ(EnclosingSlot(d, 0, IndexOf(d, 0, 'y')), IndexOf(d, 0, EntryOpen));
+  // In the second column: the first column's entries are closed and passed over.
+  EXPECT_EQ(EnclosingSlot(d, 0, IndexOf(d, 0, FractionOpen)), IndexOf(d, 0, EntryOpen, 1));
+  EXPECT_EQ(EnclosingStructure(d, 0, IndexOf(d, 0, FractionOpen)), IndexOf(d, 0, MatrixOpen));
+  EXPECT_EQ(EnclosingStructure(d, 0, IndexOf(d, 0, 'w')), IndexOf(d, 0, FractionOpen));
+}
+
 TEST(IsCursorStop, ByCode) {
   for (CellCode c : {LineEnd, Placeholder, CellCode{'a'}, CellCode{60000}, CellCode{60150},
                      DelimEmpty, BracketOpen, FormulaOpen, ElementClose, EntryClose, FormulaClose})

@@ -45,6 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ShallowTieBackwardGoesUpToo", {4, 1}, {0, 0}, Rows({".##.....", "...##...", "........", "........", "........", "........"})},
         LineCase{"SteepTieGoesLeft", {0, 0}, {1, 4}, Rows({"#.......", "#.......", "#.......", ".#......", "........", "........"})},
         LineCase{"ZeroLengthDrawsNothing", {3, 3}, {3, 3}, Rows({"........", "........", "........", "........", "........", "........"})},
+        // Ends far outside the surface, as a huge letter's boxes give them: the
+        // pixels on it are those of the same line drawn short.
+        LineCase{"FarEndsStillHitTheirPixels", {-2000000000, -2000000000}, {2000000000, 2000000000},
+                 Rows({"#.......", ".#......", "..#.....", "...#....", "....#...", ".....#.."})},
+        LineCase{"FarShallowEnds", {-2000000000, -1000000000}, {2000000000, 1000000000},
+                 Rows({"##......", "..##....", "....##..", "......##", "........", "........"})},
         LineCase{"ClippedAtTheEdges", {-3, 2}, {20, 2}, Rows({"........", "........", "########", "........", "........", "........"})}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -16,6 +16,7 @@
 
 #include "tests/tex/code_builders.h"
 #include "tex/tex_document.h"
+#include "tex/tex_export.h"
 #include "text/errors.h"
 
 extern char** environ;
@@ -101,6 +102,39 @@ std::u16string Structures() {
   return codes;
 }
 
+// Every spelled code as the base of scripts: before a zone that starts with a
+// script (the code joins the formula), and inside a zone.
+std::u16string BeforeScripts() {
+  std::u16string all = Range(33, 126, u"") + u"\u00a7\u00ba\u01fa\u045b\u2202\u2206\u2260\u2261";
+  all += Range(913, 969, u"") + Range(kFirstSymbolGlyph, kLastSymbolGlyph, u"") +
+         Range(kFirstDelimiter, kLastDelimiter, u"");
+  std::u16string text;
+  std::u16string zone;
+  for (const char16_t code : all) {
+    text += C(code) + Zone(Sup(u"2")) + u" " + C(code) + Zone(Indices(u"a", u"b")) + u" ";
+    zone += C(code) + Sup(u"2") + C(code) + Sub(u"i") + C(code) + Indices(u"a", u"b") + u" ";
+  }
+  return text + LE + u"In a zone " + Zone(zone) + LE;
+}
+
+// Text the fonts of the preamble cannot all set, in text and in zones: the
+// file must still compile.
+std::u16string BeyondLatin() {
+  std::u16string codes = Range(0xa0, 0x17f, u"");  // Latin-1 and Latin Extended-A, some set with accents
+  codes += u" Gr\u00fc\u00dfe, \u03bb\u03cc\u03b3\u03bf\u03c2, \u041f\u0440\u0438\u0432\u0435\u0442, "
+           u"\u4e2d\u6587, \u20ac\u2013\u201c\u201d\u2026 ";
+  codes += C(0xd835) + C(0xdc00) + u" " + C(0xd800) + u" " + C(0xe000) + u" ";  // astral, lone surrogate, private use
+  codes += u"a\tb" + C(2) + C(12) + C(27) + C(127) + C(0x85) + u"c";            // control characters
+  return InEveryMode(codes);
+}
+
+// More columns than TeX's matrix environment holds by default.
+std::u16string WideMatrix() {
+  std::vector<std::vector<std::u16string>> columns;
+  for (int column = 0; column < 14; ++column) columns.push_back({u"a", u"b"});
+  return u"Wide " + Zone(Matrix(DelimLeftParen, DelimRightParen, columns)) + LE;
+}
+
 struct Letter {
   const char* name;
   std::u16string codes;
@@ -148,7 +182,8 @@ TEST(TeXDocument, EveryLetterCompilesWithPdfLaTeX) {
   fs::create_directories(directory);
   const std::vector<Letter> letters = {
       {"characters", OrdinaryCharacters()}, {"symbols", Symbols()},       {"delimiters", Delimiters()},
-      {"accents", Accents()},               {"structures", Structures()},
+      {"accents", Accents()},               {"structures", Structures()},  {"before-scripts", BeforeScripts()},
+      {"beyond-latin", BeyondLatin()},      {"wide-matrix", WideMatrix()},
   };
   for (const Letter& letter : letters) {
     SCOPED_TRACE(letter.name);
@@ -163,8 +198,11 @@ TEST(TeXDocument, EveryLetterCompilesWithPdfLaTeX) {
 }
 
 TEST(TeXDocument, HoldsPreambleTextAndEnd) {
-  const std::u16string document = TeXDocument(u"a" + Zone(Sup(u"2")) + LE);
-  EXPECT_EQ(document.substr(0, TeXPreamble().size()), TeXPreamble());
+  const std::u16string codes = u"a" + Zone(Sup(u"2")) + LE;
+  const std::u16string document = TeXDocument(codes);
+  const std::u16string preamble = TeXPreamble(codes, ToTeX(codes));
+  EXPECT_EQ(document.substr(0, preamble.size()), preamble);
+  EXPECT_TRUE(preamble.ends_with(u"\\begin{document}\r\n"));
   EXPECT_NE(document.find(u"$a^{2}$\r\n"), std::u16string::npos);
   EXPECT_TRUE(document.ends_with(u"\\end{document}\r\n"));
 }
