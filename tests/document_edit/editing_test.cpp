@@ -25,6 +25,8 @@ const Script kBreakLine[] = {
     {"InTheMiddleSplitsTheLine", "ab‸cd", {Enter}, "ab\n‸cd"},
     {"AtTheLineEndOpensAnEmptyLine", "ab‸\ncd", {Enter}, "ab\n‸\ncd"},
     {"BeforeAZoneMovesTheZoneDown", "a‸$(x)", {Enter}, "a\n‸$(x)"},
+    {"AfterATriangle", "a{8710}‸b", {Enter}, "a{8710}\n‸b"},
+    {"BeforeATriangle", "a‸{8710}b", {Enter}, "a\n‸{8710}b"},
 };
 INSTANTIATE_TEST_SUITE_P(BreakLine, ScriptTest, ::testing::ValuesIn(kBreakLine), ScriptName);
 
