@@ -110,12 +110,10 @@ void InsertCodes(EditContext& ctx, std::u16string_view input) {
     if (!FitToZone(doc, line, ctx.cursorColumn, codes)) return;
     if (codes.empty()) return;
     // Typing into an empty slot replaces its Placeholder.
-    if (CodeAt(doc, line, ctx.cursorColumn) == Placeholder) {
-      RemoveCell(doc, line, ctx.cursorColumn);
-    } else if (ctx.cursorColumn > 0 && CodeAt(doc, line, ctx.cursorColumn - 1) == Placeholder &&
-               OpenerIndex(doc, line, ctx.cursorColumn) == ctx.cursorColumn - 2) {
-      --ctx.cursorColumn;
-      RemoveCell(doc, line, ctx.cursorColumn);
+    const int32_t placeholder = SlotPlaceholderAt(doc, line, ctx.cursorColumn);
+    if (placeholder >= 0) {
+      ctx.cursorColumn = placeholder;
+      RemoveCell(doc, line, placeholder);
     }
   }
   const auto lineEnds = static_cast<int32_t>(std::count(codes.begin(), codes.end(), LineEnd));

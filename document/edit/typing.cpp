@@ -16,12 +16,10 @@ void TypeCode(EditContext& ctx, CellCode code) {
   int32_t column = ctx.cursorColumn;
   if (!IsAtom(code) || code == Placeholder || !IsContentPosition(doc, line, column)) return;
   const Cell cell = MakeCell(code, 16);
-  // A caret just behind a slot's lone Placeholder still types into the slot.
-  if (column > 0 && CodeAt(doc, line, column - 1) == Placeholder &&
-      OpenerIndex(doc, line, column) == column - 2) {
-    --column;
-  }
-  if (CodeAt(doc, line, column) == Placeholder) {
+  // An empty slot's Placeholder is replaced, also from a caret just behind it.
+  const int32_t placeholder = SlotPlaceholderAt(doc, line, column);
+  if (placeholder >= 0) {
+    column = placeholder;
     ReplaceCell(doc, line, column, cell);
   } else {
     InsertCell(doc, line, column, cell);
