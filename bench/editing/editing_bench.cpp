@@ -1,9 +1,11 @@
 // One keystroke and one Backspace as the editor runs them (one action: the
 // edit, its layout and the wrapping of the rows), with the real font, in a
-// one-page letter with 20 formulas and in a 2,000-line letter with 500.
+// one-page letter with 20 formulas and in a 2,000-line letter with 500; the
+// keystroke also with the paint of the letter area; a paste of many lines.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 #include "document/edit/action.h"
@@ -13,7 +15,9 @@
 #include "document/edit/typing.h"
 #include "document/edit/undo_commands.h"
 #include "platform/freetype/freetype_font_source.h"
+#include "render/canvas/raster_canvas.h"
 #include "render/metrics.h"
+#include "render/paint/paint.h"
 #include "tests/support/notation.h"
 
 namespace vellumite {
@@ -48,17 +52,18 @@ struct Shape {
 constexpr Shape kPage{40, 20};
 constexpr Shape kLong{2000, 500};
 
-void UseRealFont() {
+FreeTypeFontSource& UseRealFont() {
   static FreeTypeFontSource font;
   static ScopedFontSource scoped(font);
+  return font;
 }
 
 // The letter with the caret in line `line`: inside the first numerator of
 // that line, or after its third character.
-EditContext MakeLetter(Shape shape, int32_t line, bool inFormula) {
+EditContext MakeLetter(Shape shape, int32_t line, bool inFormula, int32_t viewWidth = 600, int32_t viewHeight = 800) {
   UseRealFont();
   EditContext ctx;
-  ShowCodeString(ctx, LetterCodes(shape.lines, shape.formulas), 600, 800);
+  ShowCodeString(ctx, LetterCodes(shape.lines, shape.formulas), viewWidth, viewHeight);
   ctx.cursorLine = line;
   ctx.cursorColumn = 3;
   if (inFormula) {
@@ -86,6 +91,33 @@ void Keystroke(benchmark::State& state, Shape shape, bool inFormula) {
     state.ResumeTiming();
   }
   state.counters["rows"] = static_cast<double>(ctx.rows.size());
+}
+
+// One keystroke end to end: the action with its layout and rows, then the
+// paint of the 800 x 600 letter area scrolled to the edited line.
+void KeystrokeAndPaint(benchmark::State& state, Shape shape, bool inFormula) {
+  EditContext ctx = MakeLetter(shape, MiddleLine(shape), inFormula, 800, 600);
+  LetterView view;
+  view.context = &ctx;
+  view.viewWidth = 800;
+  view.viewHeight = 600;
+  for (const VisualRow& row : ctx.rows) {
+    if (row.line == static_cast<uint32_t>(ctx.cursorLine)) {
+      view.vScroll = std::max(0, std::min(row.yOffset - 300, ctx.totalHeight - 600));
+      break;
+    }
+  }
+  RasterCanvas canvas(UseRealFont(), 800, 600);
+  PaintLetter(canvas, view);  // glyphs cached, as in a window already shown
+  for (auto _ : state) {
+    RunAction(ctx, [&] { TypeCode(ctx, u'z'); });
+    PaintLetter(canvas, view);
+    benchmark::DoNotOptimize(canvas.Window().Pixels().data());
+    state.PauseTiming();
+    Undo(ctx);
+    PaintLetter(canvas, view);
+    state.ResumeTiming();
+  }
 }
 
 void Backspace(benchmark::State& state, Shape shape, bool inFormula) {
@@ -144,6 +176,10 @@ BENCHMARK_CAPTURE(Keystroke, PageInText, kPage, false)->Unit(benchmark::kMicrose
 BENCHMARK_CAPTURE(Keystroke, PageInFormula, kPage, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Keystroke, LongInText, kLong, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Keystroke, LongInFormula, kLong, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(KeystrokeAndPaint, PageInText, kPage, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(KeystrokeAndPaint, PageInFormula, kPage, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(KeystrokeAndPaint, LongInText, kLong, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(KeystrokeAndPaint, LongInFormula, kLong, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Backspace, PageInText, kPage, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Backspace, PageInFormula, kPage, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Backspace, LongInText, kLong, false)->Unit(benchmark::kMicrosecond);

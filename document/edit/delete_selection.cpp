@@ -81,11 +81,9 @@ void DeleteSelection(EditContext& ctx) {
       MendAfterCut(ctx, start.line, start.column);
       LayoutLine(doc, start.line);
     } else {
-      const int32_t x = doc.lines[start.line].cells[start.column].x;
       RemoveCells(doc, start.line, start.column, n);
-      const int32_t count = CellCount(doc, start.line);
-      ShiftCells(doc, start.line, start.column, count - start.column,
-                 x - doc.lines[start.line].cells[start.column].x, 0);
+      // Outside a zone the rest of the line closes up to the pen.
+      RelayoutAfterInsert(doc, start.line, start.column, 0);
     }
   } else {
     CutLines(ctx, start, end);

@@ -41,16 +41,6 @@ bool FitToZone(const Document& doc, int32_t line, int32_t column, std::u16string
   return true;
 }
 
-// Room in the history for what laying out a new line may record: two
-// records for each derived cell (radical sign, stretched delimiter) the
-// layout replaces, at most one per cell. The room grows geometrically, so
-// a paste of many lines costs time in proportion to its length.
-void ReserveLayoutRecords(Document& doc, int32_t line) {
-  std::vector<UndoRecord>& list = doc.undoList;
-  const size_t needed = list.size() + 2 * doc.lines[line].cells.size() + 2;
-  if (list.capacity() < needed) list.reserve(std::max(needed, list.size() + list.size() / 2));
-}
-
 void InsertSingleLine(EditContext& ctx, const std::u16string& codes) {
   Document& doc = ctx.Doc();
   const std::vector<Cell> cells = CellsOf(codes);
@@ -88,10 +78,7 @@ void InsertLines(EditContext& ctx, const std::u16string& codes, int32_t lineEnds
   }
   ctx.cursorLine = last;
   ctx.cursorColumn = column;
-  for (int32_t l = first; l <= last; ++l) {
-    ReserveLayoutRecords(doc, l);
-    RemeasureAndLayoutLine(doc, l);
-  }
+  for (int32_t l = first; l <= last; ++l) RemeasureAndLayoutLine(doc, l);
 }
 
 }  // namespace
@@ -110,12 +97,10 @@ void InsertCodes(EditContext& ctx, std::u16string_view input) {
     if (!FitToZone(doc, line, ctx.cursorColumn, codes)) return;
     if (codes.empty()) return;
     // Typing into an empty slot replaces its Placeholder.
-    if (CodeAt(doc, line, ctx.cursorColumn) == Placeholder) {
-      RemoveCell(doc, line, ctx.cursorColumn);
-    } else if (ctx.cursorColumn > 0 && CodeAt(doc, line, ctx.cursorColumn - 1) == Placeholder &&
-               OpenerIndex(doc, line, ctx.cursorColumn) == ctx.cursorColumn - 2) {
-      --ctx.cursorColumn;
-      RemoveCell(doc, line, ctx.cursorColumn);
+    const int32_t placeholder = SlotPlaceholderAt(doc, line, ctx.cursorColumn);
+    if (placeholder >= 0) {
+      ctx.cursorColumn = placeholder;
+      RemoveCell(doc, line, placeholder);
     }
   }
   const auto lineEnds = static_cast<int32_t>(std::count(codes.begin(), codes.end(), LineEnd));

@@ -7,6 +7,7 @@
 #include "document/model/primitives.h"
 #include "document/model/queries.h"
 #include "render/layout.h"
+#include "render/metrics.h"
 
 namespace vellumite {
 
@@ -34,9 +35,11 @@ void BreakLine(EditContext& ctx) {
     RemoveCells(doc, line, column, count - column);
     Cell lineEnd = MakeLineEndCell();
     const Cell& before = doc.lines[line].cells[column - 1];
-    lineEnd.x = before.x + before.width;
+    // Pens, not x values: a cell may stand off its pen (the triangle does).
+    lineEnd.x = before.x - TopLevelOffsetX(before.code) + before.width;
     InsertCell(doc, line, column, lineEnd);
-    ShiftCells(doc, line + 1, 0, static_cast<int32_t>(tail.size()), -tail.front().x, 0);
+    const int32_t tailPen = tail.front().x - TopLevelOffsetX(tail.front().code);
+    ShiftCells(doc, line + 1, 0, static_cast<int32_t>(tail.size()), -tailPen, 0);
     AddLineRow(ctx, line + 1);
     ctx.cursorLine = line + 1;
     ctx.cursorColumn = 0;

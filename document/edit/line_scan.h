@@ -38,6 +38,12 @@ int32_t CloserIndex(const Document& doc, int32_t line, int32_t index);
 // The opener that matches the closer at `index`; -1 when missing.
 int32_t OpenerIndex(const Document& doc, int32_t line, int32_t index);
 
+// The empty slot's Placeholder that what is typed or inserted at `index`
+// takes the place of: the cell at `index` when it is a Placeholder, or the
+// one just before it when `index` is the closer of a slot holding only that
+// Placeholder; -1 when there is none.
+int32_t SlotPlaceholderAt(const Document& doc, int32_t line, int32_t index);
+
 // One part of a structure: its opener and closer.
 struct Part {
   int32_t open = -1;

@@ -54,12 +54,10 @@ void InsertStructure(EditContext& ctx, std::span<const CellCode> codes, int32_t 
   const int32_t zone = EnsureFormulaZone(ctx);
   const int32_t line = ctx.cursorLine;
   // The structure takes an empty slot's place.
-  if (CodeAt(doc, line, ctx.cursorColumn) == Placeholder) {
-    RemoveCell(doc, line, ctx.cursorColumn);
-  } else if (ctx.cursorColumn > 0 && CodeAt(doc, line, ctx.cursorColumn - 1) == Placeholder &&
-             OpenerIndex(doc, line, ctx.cursorColumn) == ctx.cursorColumn - 2) {
-    --ctx.cursorColumn;
-    RemoveCell(doc, line, ctx.cursorColumn);
+  const int32_t placeholder = SlotPlaceholderAt(doc, line, ctx.cursorColumn);
+  if (placeholder >= 0) {
+    ctx.cursorColumn = placeholder;
+    RemoveCell(doc, line, placeholder);
   }
   const int32_t at = ctx.cursorColumn;
   InsertCells(doc, line, at, cells);

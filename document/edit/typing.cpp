@@ -6,6 +6,7 @@
 #include "document/model/primitives.h"
 #include "document/model/queries.h"
 #include "render/layout.h"
+#include "render/metrics.h"
 
 namespace vellumite {
 
@@ -15,12 +16,10 @@ void TypeCode(EditContext& ctx, CellCode code) {
   int32_t column = ctx.cursorColumn;
   if (!IsAtom(code) || code == Placeholder || !IsContentPosition(doc, line, column)) return;
   const Cell cell = MakeCell(code, 16);
-  // A caret just behind a slot's lone Placeholder still types into the slot.
-  if (column > 0 && CodeAt(doc, line, column - 1) == Placeholder &&
-      OpenerIndex(doc, line, column) == column - 2) {
-    --column;
-  }
-  if (CodeAt(doc, line, column) == Placeholder) {
+  // An empty slot's Placeholder is replaced, also from a caret just behind it.
+  const int32_t placeholder = SlotPlaceholderAt(doc, line, column);
+  if (placeholder >= 0) {
+    column = placeholder;
     ReplaceCell(doc, line, column, cell);
   } else {
     InsertCell(doc, line, column, cell);
@@ -43,13 +42,14 @@ void ReplaceAtCursor(EditContext& ctx, CellCode code) {
     ReplaceCell(doc, line, column, cell);
     RelayoutAfterInsert(doc, line, column, 1);
   } else {
-    // Plain text: the rest of the line closes up to the old cell's x, then
-    // the new cell is placed and pushes it on by its own width.
+    // Plain text: the rest of the line closes up to the old cell's pen, then
+    // the new cell is placed and pushes it on by its own width. Pens, not
+    // x values: a cell may stand off its pen (the triangle does).
     const auto& cells = doc.lines[line].cells;
-    const int32_t oldX = cells[column].x;
-    const int32_t nextX = cells[column + 1].x;
+    const int32_t oldPen = cells[column].x - TopLevelOffsetX(cells[column].code);
+    const int32_t nextPen = cells[column + 1].x - TopLevelOffsetX(cells[column + 1].code);
     ReplaceCell(doc, line, column, cell);
-    ShiftCells(doc, line, column + 1, CellCount(doc, line) - column - 1, oldX - nextX, 0);
+    ShiftCells(doc, line, column + 1, CellCount(doc, line) - column - 1, oldPen - nextPen, 0);
     RelayoutAfterInsert(doc, line, column, 1);
   }
   FinishEdit(ctx, line);

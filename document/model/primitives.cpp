@@ -33,10 +33,14 @@ void CheckRange(const Line& l, int32_t line, int32_t column, int32_t count, bool
     BadPosition(what, line, column);
 }
 
-// Room for one more record is made before the line changes, so that a record
+// Room for the records is made before the line changes, so that a record
 // that cannot be stored never leaves a change behind that Undo does not know.
+void ReserveRecords(std::vector<UndoRecord>& list, size_t count) {
+  if (list.capacity() - list.size() < count) list.reserve(list.size() + list.size() / 2 + count + 16);
+}
+
 void ReserveRecord(std::vector<UndoRecord>& list) {
-  if (list.size() == list.capacity()) list.reserve(list.size() + list.size() / 2 + 16);
+  ReserveRecords(list, 1);
 }
 
 // A new record ends any Undo or Redo press that was left half done.
@@ -156,7 +160,7 @@ void ReplaceCell(Document& doc, int32_t line, int32_t column, const Cell& cell) 
   Guarded([&] {
     Line& l = LineAt(doc, line, "ReplaceCell");
     CheckRange(l, line, column, 1, false, "ReplaceCell");
-    if (doc.undoList.capacity() < doc.undoList.size() + 2) doc.undoList.reserve(doc.undoList.size() + 16);
+    ReserveRecords(doc.undoList, 2);  // both records, before the line changes
     UndoRecord removed = MakeRecord(doc, UndoKind::CellRemoved, line, column, 1);
     removed.cell = l.cells[static_cast<size_t>(column)];
     UndoRecord inserted = MakeRecord(doc, UndoKind::CellInserted, line, column, 1);

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "text/errors.h"
+#include "text/windows1252.h"
 
 namespace vellumite {
 namespace {
@@ -61,7 +62,6 @@ const char* IconvNameOfCodePage(uint32_t codePage) {
     case 874: return "CP874";
     case 1250: return "CP1250";
     case 1251: return "CP1251";
-    case 1252: return "CP1252";
     case 1253: return "CP1253";
     case 1254: return "CP1254";
     case 1255: return "CP1255";
@@ -118,6 +118,12 @@ std::optional<std::u16string> IconvCodePages::DecodeNamed(std::string_view chars
 }
 
 std::optional<std::u16string> IconvCodePages::DecodeCodePage(uint32_t codePage, std::string_view bytes) {
+  if (codePage == 1252) {  // iconv's form lacks the five bytes Windows maps to controls
+    std::u16string text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) text.push_back(Windows1252ToUnicode(static_cast<uint8_t>(c)));
+    return text;
+  }
   const char* name = IconvNameOfCodePage(codePage);
   if (name == nullptr) return std::nullopt;
   return DecodeWithIconv(name, bytes);

@@ -12,6 +12,8 @@ class IconvCodePages : public CodePageConverter {
 };
 
 // The iconv name of a Windows code page, or nullptr for one not supported.
+// Page 1252 has none: the converter decodes it with the system's own table,
+// since iconv's form lacks the five bytes Windows maps to control characters.
 const char* IconvNameOfCodePage(uint32_t codePage);
 
 // Decodes `bytes` with the iconv character set `iconvName`; nothing when iconv

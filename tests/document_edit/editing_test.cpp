@@ -14,6 +14,8 @@ const Script kTyping[] = {
     {"ReplaceThePlaceholderOfASlot", "$(F(‸?|?))", {ReplaceWith(u'y')}, "$(F(‸y|?))"},
     {"ReplaceAPlainCharacter", "a‸bc", {ReplaceWith(u'x')}, "a‸xc"},
     {"ReplaceNeverTakesTheLineEnd", "ab‸", {ReplaceWith(u'x')}, "ab‸"},
+    {"ReplaceATriangle", "a‸{8710}c", {ReplaceWith(u'x')}, "a‸xc"},
+    {"ReplaceTheCharacterBeforeATriangle", "a‸b{8710}", {ReplaceWith(u'x')}, "a‸x{8710}"},
 };
 INSTANTIATE_TEST_SUITE_P(Typing, ScriptTest, ::testing::ValuesIn(kTyping), ScriptName);
 
@@ -23,6 +25,8 @@ const Script kBreakLine[] = {
     {"InTheMiddleSplitsTheLine", "ab‸cd", {Enter}, "ab\n‸cd"},
     {"AtTheLineEndOpensAnEmptyLine", "ab‸\ncd", {Enter}, "ab\n‸\ncd"},
     {"BeforeAZoneMovesTheZoneDown", "a‸$(x)", {Enter}, "a\n‸$(x)"},
+    {"AfterATriangle", "a{8710}‸b", {Enter}, "a{8710}\n‸b"},
+    {"BeforeATriangle", "a‸{8710}b", {Enter}, "a\n‸{8710}b"},
 };
 INSTANTIATE_TEST_SUITE_P(BreakLine, ScriptTest, ::testing::ValuesIn(kBreakLine), ScriptName);
 

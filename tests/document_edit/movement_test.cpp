@@ -18,6 +18,8 @@ const Script kMoveRight[] = {
     {"LoneSuperscriptPlaceholderSteppedOver", "$(x^(‸?)y)", {Right}, "$(x^(?)‸y)"},
     {"MatrixEntryToTheSameRowOfTheNextColumn", "$(M[()](a‸,b;c,d))", {Right}, "$(M[()](a,‸b;c,d))"},
     {"SecondRowOfTheMatrixWalksItsRow", "$(M[()](a,b;‸c,d))", {Right, Right}, "$(M[()](a,b;c,‸d))"},
+    // From the last column to the right delimiter, then past the matrix.
+    {"LastColumnToTheRightDelimiterThenPast", "$(M[()](a,b‸;c,d)x)", {Right, Right}, "$(M[()](a,b;c,d)‸x)"},
     {"PlainTextOneCellAtATime", "‸ab", {Right}, "a‸b"},
     {"LineEndToTheNextLine", "ab‸\ncd", {Right}, "ab\n‸cd"},
     {"LastCellOfTheLetterStays", "ab\ncd‸", {Right}, "ab\ncd‸"},
@@ -35,6 +37,10 @@ const Script kMoveLeft[] = {
     {"LineStartToTheEndOfTheLineAbove", "ab\n‸cd", {Left}, "ab‸\ncd"},
     {"StartOfTheLetterStays", "‸ab", {Left}, "‸ab"},
     {"MatrixEntryToTheSameRowOfThePreviousColumn", "$(M[()](a,‸b;c,d))", {Left}, "$(M[()](a‸,b;c,d))"},
+    // Back onto the right delimiter, then to the end of the last column's
+    // first entry.
+    {"AfterAMatrixBackIntoItsLastColumn", "$(M[()](a,b;c,d)‸x)", {Left, Left}, "$(M[()](a,b‸;c,d)x)"},
+    {"FirstColumnToTheLeftDelimiterThenBeforeTheMatrix", "$(xM[()](‸a,b))", {Left, Left}, "$(x‸M[()](a,b))"},
     {"OverSetBaseToBeforeTheDecoration", "$(xD(a|‸b|))", {Left}, "$(x‸D(a|b|))"},
     {"AfterADecorationToTheEndOfItsBase", "$(D(a|bc|)‸)", {Left}, "$(D(a|bc‸|))"},
     {"AfterARootToTheEndOfItsRadicand", "$(R(?|ab)‸)", {Left}, "$(R(?|ab‸))"},

@@ -140,6 +140,7 @@ std::vector<Step> Pool() {
                             Frac, Root, Indices, Upper, Lower, OverSet, UnderSet, OverUnderSet, ElemLeft,
                             ElemRight, ElemRemove, RowAbove, RowBelow, ColLeft, ColRight, RowRemove, ColRemove,
                             Type("x"), Type("y"), Type(" "), Type("{60212}"), Type("{60130}"), Type("?"),
+                            Type("{8710}"), ReplaceWith(8710),
                             Paste("a\nb"), Paste("$(F(p|q))"), Paste("k"), Paste("{60401}"),
                             ReplaceWith(u'z'), ReplaceWith(60210), AccentOver(60358), AccentUnder(60360),
                             Brackets("(|)"), Matrix(60212, 60213, 2, 2), Click(20, 10), Click(5, 40),

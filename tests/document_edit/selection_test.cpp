@@ -42,6 +42,8 @@ const Script kDeleteSelection[] = {
     {"AllOfAZonesContentTakesTheZone", "x$(«ab»‸)y", {DelSel}, "x‸y"},
     {"AllOfASlotLeavesItsPlaceholder", "$(F(«ab»‸|?))", {DelSel}, "$(F(‸?|?))"},
     {"PlainText", "a«bc»‸d", {DelSel}, "a‸d"},
+    {"PlainTextBeforeATriangle", "a«bc»‸{8710}d", {DelSel}, "a‸{8710}d"},
+    {"ATriangleInPlainText", "a«{8710}»‸d", {DelSel}, "a‸d"},
     {"OverSeveralLines", "a«b\nc»‸d", {DelSel}, "a‸d"},
     {"EndingOnALineEndJoinsTheNextLine", "a«b\n»‸c", {DelSel}, "a‸c"},
     {"TheLastLineEndStays", "a«b»‸", {DelSel}, "a‸"},

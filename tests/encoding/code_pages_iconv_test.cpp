@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"Korean", 949, "\xB0\xA1", u"\uAC00"}, Row{"Traditional", 950, "\xA4\x40", u"\u4E00"},
                       Row{"Koi8r", 20866, "\xC1\xE1", u"\u0430\u0410"}, Row{"Latin2", 28592, "\xB1", u"\u0105"},
                       Row{"Thai", 874, "\xA1", u"\u0E01"}, Row{"CentralEurope", 1250, "\x8A", u"\u0160"},
-                      Row{"Cyrillic", 1251, "\xC0", u"\u0410"}, Row{"Greek", 1253, "\xC1", u"\u0391"},
+                      Row{"Cyrillic", 1251, "\xC0", u"\u0410"}, Row{"WesternOwnTable", 1252, "\x80\x81\x9D", u"\u20AC\u0081\u009D"}, Row{"Greek", 1253, "\xC1", u"\u0391"},
                       Row{"Turkish", 1254, "\xD0", u"\u011E"}, Row{"Hebrew", 1255, "\xE0", u"\u05D0"},
                       Row{"Arabic", 1256, "\xC7", u"\u0627"}, Row{"Baltic", 1257, "\xC0", u"\u0104"},
                       // The composing pages hold the last letter back until the end flushes it.

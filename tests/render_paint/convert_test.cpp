@@ -131,17 +131,17 @@ struct TextCase {
 
 class PlainTextTest : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(PlainTextTest, BecomesCodesAsPastedTextDoes) { EXPECT_EQ(PlainTextCodes(GetParam().text), GetParam().codes); }
+TEST_P(PlainTextTest, BecomesCodesAsPastedTextDoes) { EXPECT_EQ(TextFileCodes(GetParam().text), GetParam().codes); }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, PlainTextTest,
     ::testing::Values(TextCase{"CarriageReturnDropped", "a\r\nb", Units({u'a', kLE, u'b'})},
                       TextCase{"GreekStaysText", "\xce\xb1", Units({u'\u03b1'})},
-                      TextCase{"NulBecomesOrdinary", std::string("a\0b", 3), u"a?b"},
-                      TextCase{"CodeOneIsNoPlaceholder", "\x01", u"?"},
-                      TextCase{"MarkerCodeCannotOpenAStructure", "\xee\xae\x8d", u"?"},  // U+EB8D BracketOpen
-                      TextCase{"LineEndCodeIsNoLineEnd", "\xef\x88\xb4", u"?"},          // U+F234
-                      TextCase{"InvalidUtf8", "\xff", u"?"},
+                      TextCase{"NulDropped", std::string("a\0b", 3), u"ab"},
+                      TextCase{"CodeOneIsNoPlaceholder", "\x01", u""},
+                      TextCase{"MarkerCodeCannotOpenAStructure", "\xee\xae\x8d", u""},  // U+EB8D BracketOpen
+                      TextCase{"LineEndCodeIsNoLineEnd", "a\xef\x88\xb4", u"a"},        // U+F234
+                      TextCase{"InvalidUtf8Dropped", "a\xff" "b", u"ab"},
                       TextCase{"Empty", "", u""}),
     [](const auto& info) { return std::string(info.param.name); });
 

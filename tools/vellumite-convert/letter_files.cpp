@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "document/edit/clipboard_exchange.h"
 #include "document/model/codes.h"
 #include "store/message.h"
 #include "store/stored_file.h"
@@ -55,22 +56,7 @@ std::u16string ParseMessageBody(std::u16string_view units) {
   return std::u16string(body.substr(0, body.find(u'\0')));
 }
 
-std::u16string PlainTextCodes(std::string_view utf8) {
-  const std::u16string text = Utf8ToUtf16(utf8);
-  std::u16string codes;
-  codes.reserve(text.size() + 1);
-  for (const char16_t unit : text) {
-    if (unit == u'\r') continue;
-    if (unit == u'\n') {
-      codes.push_back(static_cast<char16_t>(LineEnd));
-    } else if (unit >= kFirstOrdinary && unit <= kLastOrdinary) {
-      codes.push_back(unit);
-    } else {
-      codes.push_back(u'?');
-    }
-  }
-  return codes;
-}
+std::u16string TextFileCodes(std::string_view utf8) { return PlainTextCodes(Utf8ToUtf16(utf8)); }
 
 std::u16string ReadLetterCodes(const std::string& path) {
   switch (FormatOfPath(path)) {
@@ -79,7 +65,7 @@ std::u16string ReadLetterCodes(const std::string& path) {
     case LetterFormat::Fpm:
       return ParseMessageBody(ReadWholeFile(path));
     case LetterFormat::Txt:
-      return PlainTextCodes(ReadFileBytes(path));
+      return TextFileCodes(ReadFileBytes(path));
     default:
       throw LetterFileError("unknown input type (use .fp, .fpm or .txt)");
   }

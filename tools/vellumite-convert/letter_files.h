@@ -32,10 +32,10 @@ std::u16string ParseStoredLetter(std::u16string_view units);
 // The body of a stored message file's units, found as the store reads it:
 // everything after the first line start (unit 6 onward) that reads "Body:".
 std::u16string ParseMessageBody(std::u16string_view units);
-// Plain text as a pasted text becomes codes: CR dropped, LF a LineEnd,
-// every other unit outside 2..60000 (which could pass for a marker) becomes
-// "?". Invalid UTF-8 reads as "?" too.
-std::u16string PlainTextCodes(std::string_view utf8);
+// A UTF-8 text file as codes, exactly as the same text pasted into a letter
+// becomes codes (CR dropped, LF a LineEnd, nothing that could pass for a
+// marker kept); invalid UTF-8 is dropped with the other non-characters.
+std::u16string TextFileCodes(std::string_view utf8);
 
 // The units of a stored letter file for a code string (its final LineEnd
 // added when missing, the terminating 0 written).
