@@ -164,8 +164,10 @@ Message* Folder::MessageAt(size_t index) {
 
 Message* Folder::FindMessage(std::u16string_view name) {
   LoadFolderIndex();
+  // A deleted entry stays in the list until exit, but its message has left
+  // (moved to another folder or removed): only a live entry names one.
   for (size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i]->name == name) return MessageAt(i);
+    if (!entries_[i]->deleted && entries_[i]->name == name) return MessageAt(i);
   }
   return nullptr;
 }

@@ -57,6 +57,7 @@ class Folder {
   // The message of an entry, made on first use with its paths set; null for
   // an index beyond the list.
   Message* MessageAt(size_t index);
+  // The message of the first live entry of that name, or none.
   Message* FindMessage(std::u16string_view name);
   // An empty composed message at the end of the folder, its file written.
   Message& NewMessage();

@@ -32,6 +32,18 @@ TEST_F(StoreTest, DeletingFromTheInboxMovesIntoTheTrash) {
   EXPECT_EQ(message.GetFolder(), &store->Trash());
 }
 
+TEST_F(StoreTest, FindingByNameSkipsTheEntryLeftBehindByAMove) {
+  auto store = NewStore();
+  Folder& inbox = store->FolderAt(Store::kInbox);
+  Message& message = inbox.NewMessage();
+  const std::u16string name = message.Name();
+  message.DeleteMessage(true);
+  // The inbox keeps the deleted entry in memory, but the message lives on in
+  // the trash only: a second record for its file would write over it.
+  EXPECT_EQ(inbox.FindMessage(name), nullptr);
+  EXPECT_EQ(store->Trash().FindMessage(name), &message);
+}
+
 TEST_F(StoreTest, DeletingBelowTheTrashIsDeferredToTheEnd) {
   std::string trashFile, belowFile;
   {
