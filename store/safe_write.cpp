@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -47,16 +48,38 @@ std::string_view LittleEndianBytes(std::u16string_view units, std::string& swapp
   }
 }
 
+// Large files are written in pieces, and the writeback of each piece is
+// started at once: the disk then works while the rest is still being copied,
+// and the closing fsync waits only for the last piece. Starting the writeback
+// is a hint whose failure changes nothing; the fsync still decides.
+constexpr size_t kWritebackPiece = size_t{1} << 20;
+
+void StartWriteback(int fd, size_t from, size_t count) {
+#ifdef __linux__
+  ::sync_file_range(fd, static_cast<off_t>(from), static_cast<off_t>(count), SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+  (void)from;
+  (void)count;
+#endif
+}
+
 bool WriteAll(int fd, std::string_view bytes, const std::string& path) {
   size_t done = 0;
+  size_t started = 0;  // bytes whose writeback has been started
   while (done < bytes.size()) {
     if (Injected(SafeWriteStep::Write, path)) return false;
-    ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const size_t piece = std::min(bytes.size() - done, kWritebackPiece);
+    ssize_t written = ::write(fd, bytes.data() + done, piece);
     if (written < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     done += static_cast<size_t>(written);
+    if (done - started >= kWritebackPiece) {
+      StartWriteback(fd, started, done - started);
+      started = done;
+    }
   }
   return true;
 }

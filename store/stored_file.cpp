@@ -1,16 +1,12 @@
 #include "store/stored_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <bit>
-#include <cerrno>
 #include <cstring>
-#include <new>
-#include <stdexcept>
 
 #include "text/errors.h"
+#include "text/file_bytes.h"
 
 namespace vellumite {
 
@@ -21,40 +17,7 @@ size_t FileUnits(const std::string& path) {
 }
 
 std::u16string ReadWholeFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) RaiseFileError(kErrorFileOpen, path);
-  struct stat status;
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
-    RaiseFileError(kErrorFileRead, path);
-  }
-  const size_t size = static_cast<size_t>(status.st_size);
-  // The bytes go straight into the units' buffer (one more unit takes an odd
-  // last byte, which is then dropped).
-  std::u16string units;
-  try {
-    units.resize(size / 2 + 1);
-  } catch (const std::bad_alloc&) {
-    ::close(fd);
-    RaiseMemoryError();
-  } catch (const std::length_error&) {
-    ::close(fd);
-    RaiseMemoryError();
-  }
-  char* bytes = reinterpret_cast<char*>(units.data());
-  size_t done = 0;
-  while (done < size) {
-    ssize_t got = ::read(fd, bytes + done, size - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      ::close(fd);
-      RaiseFileError(kErrorFileRead, path);
-    }
-    if (got == 0) break;  // the file shrank meanwhile: keep what was there
-    done += static_cast<size_t>(got);
-  }
-  ::close(fd);
-  units.resize(done / 2);
+  std::u16string units = ReadFileUnits(path);
   if constexpr (std::endian::native != std::endian::little) {
     for (char16_t& unit : units) unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
   }

@@ -29,7 +29,8 @@ inline constexpr size_t kHeaderUnits = 4;
 size_t FileUnits(const std::string& path);
 
 // The whole file as units; an odd last byte is dropped. Raises 3001 when the
-// file cannot be opened and 3002 when it cannot be read.
+// file cannot be opened or is not a regular file, and 3002 when it cannot be
+// read.
 std::u16string ReadWholeFile(const std::string& path);
 
 // True when the units start with the signature and an accepted version:

@@ -1,6 +1,7 @@
 #pragma once
-// Reading a whole file as raw bytes, for the readers of data files (the
-// language file, attachments). Only regular files are read.
+// Reading a whole file, for the readers of data files (the language file,
+// attachments, the stored files of the mail store). Only regular files are
+// read.
 
 #include <string>
 
@@ -10,5 +11,10 @@ namespace vellumite {
 // 3001 when it cannot be opened (or is not a regular file), 3002 when the
 // read fails; SExceptionMemory when it does not fit in memory.
 std::string ReadFileBytes(const std::string& path);
+
+// The same read straight into 16-bit units, each made of two bytes of the
+// file in the machine's own byte order; an odd last byte is dropped. For
+// files of units, which are then taken without a second copy.
+std::u16string ReadFileUnits(const std::string& path);
 
 }  // namespace vellumite

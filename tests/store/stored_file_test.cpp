@@ -192,6 +192,24 @@ TEST(ReadStoredFile, MissingFileIsAnOpenError) {
   }
 }
 
+TEST(ReadWholeFile, ReadsUnitsAndRefusesWhatIsNoRegularFile) {
+  TempDirectory dir;
+  const std::string path = dir.File("units");
+  WriteBytes(path, std::string("F\0P\0\x34\x12\x41", 7));
+  EXPECT_EQ(ReadWholeFile(path), U({u'F', u'P', 0x1234}));  // the odd last byte is dropped
+  EXPECT_EQ(FileUnits(path), 3u);
+  for (const std::string& notAFile : {dir.File(""), dir.File("absent")}) {
+    SCOPED_TRACE(notAFile);
+    try {
+      ReadWholeFile(notAFile);
+      ADD_FAILURE();
+    } catch (const SExceptionIO& error) {
+      EXPECT_EQ(error.Code(), kErrorFileOpen);
+      EXPECT_EQ(error.FileName(), notAFile);
+    }
+  }
+}
+
 TEST(UnitReader, ReadsFieldsAndStopsAtTheEnd) {
   const std::u16string units = Header() + U({1, 2, 3, u'a', u'b', 0, u'z'});
   UnitReader reader(units, "p");
