@@ -7,6 +7,7 @@
 #include "document/edit/make_cell.h"
 #include "document/edit/rows.h"
 #include "document/model/code_string.h"
+#include "document/model/grammar.h"
 #include "document/model/primitives.h"
 #include "document/model/queries.h"
 #include "render/layout.h"
@@ -92,6 +93,8 @@ void InsertCodes(EditContext& ctx, std::u16string_view input) {
   if (codes.empty()) return;
   const int32_t line = ctx.cursorLine;
   if (!IsContentPosition(doc, line, ctx.cursorColumn)) return;
+  // Nothing is pasted that would nest deeper than a stored letter may hold.
+  if (StructureDepthAt(doc, line, ctx.cursorColumn) + StructureDepthOf(codes) > kMaxNesting) return;
 
   if (IsInFormula(doc, line, ctx.cursorColumn)) {
     if (!FitToZone(doc, line, ctx.cursorColumn, codes)) return;

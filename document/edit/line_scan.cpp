@@ -1,5 +1,7 @@
 #include "document/edit/line_scan.h"
 
+#include <algorithm>
+
 namespace vellumite {
 
 CellCode CodeAt(const Document& doc, int32_t line, int32_t index) {
@@ -33,6 +35,35 @@ bool IsSlotOpener(CellCode code) {
     default:
       return false;
   }
+}
+
+namespace {
+
+// +1 for a structure opener, -1 for its closer, 0 for anything else.
+int32_t DepthStep(CellCode code) {
+  if (code == FormulaOpen || code == FormulaClose) return 0;
+  if (IsStructureOpener(code)) return 1;
+  if (IsCloser(code) && IsStructureOpener(OpenerOf(code))) return -1;
+  return 0;
+}
+
+}  // namespace
+
+int32_t StructureDepthAt(const Document& doc, int32_t line, int32_t index) {
+  int32_t depth = 0;
+  const int32_t end = std::min(index, CellCount(doc, line));
+  for (int32_t i = 0; i < end; ++i) depth += DepthStep(CodeAt(doc, line, i));
+  return std::max(depth, 0);
+}
+
+int32_t StructureDepthOf(std::u16string_view codes) {
+  int32_t depth = 0;
+  int32_t deepest = 0;
+  for (const char16_t code : codes) {
+    depth += DepthStep(code);
+    deepest = std::max(deepest, depth);
+  }
+  return deepest;
 }
 
 bool IsStructureOpener(CellCode code) {

@@ -4,6 +4,7 @@
 // selection and the editing commands; never reads outside the line.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "document/model/document.h"
@@ -18,6 +19,12 @@ int32_t CellCount(const Document& doc, int32_t line);  // 0 for a line that does
 bool IsSlotOpener(CellCode code);
 // Structure openers: the openers of a whole structure (formula zone included).
 bool IsStructureOpener(CellCode code);
+// How many structures (formula zones not counted) enclose a cell inserted
+// before `index`, and the deepest nesting of structures within `codes`. An
+// edit keeps the two together within the depth a stored letter may hold.
+int32_t StructureDepthAt(const Document& doc, int32_t line, int32_t index);
+int32_t StructureDepthOf(std::u16string_view codes);
+
 // Groups whose direct content the user edits: the top level of a line (-1), a
 // formula zone and every slot.
 bool IsContentGroup(CellCode openerCode);

@@ -61,5 +61,26 @@ const Script kMatrixMenu[] = {
 };
 INSTANTIATE_TEST_SUITE_P(MatrixMenu, ScriptTest, ::testing::ValuesIn(kMatrixMenu), ScriptName);
 
+// Fractions nested `depth` deep with `inner` in the innermost numerator.
+std::string NestedFractions(int depth, const std::string& inner) {
+  std::string notation = "$(";
+  for (int i = 0; i < depth; ++i) notation += "F(";
+  notation += inner;
+  for (int i = 0; i < depth; ++i) notation += "|?)";
+  return notation + ")";
+}
+
+// A stored letter holds structures at most 32 deep; what the editor builds
+// must read back as it was built, so deeper insertions are refused.
+const Script kNestingBound[] = {
+    {"FractionAtDepth31IsInserted", NestedFractions(31, "‸?"), {Frac}, NestedFractions(32, "‸?")},
+    {"FractionAtDepth32IsRefused", NestedFractions(32, "‸?"), {Frac}, NestedFractions(32, "‸?")},
+    {"RootAroundASelectedFractionTooDeepIsRefusedUncut", NestedFractions(31, "«F(a|b)»‸"), {Root},
+     NestedFractions(31, "«F(a|b)»‸")},
+    {"PasteTooDeepIsRefused", NestedFractions(32, "‸?"), {Paste("F(1|2)")}, NestedFractions(32, "‸?")},
+    {"PasteOfTextAtDepth32IsTyped", NestedFractions(32, "‸?"), {Paste("xy")}, NestedFractions(32, "xy‸")},
+};
+INSTANTIATE_TEST_SUITE_P(NestingBound, ScriptTest, ::testing::ValuesIn(kNestingBound), ScriptName);
+
 }  // namespace
 }  // namespace vellumite::test
