@@ -18,52 +18,18 @@
 #include "render/canvas/raster_canvas.h"
 #include "render/metrics.h"
 #include "render/paint/paint.h"
+#include "bench/support/bench_letters.h"
 #include "tests/support/notation.h"
 
 namespace vellumite {
 namespace {
 
-const char* Formula(int kind) {
-  switch (kind % 3) {
-    case 0: return "$(y = F(a + b|R(?|x^(2) + 1)) + c)";
-    case 1: return "$(B[()](S(n|k=1)k) = F(n(n+1)|2))";
-    default: return "$(A = M[[\\]](a,b;c,d))";
-  }
-}
-
-// `lines` lines of plain text; `formulas` of them, spread evenly, end with a
-// formula.
-std::u16string LetterCodes(int lines, int formulas) {
-  std::string letter;
-  const int every = formulas > 0 ? lines / formulas : lines + 1;
-  int placed = 0;
-  for (int line = 0; line < lines; ++line) {
-    letter += "Dear reader, the numbers below are those of the last quarter, ";
-    if (placed < formulas && line % every == 0) letter += std::string(Formula(placed++)) + " as agreed.";
-    letter += "\n";
-  }
-  return Codes(letter);
-}
-
-struct Shape {
-  int lines;
-  int formulas;
-};
-constexpr Shape kPage{40, 20};
-constexpr Shape kLong{2000, 500};
-
-FreeTypeFontSource& UseRealFont() {
-  static FreeTypeFontSource font;
-  static ScopedFontSource scoped(font);
-  return font;
-}
-
 // The letter with the caret in line `line`: inside the first numerator of
 // that line, or after its third character.
-EditContext MakeLetter(Shape shape, int32_t line, bool inFormula, int32_t viewWidth = 600, int32_t viewHeight = 800) {
+EditContext MakeLetter(BenchShape shape, int32_t line, bool inFormula, int32_t viewWidth = 600, int32_t viewHeight = 800) {
   UseRealFont();
   EditContext ctx;
-  ShowCodeString(ctx, LetterCodes(shape.lines, shape.formulas), viewWidth, viewHeight);
+  ShowCodeString(ctx, BenchLetterCodes(shape), viewWidth, viewHeight);
   ctx.cursorLine = line;
   ctx.cursorColumn = 3;
   if (inFormula) {
@@ -79,9 +45,9 @@ EditContext MakeLetter(Shape shape, int32_t line, bool inFormula, int32_t viewWi
 }
 
 // The middle line of the letter that holds a formula.
-int32_t MiddleLine(Shape shape) { return (shape.lines / 2) / (shape.lines / shape.formulas) * (shape.lines / shape.formulas); }
+int32_t MiddleLine(BenchShape shape) { return (shape.lines / 2) / (shape.lines / shape.formulas) * (shape.lines / shape.formulas); }
 
-void Keystroke(benchmark::State& state, Shape shape, bool inFormula) {
+void Keystroke(benchmark::State& state, BenchShape shape, bool inFormula) {
   EditContext ctx = MakeLetter(shape, MiddleLine(shape), inFormula);
   for (auto _ : state) {
     RunAction(ctx, [&] { TypeCode(ctx, u'z'); });
@@ -95,7 +61,7 @@ void Keystroke(benchmark::State& state, Shape shape, bool inFormula) {
 
 // One keystroke end to end: the action with its layout and rows, then the
 // paint of the 800 x 600 letter area scrolled to the edited line.
-void KeystrokeAndPaint(benchmark::State& state, Shape shape, bool inFormula) {
+void KeystrokeAndPaint(benchmark::State& state, BenchShape shape, bool inFormula) {
   EditContext ctx = MakeLetter(shape, MiddleLine(shape), inFormula, 800, 600);
   LetterView view;
   view.context = &ctx;
@@ -120,7 +86,7 @@ void KeystrokeAndPaint(benchmark::State& state, Shape shape, bool inFormula) {
   }
 }
 
-void Backspace(benchmark::State& state, Shape shape, bool inFormula) {
+void Backspace(benchmark::State& state, BenchShape shape, bool inFormula) {
   EditContext ctx = MakeLetter(shape, MiddleLine(shape), inFormula);
   for (auto _ : state) {
     RunAction(ctx, [&] { DeleteBackward(ctx); });
@@ -134,7 +100,7 @@ void Backspace(benchmark::State& state, Shape shape, bool inFormula) {
 // The engine's memory for the long letter after 1,000 typed characters (each
 // one action with its undo record): cells, lines, undo records and rows.
 void EngineMemory(benchmark::State& state) {
-  EditContext ctx = MakeLetter(kLong, 0, false);
+  EditContext ctx = MakeLetter(kBenchLong, 0, false);
   for (int i = 0; i < 1000; ++i) {
     ctx.cursorLine = (i * 7) % 2000;
     ctx.cursorColumn = 3;
@@ -159,8 +125,8 @@ BENCHMARK(EngineMemory)->Iterations(1);
 // of the one-page letter, as one action.
 void Paste(benchmark::State& state) {
   const auto lines = static_cast<int>(state.range(0));
-  const std::u16string codes = LetterCodes(lines, lines / 4);
-  EditContext ctx = MakeLetter(kPage, MiddleLine(kPage), false);
+  const std::u16string codes = BenchLetterCodes(lines, lines / 4);
+  EditContext ctx = MakeLetter(kBenchPage, MiddleLine(kBenchPage), false);
   for (auto _ : state) {
     RunAction(ctx, [&] { InsertCodes(ctx, codes); });
     benchmark::DoNotOptimize(ctx.totalHeight);
@@ -172,18 +138,18 @@ void Paste(benchmark::State& state) {
 }
 BENCHMARK(Paste)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_CAPTURE(Keystroke, PageInText, kPage, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Keystroke, PageInFormula, kPage, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Keystroke, LongInText, kLong, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Keystroke, LongInFormula, kLong, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(KeystrokeAndPaint, PageInText, kPage, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(KeystrokeAndPaint, PageInFormula, kPage, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(KeystrokeAndPaint, LongInText, kLong, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(KeystrokeAndPaint, LongInFormula, kLong, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Backspace, PageInText, kPage, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Backspace, PageInFormula, kPage, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Backspace, LongInText, kLong, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Backspace, LongInFormula, kLong, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, PageInText, kBenchPage, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, PageInFormula, kBenchPage, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, LongInText, kBenchLong, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, LongInFormula, kBenchLong, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(KeystrokeAndPaint, PageInText, kBenchPage, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(KeystrokeAndPaint, PageInFormula, kBenchPage, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(KeystrokeAndPaint, LongInText, kBenchLong, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(KeystrokeAndPaint, LongInFormula, kBenchLong, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Backspace, PageInText, kBenchPage, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Backspace, PageInFormula, kBenchPage, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Backspace, LongInText, kBenchLong, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Backspace, LongInFormula, kBenchLong, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vellumite

@@ -10,53 +10,16 @@
 #include "platform/freetype/freetype_font_source.h"
 #include "render/layout.h"
 #include "render/metrics.h"
-#include "tests/support/notation.h"
+#include "bench/support/bench_letters.h"
 
 namespace vellumite {
 namespace {
 
-// A formula of a few structures: a fraction over a root, brackets around a
-// sum with indices, a 2 x 2 matrix.
-const char* Formula(int kind) {
-  switch (kind % 3) {
-    case 0: return "$(f(x) = F(a + b|R(?|x^2 + 1)) + c)";
-    case 1: return "$(B[()]({60177}S(n|k=1)k) = F(n(n+1)|2))";
-    default: return "$(A = M[[\\]](a,b;c,d))";
-  }
-}
-
-// `lines` lines of about 70 characters each; `formulas` of them end with a
-// formula.
-std::u16string Letter(int lines, int formulas) {
-  std::string letter;
-  const int every = formulas > 0 ? lines / formulas : lines + 1;
-  int placed = 0;
-  for (int line = 0; line < lines; ++line) {
-    letter += "The quick brown fox jumps over the lazy dog while the letter goes on, ";
-    if (placed < formulas && line % every == 0) letter += std::string(Formula(placed++)) + " and so on.";
-    letter += "\n";
-  }
-  return Codes(letter);
-}
-
-FreeTypeFontSource& Font() {
-  static FreeTypeFontSource font;
-  static ScopedFontSource scoped(font);
-  return font;
-}
-
-struct Shape {
-  int lines;
-  int formulas;
-};
-constexpr Shape kPage{40, 20};
-constexpr Shape kLong{2000, 500};
-
-EditContext MakeLetter(Shape shape) {
-  Font();
+EditContext MakeLetter(BenchShape shape) {
+  UseRealFont();
   EditContext ctx;
   ctx.document = std::make_unique<Document>();
-  const std::u16string codes = Letter(shape.lines, shape.formulas);
+  const std::u16string codes = BenchLetterCodes(shape);
   LoadCodeString(ctx.Doc(), codes);
   LayoutLines(ctx.Doc());
   ctx.viewWidth = 600;
@@ -65,7 +28,7 @@ EditContext MakeLetter(Shape shape) {
   return ctx;
 }
 
-void LayoutAndWrap(benchmark::State& state, Shape shape) {
+void LayoutAndWrap(benchmark::State& state, BenchShape shape) {
   EditContext ctx = MakeLetter(shape);
   for (auto _ : state) {
     LayoutLines(ctx.Doc());
@@ -77,9 +40,9 @@ void LayoutAndWrap(benchmark::State& state, Shape shape) {
 
 // The letter as it is opened: loaded from its codes (every cell new and
 // unmeasured), laid out and wrapped. The load itself is outside the timing.
-void LayoutFromCodes(benchmark::State& state, Shape shape) {
+void LayoutFromCodes(benchmark::State& state, BenchShape shape) {
   EditContext ctx = MakeLetter(shape);
-  const std::u16string codes = Letter(shape.lines, shape.formulas);
+  const std::u16string codes = BenchLetterCodes(shape);
   for (auto _ : state) {
     state.PauseTiming();
     LoadCodeString(ctx.Doc(), codes);
@@ -90,7 +53,7 @@ void LayoutFromCodes(benchmark::State& state, Shape shape) {
   }
 }
 
-void WrapOnly(benchmark::State& state, Shape shape) {
+void WrapOnly(benchmark::State& state, BenchShape shape) {
   EditContext ctx = MakeLetter(shape);
   for (auto _ : state) {
     WrapRows(ctx);
@@ -101,7 +64,7 @@ void WrapOnly(benchmark::State& state, Shape shape) {
 // One keystroke: a character typed into the first formula's numerator (or
 // into the text of line 0), the line relaid out, all rows wrapped again. The
 // character is taken out again outside the timing.
-void Keystroke(benchmark::State& state, Shape shape, bool inFormula, bool rewrapLineOnly) {
+void Keystroke(benchmark::State& state, BenchShape shape, bool inFormula, bool rewrapLineOnly) {
   EditContext ctx = MakeLetter(shape);
   Document& doc = ctx.Doc();
   int32_t column = 3;
@@ -133,22 +96,22 @@ void Keystroke(benchmark::State& state, Shape shape, bool inFormula, bool rewrap
   }
 }
 
-BENCHMARK_CAPTURE(LayoutAndWrap, Page20Formulas, kPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(LayoutAndWrap, Long2000Lines500Formulas, kLong)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(LayoutFromCodes, Page20Formulas, kPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(LayoutFromCodes, Long2000Lines500Formulas, kLong)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(WrapOnly, Page20Formulas, kPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(WrapOnly, Long2000Lines500Formulas, kLong)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Keystroke, PageInFormula, kPage, true, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Keystroke, PageInText, kPage, false, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Keystroke, LongInFormula, kLong, true, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Keystroke, LongInText, kLong, false, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Keystroke, LongInFormulaRewrapLine, kLong, true, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Keystroke, LongInTextRewrapLine, kLong, false, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LayoutAndWrap, Page20Formulas, kBenchPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LayoutAndWrap, Long2000Lines500Formulas, kBenchLong)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LayoutFromCodes, Page20Formulas, kBenchPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LayoutFromCodes, Long2000Lines500Formulas, kBenchLong)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WrapOnly, Page20Formulas, kBenchPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WrapOnly, Long2000Lines500Formulas, kBenchLong)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, PageInFormula, kBenchPage, true, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, PageInText, kBenchPage, false, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, LongInFormula, kBenchLong, true, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, LongInText, kBenchLong, false, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, LongInFormulaRewrapLine, kBenchLong, true, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Keystroke, LongInTextRewrapLine, kBenchLong, false, true)->Unit(benchmark::kMicrosecond);
 
 // The width tables of both weights, as start-up fills them.
 void FillWidthTables(benchmark::State& state) {
-  Font();
+  UseRealFont();
   for (auto _ : state) {
     ResetWidthCaches();
     benchmark::DoNotOptimize(NormalCharWidth(16, 1) + BoldCharWidth(16, 1));

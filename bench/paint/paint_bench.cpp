@@ -12,39 +12,10 @@
 #include "render/layout.h"
 #include "render/metrics.h"
 #include "render/paint/paint.h"
-#include "tests/support/notation.h"
+#include "bench/support/bench_letters.h"
 
 namespace vellumite {
 namespace {
-
-const char* Formula(int kind) {
-  switch (kind % 3) {
-    case 0:
-      return "$(f(x) = F(a + b|R(?|x^2 + 1)) + c)";
-    case 1:
-      return "$(B[()]({60177}S(n|k=1)k) = F(n(n+1)|2))";
-    default:
-      return "$(A = M[[\\]](a,b;c,d) {60138} D(:hat|xy|))";
-  }
-}
-
-std::u16string LetterCodes(int lines, int formulas) {
-  std::string letter;
-  const int every = formulas > 0 ? lines / formulas : lines + 1;
-  int placed = 0;
-  for (int line = 0; line < lines; ++line) {
-    letter += "The quick brown fox jumps over the lazy dog while the letter goes on, ";
-    if (placed < formulas && line % every == 0) letter += std::string(Formula(placed++)) + " and so on.";
-    letter += "\n";
-  }
-  return Codes(letter);
-}
-
-FreeTypeFontSource& Font() {
-  static FreeTypeFontSource font;
-  static ScopedFontSource scoped(font);
-  return font;
-}
 
 struct Scene {
   EditContext context;
@@ -53,10 +24,10 @@ struct Scene {
 };
 
 std::unique_ptr<Scene> MakeScene(int lines, int formulas, bool middle) {
-  FreeTypeFontSource& font = Font();
+  FontSource& font = UseRealFont();
   auto scene = std::make_unique<Scene>();
   scene->context.document = std::make_unique<Document>();
-  LoadCodeString(scene->context.Doc(), LetterCodes(lines, formulas));
+  LoadCodeString(scene->context.Doc(), BenchLetterCodes(lines, formulas));
   LayoutLines(scene->context.Doc());
   scene->view.context = &scene->context;
   scene->view.viewWidth = 800;
