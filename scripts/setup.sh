@@ -18,4 +18,4 @@ sudo_cmd=""
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd="sudo"; fi
 echo "setup: installing$missing"
 $sudo_cmd apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends $missing
+DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y $missing
