@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "encoding/charset_text.h"
 #include "text/errors.h"
 #include "text/windows1252.h"
 
@@ -42,10 +43,7 @@ std::u16string FromAnsi(std::string_view text) {
   try {
     const size_t end = text.find('\0');
     if (end != std::string_view::npos) text = text.substr(0, end);
-    std::u16string out;
-    out.reserve(text.size());
-    for (const char c : text) out.push_back(Windows1252ToUnicode(static_cast<uint8_t>(c)));
-    return out;
+    return DecodeWindows1252(text);
   } catch (const std::bad_alloc&) {
     RaiseMemoryError();
   }
