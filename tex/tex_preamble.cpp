@@ -29,31 +29,34 @@ size_t WidestMatrix(std::u16string_view codes) {
   return widest;
 }
 
-// The UTF-8 sequence of every character beyond ASCII in the text, once each.
-std::set<std::string> CharactersBeyondAscii(std::u16string_view text) {
-  std::set<std::string> characters;
-  std::vector<bool> seen(0x10000, false);
+// Every character beyond ASCII in the text, once each, in code point order; a
+// lone surrogate counts as U+FFFD, as it is written out.
+std::set<char32_t> CharactersBeyondAscii(std::u16string_view text) {
+  std::set<char32_t> characters;
   for (size_t i = 0; i < text.size(); ++i) {
     const char16_t unit = text[i];
-    if (unit < 0x80 || seen[unit]) continue;
-    const bool pair = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                      text[i + 1] <= 0xDFFF;
-    if (!pair) seen[unit] = true;
-    characters.insert(Utf16ToUtf8(text.substr(i, pair ? 2 : 1)));
-    if (pair) ++i;
+    if (unit < 0x80) continue;
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      characters.insert(0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      characters.insert(unit >= 0xD800 && unit <= 0xDFFF ? char32_t{0xFFFD} : char32_t{unit});
+    }
   }
   return characters;
 }
 
-// The code point of one well-formed UTF-8 sequence, in hexadecimal.
-std::string CodePointHex(const std::string& sequence) {
-  const auto lead = static_cast<unsigned char>(sequence[0]);
-  char32_t point = sequence.size() == 2 ? lead & 0x1F : sequence.size() == 3 ? lead & 0x0F : lead & 0x07;
-  for (size_t k = 1; k < sequence.size(); ++k)
-    point = (point << 6) | (static_cast<unsigned char>(sequence[k]) & 0x3F);
+// One character as UTF-16.
+std::u16string Utf16Of(char32_t point) {
+  if (point < 0x10000) return std::u16string(1, static_cast<char16_t>(point));
+  point -= 0x10000;
+  return {static_cast<char16_t>(0xD800 + (point >> 10)), static_cast<char16_t>(0xDC00 + (point & 0x3FF))};
+}
+
+std::u16string CodePointHex(char32_t point) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(point));
-  return hex;
+  return Utf8ToUtf16(hex);
 }
 
 }  // namespace
@@ -76,9 +79,9 @@ std::u16string TeXPreamble(std::u16string_view codes, std::u16string_view body) 
   // A character that the fonts loaded here cannot set (Cyrillic, CJK, Greek
   // with accents...) would stop TeX; each one the input encoding does not
   // know is printed as a boxed question mark instead.
-  for (const std::string& character : CharactersBeyondAscii(body)) {
-    text += u"\\ifcsname u8:\\detokenize{" + Utf8ToUtf16(character) +
-            u"}\\endcsname\\else\\DeclareUnicodeCharacter{" + Utf8ToUtf16(CodePointHex(character)) +
+  for (const char32_t character : CharactersBeyondAscii(body)) {
+    text += u"\\ifcsname u8:\\detokenize{" + Utf16Of(character) +
+            u"}\\endcsname\\else\\DeclareUnicodeCharacter{" + CodePointHex(character) +
             u"}{\\fbox{?}}\\fi\r\n";
   }
   text += u"\\begin{document}\r\n";
