@@ -16,27 +16,6 @@ int32_t CellCount(const Document& doc, int32_t line) {
   return static_cast<int32_t>(doc.lines[line].Count());
 }
 
-bool IsSlotOpener(CellCode code) {
-  switch (code) {
-    case ElementOpen:
-    case OverOpen:
-    case BaseOpen:
-    case UnderOpen:
-    case NumeratorOpen:
-    case DenominatorOpen:
-    case RootIndexOpen:
-    case RadicandOpen:
-    case SuperscriptOpen:
-    case SubscriptOpen:
-    case EntryOpen:
-    case UpperIndexOpen:
-    case LowerIndexOpen:
-      return true;
-    default:
-      return false;
-  }
-}
-
 namespace {
 
 // +1 for a structure opener, -1 for its closer, 0 for anything else.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/model/document.h"
+#include "document/model/queries.h"
 
 namespace vellumite {
 
@@ -15,8 +16,7 @@ namespace vellumite {
 CellCode CodeAt(const Document& doc, int32_t line, int32_t index);
 int32_t CellCount(const Document& doc, int32_t line);  // 0 for a line that does not exist
 
-// Slot openers: the groups that hold content (a slot of a structure).
-bool IsSlotOpener(CellCode code);
+// Slot openers: IsSlotOpener (document/model/queries.h).
 // Structure openers: the openers of a whole structure (formula zone included).
 bool IsStructureOpener(CellCode code);
 // How many structures (formula zones not counted) enclose a cell inserted

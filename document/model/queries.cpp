@@ -16,17 +16,6 @@ bool InLine(const Line& l, int32_t index) {
 
 CellCode CodeAt(const Line& l, int32_t index) { return l.cells[static_cast<size_t>(index)].code; }
 
-bool IsSlotOpener(CellCode c) {
-  switch (c) {
-    case ElementOpen: case OverOpen: case BaseOpen: case UnderOpen: case NumeratorOpen:
-    case DenominatorOpen: case RootIndexOpen: case RadicandOpen: case SuperscriptOpen:
-    case SubscriptOpen: case EntryOpen: case UpperIndexOpen: case LowerIndexOpen:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool IsStructureKindOpener(CellCode c) {
   return c == DecorOpen || c == FractionOpen || c == IndicesOpen || c == MatrixOpen;
 }
@@ -57,6 +46,17 @@ int32_t EnclosingWalk(const Document& doc, int32_t line, int32_t index, IsKind i
 }
 
 }  // namespace
+
+bool IsSlotOpener(CellCode c) {
+  switch (c) {
+    case ElementOpen: case OverOpen: case BaseOpen: case UnderOpen: case NumeratorOpen:
+    case DenominatorOpen: case RootIndexOpen: case RadicandOpen: case SuperscriptOpen:
+    case SubscriptOpen: case EntryOpen: case UpperIndexOpen: case LowerIndexOpen:
+      return true;
+    default:
+      return false;
+  }
+}
 
 int32_t FindMatch(const Document& doc, int32_t line, int32_t from, CellCode key, CellCode opener,
                   CellCode closer, bool backward) {

@@ -18,6 +18,8 @@ bool IsFrameDelimiter(const Document& doc, int32_t line, int32_t index);
 int32_t EnclosingStructure(const Document& doc, int32_t line, int32_t index);
 int32_t EnclosingSlot(const Document& doc, int32_t line, int32_t index);
 bool IsCursorStop(CellCode code);
+// Slot openers: the groups that hold content (a slot of a structure).
+bool IsSlotOpener(CellCode code);
 bool HasStructureBefore(const Document& doc, int32_t line, int32_t index);
 bool InMatrixEntry(const EditContext& ctx);
 bool InBracketElement(const EditContext& ctx);
