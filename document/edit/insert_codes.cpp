@@ -87,8 +87,7 @@ void InsertLines(EditContext& ctx, const std::u16string& codes, int32_t lineEnds
 void InsertCodes(EditContext& ctx, std::u16string_view input) {
   Document& doc = ctx.Doc();
   ClampCursor(ctx);
-  const size_t nul = input.find(u'\0');
-  if (nul != std::u16string_view::npos) input = input.substr(0, nul);
+  // The repair keeps only the codes before a first 0.
   std::u16string codes = RepairCodeString(input);
   if (codes.empty()) return;
   const int32_t line = ctx.cursorLine;
