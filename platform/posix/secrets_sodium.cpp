@@ -18,17 +18,25 @@ namespace {
 constexpr size_t kKeyFileBytes = 32;
 constexpr int kBase64Variant = sodium_base64_VARIANT_ORIGINAL;
 
-bool ReadExactly(int fd, unsigned char* data, size_t size) {
+// Reads up to `size` bytes, until the end of the file; an interrupted read is
+// retried. The count read, or -1 on an error.
+ssize_t ReadUpTo(int fd, unsigned char* data, size_t size) {
   size_t done = 0;
   while (done < size) {
     ssize_t got = ::read(fd, data + done, size - done);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
+    if (got < 0) return -1;
+    if (got == 0) break;
     done += static_cast<size_t>(got);
   }
+  return static_cast<ssize_t>(done);
+}
+
+bool ReadExactly(int fd, unsigned char* data, size_t size) {
+  if (ReadUpTo(fd, data, size) != static_cast<ssize_t>(size)) return false;
   // The key file holds the key and nothing else.
   unsigned char extra;
-  return ::read(fd, &extra, 1) == 0;
+  return ReadUpTo(fd, &extra, 1) == 0;
 }
 
 bool WriteExactly(int fd, const unsigned char* data, size_t size) {
@@ -103,9 +111,9 @@ void SodiumSecrets::EnsureKey() {
   std::string machineId;
   int idFd = ::open(machineIdFile_.c_str(), O_RDONLY | O_CLOEXEC);
   if (idFd >= 0) {
-    char chunk[256];
-    ssize_t got = ::read(idFd, chunk, sizeof chunk);
-    if (got > 0) machineId.assign(chunk, static_cast<size_t>(got));
+    unsigned char chunk[256];
+    const ssize_t got = ReadUpTo(idFd, chunk, sizeof chunk);
+    if (got > 0) machineId.assign(reinterpret_cast<const char*>(chunk), static_cast<size_t>(got));
     ::close(idFd);
   }
   crypto_generichash(key_.data(), key_.size(), reinterpret_cast<const unsigned char*>(machineId.data()),
