@@ -142,7 +142,8 @@ void ParseAddress(Address& record, OptionalText text) {
 
 const std::u16string& AddressKey(const Address& record) {
   if (record.key_) return *record.key_;
-  const std::u16string_view s = record.address_ ? std::u16string_view(*record.address_) : std::u16string_view();
+  const std::u16string_view s =
+      record.address_ ? std::u16string_view(*record.address_) : std::u16string_view();
   std::u16string key;
   size_t i = 0;
   for (;;) {

@@ -127,7 +127,8 @@ void AddressBook::Save() {
 AddressRecord* AddressBook::FindByNameAndEmail(std::optional<std::u16string_view> name,
                                                std::optional<std::u16string_view> email) const {
   for (const auto& record : records_)
-    if (!record->Deleted() && SameOptional(record->DisplayName(), name) && SameOptional(record->Email(), email))
+    if (!record->Deleted() && SameOptional(record->DisplayName(), name) &&
+        SameOptional(record->Email(), email))
       return record.get();
   return nullptr;
 }
@@ -137,7 +138,8 @@ std::optional<size_t> AddressBook::FindByPrefix(std::u16string_view prefix) cons
     const AddressRecord& record = *records_[i];
     if (record.Deleted()) continue;
     const OptionalU16& display = record.DisplayName();
-    if (StartsWithIgnoringCase(display ? std::u16string_view(*display) : std::u16string_view(), prefix)) return i;
+    if (StartsWithIgnoringCase(display ? std::u16string_view(*display) : std::u16string_view(), prefix))
+      return i;
   }
   return std::nullopt;
 }

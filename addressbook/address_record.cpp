@@ -8,11 +8,11 @@
 namespace vellumite {
 namespace {
 
-constexpr std::u16string_view kUserKeys[kUserFieldCount] = {u"UserLastName", u"UserFirstName", u"UserMiddleName",
-                                                           u"UserView", u"UserEmail"};
+constexpr std::u16string_view kUserKeys[kUserFieldCount] = {u"UserLastName", u"UserFirstName",
+                                                            u"UserMiddleName", u"UserView", u"UserEmail"};
 constexpr std::u16string_view kPersonKeys[kPersonFieldCount] = {
-    u"PersonAddress", u"PersonCity", u"PersonState", u"PersonZip",      u"PersonCountry", u"PersonPhone",
-    u"PersonMobile",  u"PersonIcq",  u"PersonWeb",   u"PersonSex",      u"PersonBirthday", u"PersonHobbies"};
+    u"PersonAddress", u"PersonCity", u"PersonState", u"PersonZip", u"PersonCountry",  u"PersonPhone",
+    u"PersonMobile",  u"PersonIcq",  u"PersonWeb",   u"PersonSex", u"PersonBirthday", u"PersonHobbies"};
 constexpr std::u16string_view kWorkKeys[kWorkFieldCount] = {
     u"PersonAddress", u"PersonCity", u"PersonState", u"PersonZip", u"PersonCountry",
     u"WorkCompany",   u"WorkPost",   u"WorkDep",     u"WorkRoom",  u"PersonPhone",
@@ -26,9 +26,12 @@ void CheckIndex(FieldGroup group, size_t index) {
 
 size_t FieldCount(FieldGroup group) {
   switch (group) {
-    case FieldGroup::User: return kUserFieldCount;
-    case FieldGroup::Person: return kPersonFieldCount;
-    case FieldGroup::Work: return kWorkFieldCount;
+    case FieldGroup::User:
+      return kUserFieldCount;
+    case FieldGroup::Person:
+      return kPersonFieldCount;
+    case FieldGroup::Work:
+      return kWorkFieldCount;
   }
   return 0;
 }
@@ -36,9 +39,12 @@ size_t FieldCount(FieldGroup group) {
 std::u16string_view FieldKey(FieldGroup group, size_t index) {
   CheckIndex(group, index);
   switch (group) {
-    case FieldGroup::User: return kUserKeys[index];
-    case FieldGroup::Person: return kPersonKeys[index];
-    case FieldGroup::Work: return kWorkKeys[index];
+    case FieldGroup::User:
+      return kUserKeys[index];
+    case FieldGroup::Person:
+      return kPersonKeys[index];
+    case FieldGroup::Work:
+      return kWorkKeys[index];
   }
   return {};
 }
@@ -51,9 +57,12 @@ const OptionalU16& AddressRecord::DisplayName() const {
 OptionalU16& AddressRecord::Slot(FieldGroup group, size_t index) {
   CheckIndex(group, index);
   switch (group) {
-    case FieldGroup::User: return user_[index];
-    case FieldGroup::Person: return person_[index];
-    case FieldGroup::Work: break;
+    case FieldGroup::User:
+      return user_[index];
+    case FieldGroup::Person:
+      return person_[index];
+    case FieldGroup::Work:
+      break;
   }
   return work_[index];
 }

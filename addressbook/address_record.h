@@ -53,8 +53,12 @@ class AddressRecord : public Recipient {
   // Every setter removes U+0000 from the text (it would end the stored text)
   // and marks the record and its book changed.
   void SetField(FieldGroup group, size_t index, std::optional<std::u16string_view> text);
-  void SetDisplayName(std::optional<std::u16string_view> text) { SetField(FieldGroup::User, kUserViewField, text); }
-  void SetEmail(std::optional<std::u16string_view> text) { SetField(FieldGroup::User, kUserEmailField, text); }
+  void SetDisplayName(std::optional<std::u16string_view> text) {
+    SetField(FieldGroup::User, kUserViewField, text);
+  }
+  void SetEmail(std::optional<std::u16string_view> text) {
+    SetField(FieldGroup::User, kUserEmailField, text);
+  }
 
   AddressBook& Book() const { return *book_; }
   bool Changed() const { return changed_; }

@@ -29,7 +29,8 @@ AttachmentList ListAttachments(const std::string& directory) {
   std::string real = directory;
   while (real.size() > 1 && real.back() == '/') real.pop_back();
   // The directory itself must be one, not a link to somewhere else.
-  if (std::filesystem::symlink_status(real, error).type() != std::filesystem::file_type::directory) return list;
+  if (std::filesystem::symlink_status(real, error).type() != std::filesystem::file_type::directory)
+    return list;
   std::filesystem::directory_iterator it(real, error);
   if (error) return list;
   std::vector<std::string> names;
@@ -42,7 +43,8 @@ AttachmentList ListAttachments(const std::string& directory) {
   }
   std::sort(names.begin(), names.end());
   list.reserve(names.size());
-  for (const std::string& name : names) list.push_back(std::make_unique<Attachment>(JoinPath(directory, name)));
+  for (const std::string& name : names)
+    list.push_back(std::make_unique<Attachment>(JoinPath(directory, name)));
   return list;
 }
 

@@ -36,7 +36,8 @@ class FileDescriptor {
 };
 
 bool SameFile(const std::string& a, const std::string& b) {
-  struct stat infoA {}, infoB {};
+  struct stat infoA {
+  }, infoB{};
   if (::stat(a.c_str(), &infoA) != 0 || ::stat(b.c_str(), &infoB) != 0) return false;
   return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
 }
@@ -54,7 +55,8 @@ bool EnsureDirectory(const std::string& directory) {
 
 // A file that failed half-way must not be listed as an attachment later, and
 // a directory made for it must not stay empty.
-void UndoFailedFile(const std::string& path, bool removeFile, const std::string& directory, bool madeDirectory) {
+void UndoFailedFile(const std::string& path, bool removeFile, const std::string& directory,
+                    bool madeDirectory) {
   if (removeFile) ::unlink(path.c_str());
   if (madeDirectory) ::rmdir(directory.c_str());
 }
@@ -80,7 +82,8 @@ int OpenForWriting(const std::string& path, bool followLink) {
 
 // Copies `source` to `target`; raises with the path that failed.
 // `targetOpened` tells a caller whether the target may hold a partial copy.
-void CopyFile(const std::string& source, const std::string& target, bool followTargetLink, bool& targetOpened) {
+void CopyFile(const std::string& source, const std::string& target, bool followTargetLink,
+              bool& targetOpened) {
   if (SameFile(source, target)) return;
   FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.Get() < 0) RaiseFileError(kErrorFileOpen, source);
@@ -109,7 +112,8 @@ std::string DirectoryOf(const std::string& directory) {
 }  // namespace
 
 Attachment* AddAttachmentData(AttachmentList& list, const std::string& directory,
-                              const std::optional<std::u16string>& fileName, const void* data, uint64_t length) {
+                              const std::optional<std::u16string>& fileName, const void* data,
+                              uint64_t length) {
   if (!fileName || fileName->empty() || data == nullptr) return nullptr;
   const std::string dir = DirectoryOf(directory);
   const std::string path = JoinPath(dir, Utf16ToUtf8(SafeAttachmentName(*fileName)));

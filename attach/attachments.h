@@ -68,7 +68,8 @@ AttachmentList ListAttachments(const std::string& directory);
 // may come from mail, is reduced to a safe file name (SafeAttachmentName).
 // Creates the directory when needed.
 Attachment* AddAttachmentData(AttachmentList& list, const std::string& directory,
-                              const std::optional<std::u16string>& fileName, const void* data, uint64_t length);
+                              const std::optional<std::u16string>& fileName, const void* data,
+                              uint64_t length);
 
 // Makes `record` the copy of `existingFile` inside `directory`: the file is
 // copied (overwriting) and only then does the record take the new path. A copy

@@ -53,7 +53,8 @@ bool DecodeSlowGroup(std::string_view text, size_t& i, char*& out) {
 size_t EncodeInto(std::string_view bytes, char* out, size_t lineLength, bool lineBreaks) {
   // Without line breaks the whole text is one line.
   if (!lineBreaks) lineLength = SIZE_MAX / 4 * 4;
-  return EncodeBase64Run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, lineLength, lineBreaks);
+  return EncodeBase64Run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, lineLength,
+                         lineBreaks);
 }
 
 size_t EncodedLength(size_t length, size_t lineLength, bool lineBreaks) {
@@ -74,7 +75,9 @@ std::string ToString(size_t worst, auto&& write) {
 
 }  // namespace
 
-size_t DecodeBase64Length(size_t encodedLength) { return encodedLength / 4 * 3 + (encodedLength % 4) * 3 / 4; }
+size_t DecodeBase64Length(size_t encodedLength) {
+  return encodedLength / 4 * 3 + (encodedLength % 4) * 3 / 4;
+}
 
 size_t DecodeBase64(std::string_view encoded, std::span<char> out) {
   RequireRoom(out, DecodeBase64Length(encoded.size()), "DecodeBase64");
@@ -91,7 +94,8 @@ size_t DecodeBase64(std::string_view encoded, std::span<char> out) {
 }
 
 std::string DecodeBase64(std::string_view encoded) {
-  return ToString(DecodeBase64Length(encoded.size()), [&](std::span<char> out) { return DecodeBase64(encoded, out); });
+  return ToString(DecodeBase64Length(encoded.size()),
+                  [&](std::span<char> out) { return DecodeBase64(encoded, out); });
 }
 
 size_t DecodeBase64Bounded(std::span<char> out, std::string_view encoded) {
@@ -114,7 +118,9 @@ size_t DecodeBase64Bounded(std::span<char> out, std::string_view encoded) {
   return written;
 }
 
-size_t EncodeBase64LinesLength(size_t length, bool lineBreaks) { return EncodedLength(length, 72, lineBreaks); }
+size_t EncodeBase64LinesLength(size_t length, bool lineBreaks) {
+  return EncodedLength(length, 72, lineBreaks);
+}
 
 size_t EncodeBase64Lines(std::string_view bytes, std::span<char> out, bool lineBreaks) {
   RequireRoom(out, EncodeBase64LinesLength(bytes.size(), lineBreaks), "EncodeBase64Lines");
@@ -126,7 +132,9 @@ std::string EncodeBase64Lines(std::string_view bytes, bool lineBreaks) {
                   [&](std::span<char> out) { return EncodeBase64Lines(bytes, out, lineBreaks); });
 }
 
-size_t EncodeBase64BoundedLength(size_t length, bool lineBreaks) { return EncodedLength(length, 76, lineBreaks); }
+size_t EncodeBase64BoundedLength(size_t length, bool lineBreaks) {
+  return EncodedLength(length, 76, lineBreaks);
+}
 
 size_t EncodeBase64Bounded(std::string_view bytes, std::span<char> out, bool lineBreaks) {
   const size_t full = EncodeBase64BoundedLength(bytes.size(), lineBreaks);

@@ -6,7 +6,6 @@
 #include "encoding/base64_tables.h"
 #include "encoding/wide_loops.h"
 
-
 namespace vellumite {
 namespace {
 
@@ -71,7 +70,8 @@ struct Avx2Blocks {
     const size_t lineChars = lineBytes / 3 * 4;
     size_t done = 0;
     while (available - done >= lineBytes + 4) {
-      for (size_t offset = 0; offset + 24 < lineBytes; offset += 24) EncodeBlock(in + done + offset, out + offset / 3 * 4);
+      for (size_t offset = 0; offset + 24 < lineBytes; offset += 24)
+        EncodeBlock(in + done + offset, out + offset / 3 * 4);
       EncodeBlock(in + done + lineBytes - 24, out + (lineBytes - 24) / 3 * 4);
       out[lineChars] = '\r';
       out[lineChars + 1] = '\n';
@@ -89,14 +89,12 @@ struct Avx2Blocks {
   __m256i invalidLow, highClass, offsets, nibble, slash, pairWeights, groupWeights, order, halves;
 
   VELLUMITE_AVX2 Avx2Blocks() {
-    invalidLow = _mm256_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B,
-                                  0x1B, 0x1B, 0x1A,  //
-                                  0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B,
-                                  0x1B, 0x1B, 0x1A);
-    highClass = _mm256_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,
-                                 0x10, 0x10,  //
-                                 0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,
-                                 0x10, 0x10);
+    invalidLow = _mm256_setr_epi8(
+        0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A,  //
+        0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
+    highClass = _mm256_setr_epi8(
+        0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10,  //
+        0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
     offsets = _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0,  //
                                0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
     nibble = _mm256_set1_epi8(0x0F);
@@ -114,7 +112,8 @@ struct Avx2Blocks {
     const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
     const __m256i high = _mm256_and_si256(_mm256_srli_epi32(c, 4), nibble);
     const __m256i low = _mm256_and_si256(c, nibble);
-    if (!_mm256_testz_si256(_mm256_shuffle_epi8(invalidLow, low), _mm256_shuffle_epi8(highClass, high))) return false;
+    if (!_mm256_testz_si256(_mm256_shuffle_epi8(invalidLow, low), _mm256_shuffle_epi8(highClass, high)))
+      return false;
     const __m256i slot = _mm256_add_epi8(high, _mm256_cmpeq_epi8(c, slash));
     const __m256i values = _mm256_add_epi8(c, _mm256_shuffle_epi8(offsets, slot));
     // Pairs of values to 12 bits, pairs of those to a group's 24 bits.
@@ -160,7 +159,8 @@ struct Avx2Blocks {
            (lineBreak == 1 || in[done + length] == '\r')) {
       size_t offset = 0;
       bool valid = true;
-      for (; valid && offset + 32 < length; offset += 32) valid = DecodeBlock(in + done + offset, out + offset / 4 * 3);
+      for (; valid && offset + 32 < length; offset += 32)
+        valid = DecodeBlock(in + done + offset, out + offset / 4 * 3);
       valid = valid && DecodeBlock(in + done + length - 32, out + (length - 32) / 4 * 3);
       if (!valid) break;  // the ordinary loops take this line
       out += lineBytes;
@@ -192,7 +192,8 @@ template <typename Blocks>
     i += wide;
     out += wide / 3 * 4;
     for (; i + 3 <= lineEnd; i += 3) {
-      const uint32_t v = (static_cast<uint32_t>(in[i]) << 16) | (static_cast<uint32_t>(in[i + 1]) << 8) | in[i + 2];
+      const uint32_t v =
+          (static_cast<uint32_t>(in[i]) << 16) | (static_cast<uint32_t>(in[i + 1]) << 8) | in[i + 2];
       const char* hi = &kPairs.chars[2 * (v >> 12)];
       const char* lo = &kPairs.chars[2 * (v & 0xFFF)];
       out[0] = hi[0];
@@ -203,7 +204,8 @@ template <typename Blocks>
     }
     if (i < lineEnd) {  // the last one or two bytes
       const bool two = i + 1 < n;
-      const uint32_t v = (static_cast<uint32_t>(in[i]) << 16) | (two ? static_cast<uint32_t>(in[i + 1]) << 8 : 0);
+      const uint32_t v =
+          (static_cast<uint32_t>(in[i]) << 16) | (two ? static_cast<uint32_t>(in[i + 1]) << 8 : 0);
       out[0] = kAlphabet[v >> 18];
       out[1] = kAlphabet[(v >> 12) & 63];
       out[2] = two ? kAlphabet[(v >> 6) & 63] : '=';
@@ -221,7 +223,8 @@ template <typename Blocks>
 }
 
 template <typename Blocks>
-[[gnu::always_inline]] inline DecodedRun DecodeLoop(const Blocks& blocks, const uint8_t* in, size_t n, char* out) {
+[[gnu::always_inline]] inline DecodedRun DecodeLoop(const Blocks& blocks, const uint8_t* in, size_t n,
+                                                    char* out) {
   char* const start = out;
   size_t i = 0;
   for (;;) {

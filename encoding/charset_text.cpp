@@ -20,12 +20,14 @@ std::u16string DecodeWindows1252(std::string_view bytes) {
   return out;
 }
 
-std::u16string DecodeCharsetText(std::string_view charset, std::string_view bytes, CodePageConverter& converter) {
+std::u16string DecodeCharsetText(std::string_view charset, std::string_view bytes,
+                                 CodePageConverter& converter) {
   if (NamesWindows1252(charset)) return DecodeWindows1252(bytes);
   if (std::optional<std::u16string> text = converter.DecodeNamed(charset, bytes)) return std::move(*text);
   const uint32_t codePage = CharsetCodePage(charset);
   if (codePage != 1252) {
-    if (std::optional<std::u16string> text = converter.DecodeCodePage(codePage, bytes)) return std::move(*text);
+    if (std::optional<std::u16string> text = converter.DecodeCodePage(codePage, bytes))
+      return std::move(*text);
   }
   return DecodeWindows1252(bytes);
 }

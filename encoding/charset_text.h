@@ -12,7 +12,8 @@
 
 namespace vellumite {
 
-std::u16string DecodeCharsetText(std::string_view charset, std::string_view bytes, CodePageConverter& converter);
+std::u16string DecodeCharsetText(std::string_view charset, std::string_view bytes,
+                                 CodePageConverter& converter);
 
 // Windows-1252, byte for byte.
 std::u16string DecodeWindows1252(std::string_view bytes);

@@ -16,16 +16,22 @@ bool IsValidUtf8(std::string_view run) {
   while (i < run.size()) {
     const auto b = static_cast<uint8_t>(run[i]);
     size_t need;
-    if (b < 0x80) need = 1;
-    else if (b >= 0xC2 && b <= 0xDF) need = 2;
-    else if (b >= 0xE0 && b <= 0xEF) need = 3;
-    else if (b >= 0xF0 && b <= 0xF4) need = 4;
-    else return false;
+    if (b < 0x80)
+      need = 1;
+    else if (b >= 0xC2 && b <= 0xDF)
+      need = 2;
+    else if (b >= 0xE0 && b <= 0xEF)
+      need = 3;
+    else if (b >= 0xF0 && b <= 0xF4)
+      need = 4;
+    else
+      return false;
     if (i + need > run.size()) return false;
     for (size_t k = 1; k < need; ++k)
       if ((static_cast<uint8_t>(run[i + k]) & 0xC0) != 0x80) return false;
     const auto b1 = static_cast<uint8_t>(run[i + 1 < run.size() ? i + 1 : i]);
-    if ((b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 > 0x9F) || (b == 0xF0 && b1 < 0x90) || (b == 0xF4 && b1 > 0x8F))
+    if ((b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 > 0x9F) || (b == 0xF0 && b1 < 0x90) ||
+        (b == 0xF4 && b1 > 0x8F))
       return false;  // overlong, surrogate or beyond U+10FFFF
     i += need;
   }
@@ -33,8 +39,10 @@ bool IsValidUtf8(std::string_view run) {
 }
 
 void AppendRaw(std::string_view run, std::u16string& out) {
-  if (IsValidUtf8(run)) out += Utf8ToUtf16(run);
-  else out += DecodeWindows1252(run);
+  if (IsValidUtf8(run))
+    out += Utf8ToUtf16(run);
+  else
+    out += DecodeWindows1252(run);
 }
 
 struct EncodedWord {

@@ -11,7 +11,8 @@
 namespace vellumite {
 
 inline void RequireRoom(std::span<char> out, size_t needed, const char* codec) {
-  if (out.size() < needed) throw std::length_error(std::string(codec) + ": output buffer smaller than its worst case");
+  if (out.size() < needed)
+    throw std::length_error(std::string(codec) + ": output buffer smaller than its worst case");
 }
 
 }  // namespace vellumite

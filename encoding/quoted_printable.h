@@ -28,7 +28,8 @@ size_t DecodeQuotedPrintableWord(std::string_view encoded, std::span<char> out);
 // the controls and, unless `eightBit`, the bytes of 128 and above. Encoded
 // lines are broken with "=" CR LF so none is longer than 76 characters, and a
 // last line longer than 71 characters gets a closing "=" CR LF.
-size_t EncodeQuotedPrintable(std::string_view bytes, std::span<char> out, bool header, bool plain, bool eightBit);
+size_t EncodeQuotedPrintable(std::string_view bytes, std::span<char> out, bool header, bool plain,
+                             bool eightBit);
 std::string EncodeQuotedPrintable(std::string_view bytes, bool header, bool plain, bool eightBit);
 
 // The exact length EncodeQuotedPrintable will write for these bytes.

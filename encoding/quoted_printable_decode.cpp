@@ -1,11 +1,10 @@
-#include "encoding/quoted_printable.h"
-
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <new>
 
 #include "encoding/output_room.h"
+#include "encoding/quoted_printable.h"
 #include "text/errors.h"
 
 namespace vellumite {
@@ -31,7 +30,8 @@ size_t Decode(std::string_view encoded, std::span<char> out, bool underscoreIsSp
   for (size_t i = 0; i < n; ++i) {
     if (!underscoreIsSpace && encoded[i] != '=') {  // copy up to the next "=" in one piece
       const void* next = std::memchr(encoded.data() + i, '=', n - i);
-      const size_t run = (next == nullptr ? n : static_cast<size_t>(static_cast<const char*>(next) - encoded.data())) - i;
+      const size_t run =
+          (next == nullptr ? n : static_cast<size_t>(static_cast<const char*>(next) - encoded.data())) - i;
       std::memcpy(to, encoded.data() + i, run);
       to += run;
       i += run;
@@ -62,9 +62,13 @@ size_t Decode(std::string_view encoded, std::span<char> out, bool underscoreIsSp
 
 size_t DecodeQuotedPrintableLength(size_t encodedLength) { return encodedLength; }
 
-size_t DecodeQuotedPrintable(std::string_view encoded, std::span<char> out) { return Decode(encoded, out, false); }
+size_t DecodeQuotedPrintable(std::string_view encoded, std::span<char> out) {
+  return Decode(encoded, out, false);
+}
 
-size_t DecodeQuotedPrintableWord(std::string_view encoded, std::span<char> out) { return Decode(encoded, out, true); }
+size_t DecodeQuotedPrintableWord(std::string_view encoded, std::span<char> out) {
+  return Decode(encoded, out, true);
+}
 
 std::string DecodeQuotedPrintable(std::string_view encoded) {
   try {

@@ -1,5 +1,3 @@
-#include "encoding/quoted_printable.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -7,6 +5,7 @@
 #include <new>
 
 #include "encoding/output_room.h"
+#include "encoding/quoted_printable.h"
 #include "encoding/quoted_printable_runs.h"
 #include "text/errors.h"
 
@@ -79,8 +78,8 @@ template <bool kWrite, typename Runs>
     // byte by byte up to the line's end.
     bool atOther = false;
     if (column + 16 <= kMaxLineContent) {
-      const qp::Run run = runs.template CopyLiterals<kWrite>(in + i, std::min(n - i, kMaxLineContent - column),
-                                                             kWrite ? to + count : nullptr);
+      const qp::Run run = runs.template CopyLiterals<kWrite>(
+          in + i, std::min(n - i, kMaxLineContent - column), kWrite ? to + count : nullptr);
       count += run.length;
       column += run.length;
       i += run.length;
@@ -125,7 +124,8 @@ qp::LiteralTable Literals(const std::array<uint8_t, 256>& classes) {
 
 #ifdef VELLUMITE_HAVE_AVX2_LOOPS
 template <bool kWrite>
-VELLUMITE_AVX2 size_t EncodeBodyAvx2(std::string_view bytes, char* to, const std::array<uint8_t, 256>& classes) {
+VELLUMITE_AVX2 size_t EncodeBodyAvx2(std::string_view bytes, char* to,
+                                     const std::array<uint8_t, 256>& classes) {
   return EncodeBodyLoop<kWrite>(qp::Avx2Runs(Literals(classes)), bytes, to, classes);
 }
 #endif
@@ -170,9 +170,11 @@ size_t EncodeQuotedPrintableLength(size_t length, bool header) {
   return 3 * length + 3 * breaks + (3 * last > kLastLineLimit ? 3 : 0);
 }
 
-size_t EncodeQuotedPrintable(std::string_view bytes, std::span<char> out, bool header, bool plain, bool eightBit) {
+size_t EncodeQuotedPrintable(std::string_view bytes, std::span<char> out, bool header, bool plain,
+                             bool eightBit) {
   RequireRoom(out, EncodeQuotedPrintableLength(bytes.size(), header), "EncodeQuotedPrintable");
-  return header ? EncodeHeader<true>(bytes, out.data()) : EncodeBody<true>(bytes, out.data(), plain, eightBit);
+  return header ? EncodeHeader<true>(bytes, out.data())
+                : EncodeBody<true>(bytes, out.data(), plain, eightBit);
 }
 
 std::string EncodeQuotedPrintable(std::string_view bytes, bool header, bool plain, bool eightBit) {

@@ -18,7 +18,9 @@ char Character(uint32_t value) { return value == 0 ? '`' : static_cast<char>(32 
 
 bool HasHeader(int part) { return part == 0 || part == 1; }
 
-size_t EncodedLineLength(size_t count) { return 1 + count / 3 * 4 + (count % 3 == 0 ? 0 : count % 3 + 1) + 2; }
+size_t EncodedLineLength(size_t count) {
+  return 1 + count / 3 * 4 + (count % 3 == 0 ? 0 : count % 3 + 1) + 2;
+}
 
 }  // namespace
 
@@ -56,7 +58,8 @@ size_t Uuencode(std::string_view path, std::string_view bytes, std::span<char> o
     *to++ = static_cast<char>(32 + count);
     size_t i = start;
     for (; i + 3 <= start + count; i += 3) {
-      const uint32_t v = (static_cast<uint32_t>(in[i]) << 16) | (static_cast<uint32_t>(in[i + 1]) << 8) | in[i + 2];
+      const uint32_t v =
+          (static_cast<uint32_t>(in[i]) << 16) | (static_cast<uint32_t>(in[i + 1]) << 8) | in[i + 2];
       *to++ = Character(v >> 18);
       *to++ = Character((v >> 12) & 63);
       *to++ = Character((v >> 6) & 63);
@@ -64,7 +67,8 @@ size_t Uuencode(std::string_view path, std::string_view bytes, std::span<char> o
     }
     const size_t rest = start + count - i;
     if (rest > 0) {
-      const uint32_t v = (static_cast<uint32_t>(in[i]) << 16) | (rest == 2 ? static_cast<uint32_t>(in[i + 1]) << 8 : 0);
+      const uint32_t v =
+          (static_cast<uint32_t>(in[i]) << 16) | (rest == 2 ? static_cast<uint32_t>(in[i + 1]) << 8 : 0);
       *to++ = Character(v >> 18);
       *to++ = Character((v >> 12) & 63);
       if (rest == 2) *to++ = Character((v >> 6) & 63);

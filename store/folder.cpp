@@ -71,7 +71,8 @@ std::u16string Folder::BuildIndex() {
   for (const std::unique_ptr<Entry>& entry : entries_) {
     if (entry->deleted) continue;
     ++live;
-    length += 5 + entry->date.size() + entry->correspondent.size() + entry->subject.size() + entry->name.size();
+    length +=
+        5 + entry->date.size() + entry->correspondent.size() + entry->subject.size() + entry->name.size();
   }
   UnitWriter writer(length);
   writer.Header();

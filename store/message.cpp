@@ -43,7 +43,10 @@ OptionalText CleanField(const OptionalText& text) {
 }  // namespace
 
 Message::Message(Store& store, Entry* entry, std::u16string name)
-    : store_(store), entry_(entry), name_(std::move(name)), path_(store.Directory() + PathName(name_) + ".fpm") {}
+    : store_(store),
+      entry_(entry),
+      name_(std::move(name)),
+      path_(store.Directory() + PathName(name_) + ".fpm") {}
 
 Message::~Message() = default;
 
@@ -96,8 +99,9 @@ void Message::ReadUnits(std::u16string_view units) {
   body_ = units.substr(headerLength);
   secondFlag_ = units.size() > 4 && units[4] == 1;
   composed_ = units.size() > 5 && units[5] == 1;
-  std::u16string_view lines =
-      bodyKey == std::u16string_view::npos ? std::u16string_view() : units.substr(kFirstLine, bodyKey - kFirstLine);
+  std::u16string_view lines = bodyKey == std::u16string_view::npos
+                                  ? std::u16string_view()
+                                  : units.substr(kFirstLine, bodyKey - kFirstLine);
   from_ = FieldOf(lines, kFrom);
   to_ = FieldOf(lines, kTo);
   cc_ = FieldOf(lines, kCc);
@@ -221,7 +225,8 @@ void Message::SetBody(std::u16string_view codes) {
   LoadMessage();
   codes = codes.substr(0, codes.find(u'\0'));
   body_.assign(codes);
-  if (body_.empty() || body_.back() != static_cast<char16_t>(LineEnd)) body_.push_back(static_cast<char16_t>(LineEnd));
+  if (body_.empty() || body_.back() != static_cast<char16_t>(LineEnd))
+    body_.push_back(static_cast<char16_t>(LineEnd));
   body_.push_back(u'\0');
   dirty_ = true;
   quoted_.reset();

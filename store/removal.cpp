@@ -45,7 +45,8 @@ bool Store::RemovalsPending() {
       continue;
     }
     for (const std::unique_ptr<Entry>& entry : folder->entries_) {
-      if (entry->deleted && entry->deletionWritten && entry->message && entry->message->Removed()) return true;
+      if (entry->deleted && entry->deletionWritten && entry->message && entry->message->Removed())
+        return true;
     }
   }
   return false;
@@ -91,8 +92,10 @@ void Store::RemoveFiles() {
         continue;  // entries unknown: the folder's files stay
       }
       for (const std::unique_ptr<Entry>& entry : folder->entries_) {
-        if (!entry->deleted) removeMessage(entry->name);
-        else if (entry->deletionWritten && entry->message && entry->message->Removed()) removeMessage(entry->name);
+        if (!entry->deleted)
+          removeMessage(entry->name);
+        else if (entry->deletionWritten && entry->message && entry->message->Removed())
+          removeMessage(entry->name);
       }
       RemoveFileAndSideCopies(folder->IndexPath());
       continue;

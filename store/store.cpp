@@ -199,7 +199,8 @@ std::u16string Store::TakeMessageName() {
   auto inUse = [this](const std::u16string& name) {
     const std::string base = directory_ + PathName(name);
     const std::string file = base + ".fpm";
-    return PathExists(file) || PathExists(TemporaryName(file)) || PathExists(BackupName(file)) || PathExists(base);
+    return PathExists(file) || PathExists(TemporaryName(file)) || PathExists(BackupName(file)) ||
+           PathExists(base);
   };
   // A number whose files exist was handed out by a run that stopped before
   // its folder list reached the disk.

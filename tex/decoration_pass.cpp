@@ -87,7 +87,9 @@ std::u16string DecorationPass(std::u16string_view text) {
     if (open.empty()) continue;
     Decoration& decoration = open.back();
     switch (code) {
-      case DecorClose: closeInnermost(); break;
+      case DecorClose:
+        closeInnermost();
+        break;
       case OverOpen:
         decoration.part = Decoration::Part::Over;
         decoration.overGroup = true;
@@ -96,13 +98,17 @@ std::u16string DecorationPass(std::u16string_view text) {
         decoration.part = Decoration::Part::Under;
         decoration.underGroup = true;
         break;
-      case BaseOpen: decoration.part = Decoration::Part::Base; break;
+      case BaseOpen:
+        decoration.part = Decoration::Part::Base;
+        break;
       case BaseClose:
         decoration.baseSeen = true;
         decoration.part = Decoration::Part::None;
         break;
       case OverClose:
-      case UnderClose: decoration.part = Decoration::Part::None; break;
+      case UnderClose:
+        decoration.part = Decoration::Part::None;
+        break;
       default:  // an accent code stands in place of the over or the under part
         (decoration.baseSeen ? decoration.underAccent : decoration.overAccent) = code;
         break;

@@ -6,8 +6,8 @@ namespace vellumite::tex_detail {
 namespace {
 
 bool IsScriptOpener(CellCode code) {
-  return code == SuperscriptOpen || code == SubscriptOpen || code == UpperIndexOpen || code == LowerIndexOpen ||
-         code == IndicesOpen;
+  return code == SuperscriptOpen || code == SubscriptOpen || code == UpperIndexOpen ||
+         code == LowerIndexOpen || code == IndicesOpen;
 }
 
 // The empty delimiter prints nothing, except as a matrix delimiter, where

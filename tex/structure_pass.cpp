@@ -150,8 +150,12 @@ class StructureWriter {
   void Write(const Piece& piece) {
     if (piece.joinsFormula && !InFormula()) OpenFormula(false);
     switch (piece.code) {
-      case FractionOpen: out_ += u"\\frac"; break;
-      case RootOpen: out_ += u"\\sqrt"; break;
+      case FractionOpen:
+        out_ += u"\\frac";
+        break;
+      case RootOpen:
+        out_ += u"\\sqrt";
+        break;
       case RootIndexOpen:
         // A degree that is a lone Placeholder is a square root: no brackets.
         if (Next() == Placeholder && Code(i_ + 2) == RootIndexClose) {
@@ -165,13 +169,27 @@ class StructureWriter {
         break;
       case NumeratorOpen:
       case DenominatorOpen:
-      case RadicandOpen: OpenGroup(piece.code, u"{", u"}"); break;
-      case IndicesOpen: SeparateScripts(); break;
-      case UpperIndexOpen: SeparateScripts(); [[fallthrough]];
-      case SuperscriptOpen: OpenGroup(piece.code, u"^{", u"}"); break;
-      case LowerIndexOpen: SeparateScripts(); [[fallthrough]];
-      case SubscriptOpen: OpenGroup(piece.code, u"_{", u"}"); break;
-      case IndicesClose: scriptEndAt_ = out_.size(); break;
+      case RadicandOpen:
+        OpenGroup(piece.code, u"{", u"}");
+        break;
+      case IndicesOpen:
+        SeparateScripts();
+        break;
+      case UpperIndexOpen:
+        SeparateScripts();
+        [[fallthrough]];
+      case SuperscriptOpen:
+        OpenGroup(piece.code, u"^{", u"}");
+        break;
+      case LowerIndexOpen:
+        SeparateScripts();
+        [[fallthrough]];
+      case SubscriptOpen:
+        OpenGroup(piece.code, u"_{", u"}");
+        break;
+      case IndicesClose:
+        scriptEndAt_ = out_.size();
+        break;
       case DecorOpen:
       case OverOpen:
       case BaseOpen:
@@ -188,7 +206,9 @@ class StructureWriter {
       case DecorClose:
       case OverClose:
       case BaseClose:
-      case UnderClose: CloseGroup(piece.code); break;
+      case UnderClose:
+        CloseGroup(piece.code);
+        break;
       case UpperIndexClose:
       case LowerIndexClose:
         CloseGroup(piece.code);
@@ -214,7 +234,9 @@ class StructureWriter {
         out_ += u"\\end{matrix}\\right";
         if (matrixDepth_ > 0) --matrixDepth_;
         break;
-      case FormulaOpen: WriteFormulaOpen(); break;
+      case FormulaOpen:
+        WriteFormulaOpen();
+        break;
       case FormulaClose:
         // Touching zones are one formula.
         if (Next() != FormulaOpen) CloseFormula();

@@ -45,7 +45,8 @@ struct Table {
 
   Table() {
     // Characters TeX would read as commands, parameters or accents.
-    for (char c : std::string_view("#$%&_{}")) ascii[static_cast<unsigned char>(c)] = Both(std::string("\\") + c + " ");
+    for (char c : std::string_view("#$%&_{}"))
+      ascii[static_cast<unsigned char>(c)] = Both(std::string("\\") + c + " ");
     ascii['"'] = Forms("\\text{\\textquotedbl}", "\\textquotedbl{}");
     ascii['^'] = Forms("\\text{\\textasciicircum}", "\\textasciicircum{}");
     ascii['`'] = Forms("\\text{\\textasciigrave}", "\\textasciigrave{}");
@@ -53,17 +54,105 @@ struct Table {
     ascii['|'] = Forms("|", "\\textbar{}");
     ascii['\\'] = Forms("\\setminus ", "\\textbackslash ");
 
-    static constexpr std::array<std::string_view, 99> kSymbolNames = {
-        "subset", "supset", "subseteq", "supseteq", "sqsubset", "sqsupset", "sqsubseteq", "sqsupseteq",
-        "in", "ni", "leqq", "geqq", "leq", "geq", "prec", "succ", "preceq", "succeq", "lesssim", "gtrsim",
-        "lessapprox", "gtrapprox", "", "ll", "", "gg", "lll", "ggg", "lessgtr", "gtrless", "sim", "simeq",
-        "eqsim", "cong", "approx", "propto", "parallel", "pm", "mp", "times", "cdot", "", "", "circ",
-        "dotplus", "div", "cup", "cap", "sqcup", "sqcap", "uplus", "bigcirc", "oplus", "ominus", "otimes",
-        "odot", "oslash", "vee", "wedge", "", "forall", "exists", "nexists", "varnothing", "Bbbk", "", "",
-        "", "", "", "bigvee", "bigwedge", "int", "oint", "oiint", "oiiint", "sum", "prod", "coprod", "nabla",
-        "angle", "", "", "", "doteq", "risingdotseq", "fallingdotseq", "doteqdot", "rightarrow", "leftarrow",
-        "leftrightarrow", "rightleftarrows", "Rightarrow", "Leftarrow", "Leftrightarrow", "mid", "dagger",
-        "ddagger", "infty"};
+    static constexpr std::array<std::string_view, 99> kSymbolNames = {"subset",
+                                                                      "supset",
+                                                                      "subseteq",
+                                                                      "supseteq",
+                                                                      "sqsubset",
+                                                                      "sqsupset",
+                                                                      "sqsubseteq",
+                                                                      "sqsupseteq",
+                                                                      "in",
+                                                                      "ni",
+                                                                      "leqq",
+                                                                      "geqq",
+                                                                      "leq",
+                                                                      "geq",
+                                                                      "prec",
+                                                                      "succ",
+                                                                      "preceq",
+                                                                      "succeq",
+                                                                      "lesssim",
+                                                                      "gtrsim",
+                                                                      "lessapprox",
+                                                                      "gtrapprox",
+                                                                      "",
+                                                                      "ll",
+                                                                      "",
+                                                                      "gg",
+                                                                      "lll",
+                                                                      "ggg",
+                                                                      "lessgtr",
+                                                                      "gtrless",
+                                                                      "sim",
+                                                                      "simeq",
+                                                                      "eqsim",
+                                                                      "cong",
+                                                                      "approx",
+                                                                      "propto",
+                                                                      "parallel",
+                                                                      "pm",
+                                                                      "mp",
+                                                                      "times",
+                                                                      "cdot",
+                                                                      "",
+                                                                      "",
+                                                                      "circ",
+                                                                      "dotplus",
+                                                                      "div",
+                                                                      "cup",
+                                                                      "cap",
+                                                                      "sqcup",
+                                                                      "sqcap",
+                                                                      "uplus",
+                                                                      "bigcirc",
+                                                                      "oplus",
+                                                                      "ominus",
+                                                                      "otimes",
+                                                                      "odot",
+                                                                      "oslash",
+                                                                      "vee",
+                                                                      "wedge",
+                                                                      "",
+                                                                      "forall",
+                                                                      "exists",
+                                                                      "nexists",
+                                                                      "varnothing",
+                                                                      "Bbbk",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "bigvee",
+                                                                      "bigwedge",
+                                                                      "int",
+                                                                      "oint",
+                                                                      "oiint",
+                                                                      "oiiint",
+                                                                      "sum",
+                                                                      "prod",
+                                                                      "coprod",
+                                                                      "nabla",
+                                                                      "angle",
+                                                                      "",
+                                                                      "",
+                                                                      "",
+                                                                      "doteq",
+                                                                      "risingdotseq",
+                                                                      "fallingdotseq",
+                                                                      "doteqdot",
+                                                                      "rightarrow",
+                                                                      "leftarrow",
+                                                                      "leftrightarrow",
+                                                                      "rightleftarrows",
+                                                                      "Rightarrow",
+                                                                      "Leftarrow",
+                                                                      "Leftrightarrow",
+                                                                      "mid",
+                                                                      "dagger",
+                                                                      "ddagger",
+                                                                      "infty"};
     for (size_t i = 0; i < kSymbolNames.size(); ++i)
       if (!kSymbolNames[i].empty()) symbols[i] = MathCommand(kSymbolNames[i]);
     auto symbol = [this](CellCode code) -> Spelled& { return symbols[code - kFirstSymbolGlyph]; };
@@ -107,10 +196,12 @@ struct Table {
     // Greek: capitals with a Latin look-alike are that letter, the rest
     // commands; 930 is the palette's small square, 962 the final sigma.
     static constexpr std::array<std::string_view, 57> kGreekNames = {
-        "A", "B", "Gamma", "Delta", "E", "Z", "H", "Theta", "I", "K", "Lambda", "M", "N", "Xi", "O", "Pi",
-        "P", "", "Sigma", "T", "Upsilon", "Phi", "X", "Psi", "Omega", "", "", "", "", "", "", "", "alpha",
-        "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta", "iota", "kappa", "lambda", "mu", "nu",
-        "xi", "o", "pi", "rho", "varsigma", "sigma", "tau", "upsilon", "phi", "chi", "psi", "omega"};
+        "A",       "B",     "Gamma",   "Delta", "E",     "Z",     "H",       "Theta", "I",     "K",
+        "Lambda",  "M",     "N",       "Xi",    "O",     "Pi",    "P",       "",      "Sigma", "T",
+        "Upsilon", "Phi",   "X",       "Psi",   "Omega", "",      "",        "",      "",      "",
+        "",        "",      "alpha",   "beta",  "gamma", "delta", "epsilon", "zeta",  "eta",   "theta",
+        "iota",    "kappa", "lambda",  "mu",    "nu",    "xi",    "o",       "pi",    "rho",   "varsigma",
+        "sigma",   "tau",   "upsilon", "phi",   "chi",   "psi",   "omega"};
     for (size_t i = 0; i < kGreekNames.size(); ++i) {
       const std::string_view name = kGreekNames[i];
       if (name.empty()) continue;
@@ -134,15 +225,24 @@ struct Table {
     if (IsSymbolGlyph(code)) return &symbols[code - kFirstSymbolGlyph];
     if (IsDelimiter(code)) return &delimiters[code - kFirstDelimiter];
     switch (code) {
-      case 167: return &section;
-      case kDegreeRing: return &degree;
-      case kAngstrom: return &angstrom;
-      case kHBar: return &hbar;
-      case kPartial: return &partial;
-      case kTriangle: return &triangle;
-      case kNotEqual: return &notEqual;
-      case kIdentical: return &identical;
-      default: return nullptr;
+      case 167:
+        return &section;
+      case kDegreeRing:
+        return &degree;
+      case kAngstrom:
+        return &angstrom;
+      case kHBar:
+        return &hbar;
+      case kPartial:
+        return &partial;
+      case kTriangle:
+        return &triangle;
+      case kNotEqual:
+        return &notEqual;
+      case kIdentical:
+        return &identical;
+      default:
+        return nullptr;
     }
   }
 };
@@ -162,9 +262,9 @@ std::optional<std::u16string_view> TeXSpelling(CellCode code, bool inZone) {
 
 std::u16string_view AccentName(CellCode accent) {
   static constexpr std::array<std::u16string_view, kLastAccent - kFirstAccent + 1> kNames = {
-      u"overline",       u"overleftarrow",       u"overrightarrow", u"overleftrightarrow",
-      u"underline",      u"underleftarrow",      u"underrightarrow", u"underleftrightarrow",
-      u"overbrace",      u"underbrace",          u"widehat",         u"widetilde"};
+      u"overline",  u"overleftarrow",  u"overrightarrow",  u"overleftrightarrow",
+      u"underline", u"underleftarrow", u"underrightarrow", u"underleftrightarrow",
+      u"overbrace", u"underbrace",     u"widehat",         u"widetilde"};
   if (!IsAccent(accent)) return {};
   return kNames[accent - kFirstAccent];
 }

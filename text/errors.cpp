@@ -15,10 +15,10 @@ struct CodeKey {
 };
 
 constexpr CodeKey kErrorKeys[] = {
-    {999, u"Error02"},  {1000, u"Error03"}, {1001, u"Error04"}, {2000, u"Error05"}, {2001, u"Error06"},
-    {2002, u"Error07"}, {2003, u"Error08"}, {3001, u"Error09"}, {3002, u"Error10"}, {3003, u"Error11"},
-    {3004, u"Error12"}, {3005, u"Error13"}, {3006, u"Error14"}, {4016, u"Error15"}, {4017, u"Error16"},
-    {4018, u"Error17"},
+    {999, u"Error02"},  {1000, u"Error03"}, {1001, u"Error04"}, {2000, u"Error05"},
+    {2001, u"Error06"}, {2002, u"Error07"}, {2003, u"Error08"}, {3001, u"Error09"},
+    {3002, u"Error10"}, {3003, u"Error11"}, {3004, u"Error12"}, {3005, u"Error13"},
+    {3006, u"Error14"}, {4016, u"Error15"}, {4017, u"Error16"}, {4018, u"Error17"},
 };
 
 std::u16string LookUpErrorText(int32_t code) {
@@ -56,7 +56,8 @@ const char* SException::what() const noexcept {
 
 std::u16string SException::MakeText() const { return LookUpErrorText(code_); }
 
-SExceptionIO::SExceptionIO(int32_t code, std::string fileName) : SException(code), fileName_(std::move(fileName)) {}
+SExceptionIO::SExceptionIO(int32_t code, std::string fileName)
+    : SException(code), fileName_(std::move(fileName)) {}
 
 std::u16string SExceptionIO::MakeText() const {
   return FormatWithOneString(LookUpErrorText(Code()), Utf8ToUtf16(fileName_));

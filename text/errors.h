@@ -12,23 +12,23 @@ namespace vellumite {
 
 // Codes raised by the system, with the key of their text in "errors.lng".
 enum ErrorCode : int32_t {
-  kErrorWindow = 999,          // Error02: a window cannot be created
-  kErrorText1000 = 1000,       // Error03
-  kErrorText1001 = 1001,       // Error04
-  kErrorFontCreate = 2000,     // Error05: a font cannot be created
-  kErrorFontSelect = 2001,     // Error06: a font cannot be made current
-  kErrorFontWidths = 2002,     // Error07: character widths cannot be read
-  kErrorFontDevice = 2003,     // Error08: the font device cannot be obtained
-  kErrorFileOpen = 3001,       // Error09: a file cannot be opened
-  kErrorFileRead = 3002,       // Error10: a file cannot be read
-  kErrorFileCreate = 3003,     // Error11: a file cannot be created
-  kErrorFileWrite = 3004,      // Error12: a file cannot be written
-  kErrorFileFormat = 3005,     // Error13: too short, wrong signature or version
-  kErrorText3006 = 3006,       // Error14
-  kErrorText4016 = 4016,       // Error15
-  kErrorText4017 = 4017,       // Error16
-  kErrorText4018 = 4018,       // Error17
-  kErrorMemory = 4019,         // allocation failure (text: Error99)
+  kErrorWindow = 999,       // Error02: a window cannot be created
+  kErrorText1000 = 1000,    // Error03
+  kErrorText1001 = 1001,    // Error04
+  kErrorFontCreate = 2000,  // Error05: a font cannot be created
+  kErrorFontSelect = 2001,  // Error06: a font cannot be made current
+  kErrorFontWidths = 2002,  // Error07: character widths cannot be read
+  kErrorFontDevice = 2003,  // Error08: the font device cannot be obtained
+  kErrorFileOpen = 3001,    // Error09: a file cannot be opened
+  kErrorFileRead = 3002,    // Error10: a file cannot be read
+  kErrorFileCreate = 3003,  // Error11: a file cannot be created
+  kErrorFileWrite = 3004,   // Error12: a file cannot be written
+  kErrorFileFormat = 3005,  // Error13: too short, wrong signature or version
+  kErrorText3006 = 3006,    // Error14
+  kErrorText4016 = 4016,    // Error15
+  kErrorText4017 = 4017,    // Error16
+  kErrorText4018 = 4018,    // Error17
+  kErrorMemory = 4019,      // allocation failure (text: Error99)
 };
 
 // The key in section "Errors" for a code ("Error99" for any code not listed).

@@ -80,7 +80,8 @@ std::optional<size_t> LanguageFile::FindSection(std::u16string_view section) con
   return cachedSectionLine_;
 }
 
-std::optional<std::u16string_view> LanguageFile::Text(std::u16string_view section, std::u16string_view key) const {
+std::optional<std::u16string_view> LanguageFile::Text(std::u16string_view section,
+                                                      std::u16string_view key) const {
   const std::optional<size_t> sectionLine = FindSection(section);
   if (!sectionLine) return std::nullopt;
   std::u16string bare(key);
@@ -107,8 +108,6 @@ std::u16string LangCaption(std::u16string_view section, std::u16string_view key)
   return text ? std::u16string(*text) : std::u16string();
 }
 
-void UnloadLanguageFileForTesting() {
-  GlobalLanguageFile().Clear();
-}
+void UnloadLanguageFileForTesting() { GlobalLanguageFile().Clear(); }
 
 }  // namespace vellumite

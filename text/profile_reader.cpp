@@ -58,7 +58,8 @@ std::u16string ReadProfileStringFromText(std::u16string_view content, std::u16st
     if (line.empty() || line.front() == u';') continue;
     if (line.front() == u'[') {
       const size_t close = line.find(u']');
-      const std::u16string_view name = Trim(line.substr(1, close == std::u16string_view::npos ? line.size() - 1 : close - 1));
+      const std::u16string_view name =
+          Trim(line.substr(1, close == std::u16string_view::npos ? line.size() - 1 : close - 1));
       if (inSection) break;  // the first section of a name wins
       inSection = !sectionSeen && SameName(name, section);
       if (inSection) sectionSeen = true;
@@ -69,7 +70,8 @@ std::u16string ReadProfileStringFromText(std::u16string_view content, std::u16st
     if (eq == std::u16string_view::npos) continue;
     if (!SameName(Trim(line.substr(0, eq)), key)) continue;
     std::u16string_view value = Trim(line.substr(eq + 1));
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+        value.back() == value.front())
       value = value.substr(1, value.size() - 2);
     if (value.size() > kProfileValueLimit) value = value.substr(0, kProfileValueLimit);
     return std::u16string(value);

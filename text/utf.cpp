@@ -18,7 +18,8 @@ std::u16string Utf8ToUtf16(std::string_view text) {
       const size_t need = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
       char32_t v = b & (need == 2 ? 0x1F : need == 3 ? 0x0F : 0x07);
       size_t k = 1;
-      for (; k < need && i + k < n && (byteAt(i + k) & 0xC0) == 0x80; ++k) v = (v << 6) | (byteAt(i + k) & 0x3F);
+      for (; k < need && i + k < n && (byteAt(i + k) & 0xC0) == 0x80; ++k)
+        v = (v << 6) | (byteAt(i + k) & 0x3F);
       if (k == need) {
         const bool overlong = (need == 3 && v < 0x800) || (need == 4 && v < 0x10000);
         const bool bad = overlong || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF);
@@ -45,7 +46,8 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t cp = text[i];
-    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {

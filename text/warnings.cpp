@@ -35,9 +35,12 @@ std::u16string WarningKey(int kind) {
 
 std::u16string WarningTitleKey(int kind) {
   switch (kind) {
-    case kTitleAddressBook: return u"AddressBook";
-    case kTitleDeliveryMail: return u"DeliveryMail";
-    default: return kUndefined;
+    case kTitleAddressBook:
+      return u"AddressBook";
+    case kTitleDeliveryMail:
+      return u"DeliveryMail";
+    default:
+      return kUndefined;
   }
 }
 

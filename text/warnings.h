@@ -10,11 +10,11 @@
 namespace vellumite {
 
 enum WarningKind : int {
-  kWarningContactEmpty = 1,     // Warning01: neither display name nor e-mail
-  kWarningContactAddress = 2,   // Warning02: the contact's e-mail is not valid
-  kWarningNoRecipient = 3,      // Warning03: a letter to be sent has no recipient
-  kWarningBadRecipient = 4,     // Warning04: a recipient address is not valid
-  kWarningText5 = 5,            // Warning05
+  kWarningContactEmpty = 1,    // Warning01: neither display name nor e-mail
+  kWarningContactAddress = 2,  // Warning02: the contact's e-mail is not valid
+  kWarningNoRecipient = 3,     // Warning03: a letter to be sent has no recipient
+  kWarningBadRecipient = 4,    // Warning04: a recipient address is not valid
+  kWarningText5 = 5,           // Warning05
 };
 
 enum WarningTitleKind : int {

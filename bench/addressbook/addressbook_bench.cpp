@@ -15,7 +15,8 @@ namespace {
 
 std::string BenchDirectory() {
   static const std::string dir = [] {
-    auto path = std::filesystem::temp_directory_path() / ("vellumite-book-bench-" + std::to_string(::getpid()));
+    auto path =
+        std::filesystem::temp_directory_path() / ("vellumite-book-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(path);
     return path.string() + "/";
   }();
@@ -74,7 +75,8 @@ BENCHMARK(BM_FindByPrefix)->Unit(benchmark::kMicrosecond);
 void BM_ReplyToAllOfALargeHeader(benchmark::State& state) {
   std::u16string to;
   for (int i = 0; i < state.range(0); ++i)
-    to += Utf8ToUtf16("\"Person " + std::to_string(i) + "\" <person" + std::to_string(i % 700) + "@example.org>, ");
+    to += Utf8ToUtf16("\"Person " + std::to_string(i) + "\" <person" + std::to_string(i % 700) +
+                      "@example.org>, ");
   for (auto _ : state) {
     AddressList list;
     AppendAddressList(list, to);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "bench/support/bench_letters.h"
 #include "document/edit/action.h"
 #include "document/edit/deleting.h"
 #include "document/edit/insert_codes.h"
@@ -18,7 +19,6 @@
 #include "render/canvas/raster_canvas.h"
 #include "render/metrics.h"
 #include "render/paint/paint.h"
-#include "bench/support/bench_letters.h"
 #include "tests/support/notation.h"
 
 namespace vellumite {
@@ -26,7 +26,8 @@ namespace {
 
 // The letter with the caret in line `line`: inside the first numerator of
 // that line, or after its third character.
-EditContext MakeLetter(BenchShape shape, int32_t line, bool inFormula, int32_t viewWidth = 600, int32_t viewHeight = 800) {
+EditContext MakeLetter(BenchShape shape, int32_t line, bool inFormula, int32_t viewWidth = 600,
+                       int32_t viewHeight = 800) {
   UseRealFont();
   EditContext ctx;
   ShowCodeString(ctx, BenchLetterCodes(shape), viewWidth, viewHeight);
@@ -45,7 +46,9 @@ EditContext MakeLetter(BenchShape shape, int32_t line, bool inFormula, int32_t v
 }
 
 // The middle line of the letter that holds a formula.
-int32_t MiddleLine(BenchShape shape) { return (shape.lines / 2) / (shape.lines / shape.formulas) * (shape.lines / shape.formulas); }
+int32_t MiddleLine(BenchShape shape) {
+  return (shape.lines / 2) / (shape.lines / shape.formulas) * (shape.lines / shape.formulas);
+}
 
 void Keystroke(benchmark::State& state, BenchShape shape, bool inFormula) {
   EditContext ctx = MakeLetter(shape, MiddleLine(shape), inFormula);

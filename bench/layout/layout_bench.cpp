@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "bench/support/bench_letters.h"
 #include "document/model/code_string.h"
 #include "document/model/primitives.h"
 #include "platform/freetype/freetype_font_source.h"
 #include "render/layout.h"
 #include "render/metrics.h"
-#include "bench/support/bench_letters.h"
 
 namespace vellumite {
 namespace {

@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/bench_letters.h"
 #include "document/model/code_string.h"
 #include "platform/freetype/freetype_font_source.h"
 #include "render/canvas/raster_canvas.h"
 #include "render/layout.h"
 #include "render/metrics.h"
 #include "render/paint/paint.h"
-#include "bench/support/bench_letters.h"
 
 namespace vellumite {
 namespace {

@@ -74,7 +74,7 @@ BigStore& Fixture() {
 // store itself costs, without the disk.
 BigStore& MemoryFixture() {
   static BigStore store(std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
-                                                                   : std::filesystem::temp_directory_path());
+                                                                  : std::filesystem::temp_directory_path());
   return store;
 }
 

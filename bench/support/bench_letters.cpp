@@ -8,9 +8,12 @@ namespace vellumite {
 
 const char* BenchFormula(int kind) {
   switch (kind % 3) {
-    case 0: return "$(f(x) = F(a + b|R(?|x^(2) + 1)) + c)";
-    case 1: return "$(B[()]({60177}S(n|k=1)k) = F(n(n+1)|2))";
-    default: return "$(A = M[[\\]](a,b;c,d) {60138} D(:hat|xy|))";
+    case 0:
+      return "$(f(x) = F(a + b|R(?|x^(2) + 1)) + c)";
+    case 1:
+      return "$(B[()]({60177}S(n|k=1)k) = F(n(n+1)|2))";
+    default:
+      return "$(A = M[[\\]](a,b;c,d) {60138} D(:hat|xy|))";
   }
 }
 

@@ -25,7 +25,9 @@ const char* BenchFormula(int kind);
 // The letter's code string: `lines` lines, `formulas` of them, spread evenly,
 // ending with a formula.
 std::u16string BenchLetterCodes(int lines, int formulas);
-inline std::u16string BenchLetterCodes(BenchShape shape) { return BenchLetterCodes(shape.lines, shape.formulas); }
+inline std::u16string BenchLetterCodes(BenchShape shape) {
+  return BenchLetterCodes(shape.lines, shape.formulas);
+}
 
 // Installs the FreeType font source for the rest of the run and answers it.
 FontSource& UseRealFont();

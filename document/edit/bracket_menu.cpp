@@ -25,7 +25,8 @@ ElementAt FindElement(const EditContext& ctx) {
   if (!InBracketElement(ctx)) return at;
   const Document& doc = ctx.Doc();
   const int32_t line = ctx.cursorLine;
-  const int32_t element = FindMatch(doc, line, ctx.cursorColumn, ElementOpen, BracketOpen, BracketClose, true);
+  const int32_t element =
+      FindMatch(doc, line, ctx.cursorColumn, ElementOpen, BracketOpen, BracketClose, true);
   if (element < 0) return at;
   const int32_t open = ParentOf(doc, line, element);
   if (CodeAt(doc, line, open) != BracketOpen) return at;

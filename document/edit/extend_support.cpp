@@ -15,7 +15,8 @@ void SetCursor(EditContext& ctx, Position at) {
 }
 
 Position SelectionStart(const Document& doc) {
-  return Position{static_cast<int32_t>(doc.selection.startLine), static_cast<int32_t>(doc.selection.startColumn)};
+  return Position{static_cast<int32_t>(doc.selection.startLine),
+                  static_cast<int32_t>(doc.selection.startColumn)};
 }
 
 Position SelectionEnd(const Document& doc) {

@@ -28,10 +28,14 @@ bool FitToZone(const Document& doc, int32_t line, int32_t column, std::u16string
   if (codes.size() > 1) {
     // Close the zone before the text and reopen it after, unless the text
     // itself starts or ends inside a zone.
-    if (codes.front() == FormulaOpen) codes.erase(0, 1);
-    else codes.insert(codes.begin(), FormulaClose);
-    if (!codes.empty() && codes.back() == FormulaClose) codes.pop_back();
-    else codes.push_back(FormulaOpen);
+    if (codes.front() == FormulaOpen)
+      codes.erase(0, 1);
+    else
+      codes.insert(codes.begin(), FormulaClose);
+    if (!codes.empty() && codes.back() == FormulaClose)
+      codes.pop_back();
+    else
+      codes.push_back(FormulaOpen);
   }
   // Inside a structure (its slot) no zone marker may stand, and no line end.
   const bool inStructure = HasStructureBefore(doc, line, column);

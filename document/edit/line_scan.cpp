@@ -138,7 +138,8 @@ int32_t OpenerIndex(const Document& doc, int32_t line, int32_t index) {
 
 int32_t SlotPlaceholderAt(const Document& doc, int32_t line, int32_t index) {
   if (CodeAt(doc, line, index) == Placeholder) return index;
-  if (index > 0 && CodeAt(doc, line, index - 1) == Placeholder && OpenerIndex(doc, line, index) == index - 2) {
+  if (index > 0 && CodeAt(doc, line, index - 1) == Placeholder &&
+      OpenerIndex(doc, line, index) == index - 2) {
     return index - 1;
   }
   return -1;

@@ -50,7 +50,8 @@ void InsertRow(EditContext& ctx, const EntryAt& at, int32_t row) {
   int32_t first = -1;
   for (int32_t j = at.shape.Columns() - 1; j >= 0; --j) {
     const auto& entries = at.shape.entries[j];
-    const int32_t place = row < static_cast<int32_t>(entries.size()) ? entries[row].open : at.shape.columns[j].close;
+    const int32_t place =
+        row < static_cast<int32_t>(entries.size()) ? entries[row].open : at.shape.columns[j].close;
     InsertCells(doc, line, place, entry);
     first = place;
   }

@@ -37,7 +37,8 @@ int32_t PastStructure(const Document& doc, int32_t line, int32_t from, CellCode 
 // The first cell of the slot whose opener is found forward from `from`.
 int32_t IntoSlot(const Document& doc, int32_t line, int32_t from, CellCode slotOpener,
                  CellCode structureOpener) {
-  const int32_t at = FindMatch(doc, line, from, slotOpener, structureOpener, CloserOf(structureOpener), false);
+  const int32_t at =
+      FindMatch(doc, line, from, slotOpener, structureOpener, CloserOf(structureOpener), false);
   return at < 0 ? -1 : at + 1;
 }
 

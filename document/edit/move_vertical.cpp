@@ -38,8 +38,10 @@ int32_t VerticalStep(const Document& doc, int32_t line, int32_t s, int32_t c, bo
   if (from == 0) return -1;
   CellCode to = 0;
   if (kind == DecorOpen) {
-    if (down) to = from == OverOpen ? BaseOpen : (from == BaseOpen ? UnderOpen : 0);
-    else to = from == UnderOpen ? BaseOpen : (from == BaseOpen ? OverOpen : 0);
+    if (down)
+      to = from == OverOpen ? BaseOpen : (from == BaseOpen ? UnderOpen : 0);
+    else
+      to = from == UnderOpen ? BaseOpen : (from == BaseOpen ? OverOpen : 0);
   } else if (kind == FractionOpen) {
     to = down ? (from == NumeratorOpen ? DenominatorOpen : 0) : (from == DenominatorOpen ? NumeratorOpen : 0);
   } else if (kind == IndicesOpen) {
@@ -66,8 +68,10 @@ void Vertical(EditContext& ctx, bool down) {
       s = EnclosingStructure(doc, line, s);
     }
   }
-  if (down) RowDown(ctx);
-  else RowUp(ctx);
+  if (down)
+    RowDown(ctx);
+  else
+    RowUp(ctx);
 }
 
 // The caret's x within its row, as the row steps keep it.

@@ -21,11 +21,11 @@ int32_t RowFirst(const EditContext& ctx, int32_t row) {
 
 int32_t RowOf(const EditContext& ctx, int32_t line, int32_t column) {
   // Rows are in letter order: the last one at or before (line, column).
-  const auto after = std::upper_bound(
-      ctx.rows.begin(), ctx.rows.end(), std::pair<int64_t, int64_t>(line, column),
-      [](const std::pair<int64_t, int64_t>& key, const VisualRow& row) {
-        return key < std::pair<int64_t, int64_t>(row.line, row.firstCell);
-      });
+  const auto after =
+      std::upper_bound(ctx.rows.begin(), ctx.rows.end(), std::pair<int64_t, int64_t>(line, column),
+                       [](const std::pair<int64_t, int64_t>& key, const VisualRow& row) {
+                         return key < std::pair<int64_t, int64_t>(row.line, row.firstCell);
+                       });
   if (after == ctx.rows.begin()) return 0;
   return static_cast<int32_t>(after - ctx.rows.begin()) - 1;
 }
@@ -72,9 +72,10 @@ void RemoveLineRows(EditContext& ctx, int32_t line) { RemoveLineRows(ctx, line, 
 void AddLineRows(EditContext& ctx, int32_t line, int32_t count) {
   if (count <= 0) return;
   const auto key = static_cast<uint32_t>(line);
-  const auto place = static_cast<size_t>(
-      std::find_if(ctx.rows.begin(), ctx.rows.end(), [key](const VisualRow& row) { return row.line >= key; }) -
-      ctx.rows.begin());
+  const auto place =
+      static_cast<size_t>(std::find_if(ctx.rows.begin(), ctx.rows.end(),
+                                       [key](const VisualRow& row) { return row.line >= key; }) -
+                          ctx.rows.begin());
   for (size_t i = place; i < ctx.rows.size(); ++i) ctx.rows[i].line += static_cast<uint32_t>(count);
   std::vector<VisualRow> added(static_cast<size_t>(count));
   int32_t y = 0;

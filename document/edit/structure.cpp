@@ -47,9 +47,12 @@ void InsertStructure(EditContext& ctx, std::span<const CellCode> codes, int32_t 
   // A structure deeper than a stored letter may hold would be flattened when
   // the letter is read again: refuse it before anything is cut.
   const std::u16string_view templateCodes(reinterpret_cast<const char16_t*>(codes.data()), codes.size());
-  const int32_t at0 = doc.selection.Empty() ? ctx.cursorColumn : static_cast<int32_t>(doc.selection.startColumn);
-  const int32_t line0 = doc.selection.Empty() ? ctx.cursorLine : static_cast<int32_t>(doc.selection.startLine);
-  if (StructureDepthAt(doc, line0, at0) + StructureDepthOf(templateCodes) + StructureDepthOf(moved) > kMaxNesting)
+  const int32_t at0 =
+      doc.selection.Empty() ? ctx.cursorColumn : static_cast<int32_t>(doc.selection.startColumn);
+  const int32_t line0 =
+      doc.selection.Empty() ? ctx.cursorLine : static_cast<int32_t>(doc.selection.startLine);
+  if (StructureDepthAt(doc, line0, at0) + StructureDepthOf(templateCodes) + StructureDepthOf(moved) >
+      kMaxNesting)
     return;
   if (!doc.selection.Empty()) DeleteSelection(ctx);
   if (!IsContentPosition(doc, ctx.cursorLine, ctx.cursorColumn)) return;

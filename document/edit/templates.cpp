@@ -14,20 +14,23 @@ void Insert(EditContext& ctx, std::initializer_list<CellCode> codes, int32_t off
 }  // namespace
 
 void InsertFraction(EditContext& ctx) {
-  Insert(ctx, {FractionOpen, NumeratorOpen, Placeholder, NumeratorClose, DenominatorOpen, Placeholder,
-               DenominatorClose, Rule, FractionClose},
+  Insert(ctx,
+         {FractionOpen, NumeratorOpen, Placeholder, NumeratorClose, DenominatorOpen, Placeholder,
+          DenominatorClose, Rule, FractionClose},
          2);
 }
 
 void InsertRoot(EditContext& ctx) {
-  Insert(ctx, {RootOpen, RootIndexOpen, Placeholder, RootIndexClose, RadicandOpen, Placeholder, RadicandClose,
-               RadicalSign, Rule, RootClose},
+  Insert(ctx,
+         {RootOpen, RootIndexOpen, Placeholder, RootIndexClose, RadicandOpen, Placeholder, RadicandClose,
+          RadicalSign, Rule, RootClose},
          5);
 }
 
 void InsertIndices(EditContext& ctx) {
-  Insert(ctx, {IndicesOpen, SuperscriptOpen, Placeholder, SuperscriptClose, SubscriptOpen, Placeholder,
-               SubscriptClose, IndicesClose},
+  Insert(ctx,
+         {IndicesOpen, SuperscriptOpen, Placeholder, SuperscriptClose, SubscriptOpen, Placeholder,
+          SubscriptClose, IndicesClose},
          2);
 }
 
@@ -39,12 +42,14 @@ void InsertOverSet(EditContext& ctx) {
 }
 
 void InsertUnderSet(EditContext& ctx) {
-  Insert(ctx, {DecorOpen, BaseOpen, Placeholder, BaseClose, UnderOpen, Placeholder, UnderClose, DecorClose}, 2);
+  Insert(ctx, {DecorOpen, BaseOpen, Placeholder, BaseClose, UnderOpen, Placeholder, UnderClose, DecorClose},
+         2);
 }
 
 void InsertOverUnderSet(EditContext& ctx) {
-  Insert(ctx, {DecorOpen, OverOpen, Placeholder, OverClose, BaseOpen, Placeholder, BaseClose, UnderOpen,
-               Placeholder, UnderClose, DecorClose},
+  Insert(ctx,
+         {DecorOpen, OverOpen, Placeholder, OverClose, BaseOpen, Placeholder, BaseClose, UnderOpen,
+          Placeholder, UnderClose, DecorClose},
          5);
 }
 

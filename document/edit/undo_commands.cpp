@@ -45,8 +45,10 @@ class RowRun {
 
   void Flush() {
     if (count_ == 0) return;
-    if (adding_) AddLineRows(ctx_, first_, count_);
-    else RemoveLineRows(ctx_, first_, count_);
+    if (adding_)
+      AddLineRows(ctx_, first_, count_);
+    else
+      RemoveLineRows(ctx_, first_, count_);
     count_ = 0;
   }
 

@@ -9,10 +9,10 @@
 namespace vellumite {
 
 struct Cell {
-  int16_t size = 0;    // text size in pixels: 16 at the top level, 14 or 12 in structures; 0 = unmeasured
-  int16_t axis = 0;    // size / 2, raised with y when layout moves the cell
+  int16_t size = 0;  // text size in pixels: 16 at the top level, 14 or 12 in structures; 0 = unmeasured
+  int16_t axis = 0;  // size / 2, raised with y when layout moves the cell
   CellCode code = 0;
-  int32_t x = 0;       // box in line coordinates
+  int32_t x = 0;  // box in line coordinates
   int32_t y = 0;
   int32_t width = 0;
   int32_t height = 0;

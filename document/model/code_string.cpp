@@ -94,9 +94,7 @@ void LoadCodeString(Document& doc, std::u16string_view codes) {
   ClearHistory(doc);
 }
 
-void EmptyLetter(Document& doc) {
-  LoadCodeString(doc, std::u16string_view());
-}
+void EmptyLetter(Document& doc) { LoadCodeString(doc, std::u16string_view()); }
 
 bool CheckInvariants(const Document& doc, std::string* why) {
   if (doc.lines.empty()) {

@@ -10,19 +10,19 @@ namespace vellumite {
 using CellCode = uint16_t;
 
 // Classes of codes.
-inline constexpr CellCode Placeholder = 1;              // an empty slot
-inline constexpr CellCode kFirstOrdinary = 2;           // ordinary characters 2..60000
+inline constexpr CellCode Placeholder = 1;     // an empty slot
+inline constexpr CellCode kFirstOrdinary = 2;  // ordinary characters 2..60000
 inline constexpr CellCode kLastOrdinary = 60000;
-inline constexpr CellCode kFirstSymbolGlyph = 60101;    // symbols drawn by the program
+inline constexpr CellCode kFirstSymbolGlyph = 60101;  // symbols drawn by the program
 inline constexpr CellCode kLastSymbolGlyph = 60199;
-inline constexpr CellCode kFirstDelimiter = 60201;      // stretchable bracket shapes
+inline constexpr CellCode kFirstDelimiter = 60201;  // stretchable bracket shapes
 inline constexpr CellCode kLastDelimiter = 60223;
-inline constexpr CellCode kFirstOpener = 60301;         // structure openers (and accents, drawn markers)
+inline constexpr CellCode kFirstOpener = 60301;  // structure openers (and accents, drawn markers)
 inline constexpr CellCode kLastOpener = 60510;
-inline constexpr CellCode kCloserOffset = 1000;         // a closer is its opener + 1000
+inline constexpr CellCode kCloserOffset = 1000;  // a closer is its opener + 1000
 inline constexpr CellCode kFirstCloser = 61301;
 inline constexpr CellCode kLastCloser = 61510;
-inline constexpr CellCode LineEnd = 62004;              // 0xF234, the last cell of every line
+inline constexpr CellCode LineEnd = 62004;  // 0xF234, the last cell of every line
 
 // Structure markers.
 inline constexpr CellCode BracketOpen = 60301;
@@ -48,8 +48,8 @@ inline constexpr CellCode RootIndexOpen = 60412;
 inline constexpr CellCode RootIndexClose = 61412;
 inline constexpr CellCode RadicandOpen = 60413;
 inline constexpr CellCode RadicandClose = 61413;
-inline constexpr CellCode RadicalSign = 60414;          // drawn, no closer
-inline constexpr CellCode Rule = 60415;                 // drawn bar, no closer
+inline constexpr CellCode RadicalSign = 60414;  // drawn, no closer
+inline constexpr CellCode Rule = 60415;         // drawn bar, no closer
 inline constexpr CellCode RootClose = 61411;
 inline constexpr CellCode IndicesOpen = 60421;
 inline constexpr CellCode SuperscriptOpen = 60422;
@@ -112,14 +112,14 @@ inline constexpr CellCode DelimDoubleDownArrow = 60222;
 inline constexpr CellCode DelimEmpty = 60223;
 
 // Ordinary characters with a fixed role in the palettes.
-inline constexpr CellCode kSmallSquare = 930;   // U+03A2
-inline constexpr CellCode kDegreeRing = 186;    // U+00BA
-inline constexpr CellCode kAngstrom = 506;      // U+01FA
-inline constexpr CellCode kHBar = 1115;         // U+045B
-inline constexpr CellCode kPartial = 8706;      // U+2202
-inline constexpr CellCode kTriangle = 8710;     // U+2206
-inline constexpr CellCode kNotEqual = 8800;     // U+2260
-inline constexpr CellCode kIdentical = 8801;    // U+2261
+inline constexpr CellCode kSmallSquare = 930;  // U+03A2
+inline constexpr CellCode kDegreeRing = 186;   // U+00BA
+inline constexpr CellCode kAngstrom = 506;     // U+01FA
+inline constexpr CellCode kHBar = 1115;        // U+045B
+inline constexpr CellCode kPartial = 8706;     // U+2202
+inline constexpr CellCode kTriangle = 8710;    // U+2206
+inline constexpr CellCode kNotEqual = 8800;    // U+2260
+inline constexpr CellCode kIdentical = 8801;   // U+2261
 
 constexpr bool IsOrdinary(CellCode c) { return c >= kFirstOrdinary && c <= kLastOrdinary; }
 constexpr bool IsSymbolGlyph(CellCode c) { return c >= kFirstSymbolGlyph && c <= kLastSymbolGlyph; }

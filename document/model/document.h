@@ -27,15 +27,15 @@ enum class UndoKind : uint8_t {
 // One recorded change, enough to reverse and to repeat it.
 struct UndoRecord {
   int32_t line = 0;
-  int32_t column = 0;           // 0 for the line kinds
-  int32_t count = 0;            // 1 single cell, n block, 0 line kinds
-  int32_t beforeLine = -1;      // cursor when the action began (set by EndAction)
+  int32_t column = 0;       // 0 for the line kinds
+  int32_t count = 0;        // 1 single cell, n block, 0 line kinds
+  int32_t beforeLine = -1;  // cursor when the action began (set by EndAction)
   int32_t beforeColumn = -1;
-  int32_t afterLine = -1;       // cursor when the action ended
+  int32_t afterLine = -1;  // cursor when the action ended
   int32_t afterColumn = -1;
-  std::vector<Cell> savedCells; // block kinds
-  Cell cell;                    // single-cell kinds
-  uint32_t action = 0;          // the action number when recorded
+  std::vector<Cell> savedCells;  // block kinds
+  Cell cell;                     // single-cell kinds
+  uint32_t action = 0;           // the action number when recorded
   UndoKind kind = UndoKind::CellInserted;
 };
 
@@ -64,7 +64,7 @@ struct Document {
   std::vector<UndoRecord> undoList;  // oldest first
   std::vector<UndoRecord> redoList;  // most recently undone last
   uint32_t actionNumber = 0;
-  int32_t actionStartLine = -1;      // -1: no action open
+  int32_t actionStartLine = -1;  // -1: no action open
   int32_t actionStartColumn = -1;
   // The action that the Undo or Redo press under way is handling; -1 between
   // presses (see UndoOne).

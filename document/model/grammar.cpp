@@ -8,11 +8,27 @@ namespace {
 
 constexpr bool UsedOpenerCode(CellCode c) {
   switch (c) {
-    case BracketOpen: case ElementOpen: case DecorOpen: case OverOpen: case BaseOpen:
-    case UnderOpen: case FractionOpen: case NumeratorOpen: case DenominatorOpen: case RootOpen:
-    case RootIndexOpen: case RadicandOpen: case IndicesOpen: case SuperscriptOpen:
-    case SubscriptOpen: case MatrixOpen: case ColumnOpen: case EntryOpen: case UpperIndexOpen:
-    case LowerIndexOpen: case FormulaOpen:
+    case BracketOpen:
+    case ElementOpen:
+    case DecorOpen:
+    case OverOpen:
+    case BaseOpen:
+    case UnderOpen:
+    case FractionOpen:
+    case NumeratorOpen:
+    case DenominatorOpen:
+    case RootOpen:
+    case RootIndexOpen:
+    case RadicandOpen:
+    case IndicesOpen:
+    case SuperscriptOpen:
+    case SubscriptOpen:
+    case MatrixOpen:
+    case ColumnOpen:
+    case EntryOpen:
+    case UpperIndexOpen:
+    case LowerIndexOpen:
+    case FormulaOpen:
       return true;
     default:
       return false;
@@ -162,15 +178,32 @@ class Checker {
   bool OpenStructure(CellCode c) {
     Frame f{Kind::Slot};
     switch (c) {
-      case BracketOpen: f.kind = Kind::Bracket; break;
-      case DecorOpen: f.kind = Kind::Decor; break;
-      case FractionOpen: f.kind = Kind::Fraction; break;
-      case RootOpen: f.kind = Kind::Root; break;
-      case IndicesOpen: f.kind = Kind::Indices; break;
-      case MatrixOpen: f.kind = Kind::Matrix; break;
-      case UpperIndexOpen: f.closer = UpperIndexClose; break;
-      case LowerIndexOpen: f.closer = LowerIndexClose; break;
-      default: return Fail("a code out of place");
+      case BracketOpen:
+        f.kind = Kind::Bracket;
+        break;
+      case DecorOpen:
+        f.kind = Kind::Decor;
+        break;
+      case FractionOpen:
+        f.kind = Kind::Fraction;
+        break;
+      case RootOpen:
+        f.kind = Kind::Root;
+        break;
+      case IndicesOpen:
+        f.kind = Kind::Indices;
+        break;
+      case MatrixOpen:
+        f.kind = Kind::Matrix;
+        break;
+      case UpperIndexOpen:
+        f.closer = UpperIndexClose;
+        break;
+      case LowerIndexOpen:
+        f.closer = LowerIndexClose;
+        break;
+      default:
+        return Fail("a code out of place");
     }
     f.structure = true;
     if (maxDepth_ >= 0 && depth_ >= maxDepth_) return Fail("structures nested too deep");

@@ -25,8 +25,7 @@ Line& LineAt(Document& doc, int32_t line, const char* what) {
 
 // Checks that [column, column + count) lies in the line; with `atEnd` the
 // column may also be the count itself (an insertion after the last cell).
-void CheckRange(const Line& l, int32_t line, int32_t column, int32_t count, bool atEnd,
-                const char* what) {
+void CheckRange(const Line& l, int32_t line, int32_t column, int32_t count, bool atEnd, const char* what) {
   const int64_t size = static_cast<int64_t>(l.cells.size());
   const int64_t end = static_cast<int64_t>(column) + count;
   if (column < 0 || count < 0 || end > size || (!atEnd && count == 0 && column >= size))
@@ -39,9 +38,7 @@ void ReserveRecords(std::vector<UndoRecord>& list, size_t count) {
   if (list.capacity() - list.size() < count) list.reserve(list.size() + list.size() / 2 + count + 16);
 }
 
-void ReserveRecord(std::vector<UndoRecord>& list) {
-  ReserveRecords(list, 1);
-}
+void ReserveRecord(std::vector<UndoRecord>& list) { ReserveRecords(list, 1); }
 
 // A new record ends any Undo or Redo press that was left half done.
 UndoRecord MakeRecord(Document& doc, UndoKind kind, int32_t line, int32_t column, int32_t count) {
@@ -91,23 +88,47 @@ void Guarded(F&& change) {
 
 void Reverse(Document& doc, const UndoRecord& r) {
   switch (r.kind) {
-    case UndoKind::CellInserted: RawRemoveCells(doc, r.line, r.column, 1); break;
-    case UndoKind::CellRemoved: RawInsertCells(doc, r.line, r.column, std::span(&r.cell, 1)); break;
-    case UndoKind::CellsInserted: RawRemoveCells(doc, r.line, r.column, r.count); break;
-    case UndoKind::CellsRemoved: RawInsertCells(doc, r.line, r.column, r.savedCells); break;
-    case UndoKind::LineInserted: RawRemoveLine(doc, r.line); break;
-    case UndoKind::LineRemoved: RawInsertLine(doc, r.line); break;
+    case UndoKind::CellInserted:
+      RawRemoveCells(doc, r.line, r.column, 1);
+      break;
+    case UndoKind::CellRemoved:
+      RawInsertCells(doc, r.line, r.column, std::span(&r.cell, 1));
+      break;
+    case UndoKind::CellsInserted:
+      RawRemoveCells(doc, r.line, r.column, r.count);
+      break;
+    case UndoKind::CellsRemoved:
+      RawInsertCells(doc, r.line, r.column, r.savedCells);
+      break;
+    case UndoKind::LineInserted:
+      RawRemoveLine(doc, r.line);
+      break;
+    case UndoKind::LineRemoved:
+      RawInsertLine(doc, r.line);
+      break;
   }
 }
 
 void Repeat(Document& doc, const UndoRecord& r) {
   switch (r.kind) {
-    case UndoKind::CellInserted: RawInsertCells(doc, r.line, r.column, std::span(&r.cell, 1)); break;
-    case UndoKind::CellRemoved: RawRemoveCells(doc, r.line, r.column, 1); break;
-    case UndoKind::CellsInserted: RawInsertCells(doc, r.line, r.column, r.savedCells); break;
-    case UndoKind::CellsRemoved: RawRemoveCells(doc, r.line, r.column, r.count); break;
-    case UndoKind::LineInserted: RawInsertLine(doc, r.line); break;
-    case UndoKind::LineRemoved: RawRemoveLine(doc, r.line); break;
+    case UndoKind::CellInserted:
+      RawInsertCells(doc, r.line, r.column, std::span(&r.cell, 1));
+      break;
+    case UndoKind::CellRemoved:
+      RawRemoveCells(doc, r.line, r.column, 1);
+      break;
+    case UndoKind::CellsInserted:
+      RawInsertCells(doc, r.line, r.column, r.savedCells);
+      break;
+    case UndoKind::CellsRemoved:
+      RawRemoveCells(doc, r.line, r.column, r.count);
+      break;
+    case UndoKind::LineInserted:
+      RawInsertLine(doc, r.line);
+      break;
+    case UndoKind::LineRemoved:
+      RawRemoveLine(doc, r.line);
+      break;
   }
 }
 
@@ -176,8 +197,7 @@ void InsertCells(Document& doc, int32_t line, int32_t column, std::span<const Ce
   Guarded([&] {
     CheckRange(LineAt(doc, line, "InsertCells"), line, column, 0, true, "InsertCells");
     ReserveRecord(doc.undoList);
-    UndoRecord r = MakeRecord(doc, UndoKind::CellsInserted, line, column,
-                              static_cast<int32_t>(cells.size()));
+    UndoRecord r = MakeRecord(doc, UndoKind::CellsInserted, line, column, static_cast<int32_t>(cells.size()));
     r.savedCells.assign(cells.begin(), cells.end());
     RawInsertCells(doc, line, column, r.savedCells);
     doc.undoList.push_back(std::move(r));
@@ -229,8 +249,7 @@ void EndAction(Document& doc, int32_t cursorLine, int32_t cursorColumn) {
   if (!doc.ActionOpen()) return;
   doc.redoList.clear();
   doc.historyStep = -1;
-  for (auto it = doc.undoList.rbegin(); it != doc.undoList.rend() && it->action == doc.actionNumber;
-       ++it) {
+  for (auto it = doc.undoList.rbegin(); it != doc.undoList.rend() && it->action == doc.actionNumber; ++it) {
     it->beforeLine = doc.actionStartLine;
     it->beforeColumn = doc.actionStartColumn;
     it->afterLine = cursorLine;

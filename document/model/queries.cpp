@@ -49,9 +49,19 @@ int32_t EnclosingWalk(const Document& doc, int32_t line, int32_t index, IsKind i
 
 bool IsSlotOpener(CellCode c) {
   switch (c) {
-    case ElementOpen: case OverOpen: case BaseOpen: case UnderOpen: case NumeratorOpen:
-    case DenominatorOpen: case RootIndexOpen: case RadicandOpen: case SuperscriptOpen:
-    case SubscriptOpen: case EntryOpen: case UpperIndexOpen: case LowerIndexOpen:
+    case ElementOpen:
+    case OverOpen:
+    case BaseOpen:
+    case UnderOpen:
+    case NumeratorOpen:
+    case DenominatorOpen:
+    case RootIndexOpen:
+    case RadicandOpen:
+    case SuperscriptOpen:
+    case SubscriptOpen:
+    case EntryOpen:
+    case UpperIndexOpen:
+    case LowerIndexOpen:
       return true;
     default:
       return false;
@@ -130,11 +140,25 @@ bool IsCursorStop(CellCode code) {
   if (code == LineEnd || code <= kLastOrdinary) return true;
   if (code >= kFirstSymbolGlyph && code <= 60300) return true;
   switch (code) {
-    case BracketOpen: case FractionOpen: case RootOpen: case IndicesOpen: case MatrixOpen:
-    case UpperIndexOpen: case LowerIndexOpen: case FormulaOpen:
-    case ElementClose: case NumeratorClose: case DenominatorClose: case RootIndexClose:
-    case RadicandClose: case SuperscriptClose: case SubscriptClose: case EntryClose:
-    case UpperIndexClose: case LowerIndexClose: case FormulaClose:
+    case BracketOpen:
+    case FractionOpen:
+    case RootOpen:
+    case IndicesOpen:
+    case MatrixOpen:
+    case UpperIndexOpen:
+    case LowerIndexOpen:
+    case FormulaOpen:
+    case ElementClose:
+    case NumeratorClose:
+    case DenominatorClose:
+    case RootIndexClose:
+    case RadicandClose:
+    case SuperscriptClose:
+    case SubscriptClose:
+    case EntryClose:
+    case UpperIndexClose:
+    case LowerIndexClose:
+    case FormulaClose:
       return true;
     default:
       return false;
@@ -168,8 +192,7 @@ FrameSearch SearchFrames(const EditContext& ctx) {
   if (!ctx.document) return s;
   const Document& doc = ctx.Doc();
   s.entry = FindMatch(doc, ctx.cursorLine, ctx.cursorColumn, EntryOpen, MatrixOpen, MatrixClose, true);
-  s.element =
-      FindMatch(doc, ctx.cursorLine, ctx.cursorColumn, ElementOpen, BracketOpen, BracketClose, true);
+  s.element = FindMatch(doc, ctx.cursorLine, ctx.cursorColumn, ElementOpen, BracketOpen, BracketClose, true);
   return s;
 }
 

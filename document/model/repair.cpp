@@ -35,9 +35,16 @@ enum class Role : uint8_t { Atom, Drop, Zone, Structure, Part };
 Role RoleOf(CellCode c) {
   if (IsClassAtom(c)) return Role::Atom;
   switch (c) {
-    case FormulaOpen: return Role::Zone;
-    case BracketOpen: case DecorOpen: case FractionOpen: case RootOpen: case IndicesOpen:
-    case MatrixOpen: case UpperIndexOpen: case LowerIndexOpen:
+    case FormulaOpen:
+      return Role::Zone;
+    case BracketOpen:
+    case DecorOpen:
+    case FractionOpen:
+    case RootOpen:
+    case IndicesOpen:
+    case MatrixOpen:
+    case UpperIndexOpen:
+    case LowerIndexOpen:
       return Role::Structure;
     default:
       // Accents and the drawn markers have no place of their own outside the
@@ -204,15 +211,30 @@ class Writer {
 
   void Structure(uint32_t id, int32_t depth) {
     switch (nodes_[id].code) {
-      case FractionOpen: TwoSlots(id, depth, NumeratorOpen, DenominatorOpen, 0); break;
-      case RootOpen: TwoSlots(id, depth, RootIndexOpen, RadicandOpen, 1); break;
-      case IndicesOpen: TwoSlots(id, depth, SuperscriptOpen, SubscriptOpen, 0); break;
+      case FractionOpen:
+        TwoSlots(id, depth, NumeratorOpen, DenominatorOpen, 0);
+        break;
+      case RootOpen:
+        TwoSlots(id, depth, RootIndexOpen, RadicandOpen, 1);
+        break;
+      case IndicesOpen:
+        TwoSlots(id, depth, SuperscriptOpen, SubscriptOpen, 0);
+        break;
       case UpperIndexOpen:
-      case LowerIndexOpen: SlotOfChildren(nodes_[id].code, id, depth); break;
-      case DecorOpen: Decoration(id, depth); break;
-      case BracketOpen: Bracket(id, depth); break;
-      case MatrixOpen: Matrix(id, depth); break;
-      default: break;
+      case LowerIndexOpen:
+        SlotOfChildren(nodes_[id].code, id, depth);
+        break;
+      case DecorOpen:
+        Decoration(id, depth);
+        break;
+      case BracketOpen:
+        Bracket(id, depth);
+        break;
+      case MatrixOpen:
+        Matrix(id, depth);
+        break;
+      default:
+        break;
     }
   }
 

@@ -15,8 +15,8 @@ using namespace vellumite;
 
 namespace {
 
-constexpr uint32_t kCodePages[] = {932,  936,  949,  950,  20866, 28592, 874, 1250,
-                                   1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258};
+constexpr uint32_t kCodePages[] = {932,  936,  949,  950,  20866, 28592, 874,  1250,
+                                   1251, 1252, 1253, 1254, 1255,  1256,  1257, 1258};
 
 }  // namespace
 

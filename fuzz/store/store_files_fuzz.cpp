@@ -24,7 +24,8 @@ std::string Bytes(const std::u16string& units) {
 }
 
 void Put(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A small valid account with its store; the fuzzed bytes then replace one of

@@ -12,8 +12,8 @@ enum class FontWeight { Normal, Bold };
 
 // A one-bit glyph image placed relative to the cell's top-left corner.
 struct GlyphBitmap {
-  int32_t left = 0;    // x of the bitmap's first column, from the cell's left edge
-  int32_t top = 0;     // y of its first row, from the cell's top edge
+  int32_t left = 0;  // x of the bitmap's first column, from the cell's left edge
+  int32_t top = 0;   // y of its first row, from the cell's top edge
   int32_t width = 0;
   int32_t height = 0;
   std::vector<uint8_t> ink;  // width * height, 1 where the glyph has ink

@@ -153,9 +153,7 @@ int32_t FreeTypeFontSource::Baseline(int32_t cellHeight, FontWeight weight) cons
 }
 
 const std::string& FreeTypeFontSource::FontFile(FontWeight weight) const { return FaceOf(weight).file; }
-const std::string& FreeTypeFontSource::FamilyName(FontWeight weight) const {
-  return FaceOf(weight).family;
-}
+const std::string& FreeTypeFontSource::FamilyName(FontWeight weight) const { return FaceOf(weight).family; }
 
 void FreeTypeFontSource::ActivateSize(Face& face, int32_t cellHeight) {
   if (cellHeight < 1 || cellHeight > kMaxCellHeight) RaiseError(kErrorFontCreate);

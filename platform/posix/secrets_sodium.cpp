@@ -130,7 +130,8 @@ std::u16string SodiumSecrets::Protect(std::u16string_view password) {
   unsigned char* nonce = sealed.data();
   randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
   crypto_secretbox_easy(sealed.data() + crypto_secretbox_NONCEBYTES,
-                        reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), nonce, key_.data());
+                        reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), nonce,
+                        key_.data());
   sodium_memzero(plain.data(), plain.size());
   std::string encoded(sodium_base64_ENCODED_LEN(sealed.size(), kBase64Variant), '\0');
   sodium_bin2base64(encoded.data(), encoded.size(), sealed.data(), sealed.size(), kBase64Variant);
@@ -159,9 +160,9 @@ std::optional<std::u16string> SodiumSecrets::Unprotect(std::u16string_view prote
   EnsureKey();
   size_t plainLength = sealedLength - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES;
   std::string plain(plainLength, '\0');
-  if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
-                                 sealed.data() + crypto_secretbox_NONCEBYTES,
-                                 sealedLength - crypto_secretbox_NONCEBYTES, sealed.data(), key_.data()) != 0) {
+  if (crypto_secretbox_open_easy(
+          reinterpret_cast<unsigned char*>(plain.data()), sealed.data() + crypto_secretbox_NONCEBYTES,
+          sealedLength - crypto_secretbox_NONCEBYTES, sealed.data(), key_.data()) != 0) {
     return std::nullopt;
   }
   std::u16string password = Utf8ToUtf16(plain);

@@ -9,7 +9,9 @@ namespace vellumite {
 
 namespace {
 
-QByteArray Bytes(std::string_view bytes) { return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+QByteArray Bytes(std::string_view bytes) {
+  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
 
 }  // namespace
 
@@ -40,7 +42,8 @@ std::optional<std::u16string> QtClipboard::PrivateCodes() {
 std::optional<std::u16string> QtClipboard::UnicodeText() {
   const QMimeData* data = Data();
   if (data == nullptr) return std::nullopt;
-  if (data->hasFormat(kUnicodeTextMimeType)) return QString::fromUtf8(data->data(kUnicodeTextMimeType)).toStdU16String();
+  if (data->hasFormat(kUnicodeTextMimeType))
+    return QString::fromUtf8(data->data(kUnicodeTextMimeType)).toStdU16String();
   if (data->hasText()) return data->text().toStdU16String();
   return std::nullopt;
 }

@@ -20,10 +20,10 @@ inline constexpr Colour kBlack = Rgb(0, 0, 0);
 inline constexpr Colour kWhite = Rgb(255, 255, 255);
 
 // 0xAARRGGBB with full alpha, the form of screen images and PNG writers.
-constexpr uint32_t ToArgb(Colour c) {
-  return 0xFF000000u | (RedOf(c) << 16) | (GreenOf(c) << 8) | BlueOf(c);
+constexpr uint32_t ToArgb(Colour c) { return 0xFF000000u | (RedOf(c) << 16) | (GreenOf(c) << 8) | BlueOf(c); }
+constexpr Colour FromArgb(uint32_t argb) {
+  return Rgb((argb >> 16) & 0xFFu, (argb >> 8) & 0xFFu, argb & 0xFFu);
 }
-constexpr Colour FromArgb(uint32_t argb) { return Rgb((argb >> 16) & 0xFFu, (argb >> 8) & 0xFFu, argb & 0xFFu); }
 
 // The colour a highlight of the given kind is exclusive-ored with: kinds 1
 // and 2 dark grey (the cell before an insertion point), 3 dark blue (the cell

@@ -45,7 +45,8 @@ void PixelBuffer::CopyFrom(const PixelBuffer& source, int32_t x, int32_t y, int3
   for (int32_t row = 0; row < copyHeight; ++row) {
     const int64_t targetRow = int64_t{y} + row;
     if (targetRow < 0 || targetRow >= height_) continue;
-    auto from = source.pixels_.begin() + static_cast<std::ptrdiff_t>(int64_t{row} * source.width_ + (left - x));
+    auto from =
+        source.pixels_.begin() + static_cast<std::ptrdiff_t>(int64_t{row} * source.width_ + (left - x));
     auto to = pixels_.begin() + static_cast<std::ptrdiff_t>(targetRow * width_ + left);
     std::copy(from, from + static_cast<std::ptrdiff_t>(right - left), to);
   }

@@ -11,7 +11,6 @@ RasterCanvas::RasterCanvas(FontSource& fonts, int32_t viewWidth, int32_t viewHei
   Resize(viewWidth, viewHeight);
 }
 
-
 void RasterCanvas::Resize(int32_t viewWidth, int32_t viewHeight) {
   viewWidth_ = std::max(viewWidth, 0);
   viewHeight_ = std::max(viewHeight, 0);
@@ -135,7 +134,8 @@ void RasterCanvas::BoldTextChar(int32_t x, int32_t y, int32_t size, char16_t cha
   DrawText(x, y, size, FontWeight::Bold, character);
 }
 
-const RasterCanvas::CachedText& RasterCanvas::CachedGlyph(int32_t size, FontWeight weight, char16_t character) {
+const RasterCanvas::CachedText& RasterCanvas::CachedGlyph(int32_t size, FontWeight weight,
+                                                          char16_t character) {
   const GlyphKey key{size, weight, character};
   auto found = glyphs_.find(key);
   if (found != glyphs_.end()) return found->second;

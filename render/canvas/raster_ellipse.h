@@ -27,8 +27,10 @@ void RasterEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom, int
     const long double ey = static_cast<long double>(2 * j + 1 - h) / static_cast<long double>(h);
     return ex * ex + ey * ey <= 1.0L;
   };
-  const int64_t j0 = std::max<int64_t>(0, -int64_t{top}), j1 = std::min<int64_t>(h, heightLimit - int64_t{top});
-  const int64_t i0 = std::max<int64_t>(0, -int64_t{left}), i1 = std::min<int64_t>(w, widthLimit - int64_t{left});
+  const int64_t j0 = std::max<int64_t>(0, -int64_t{top}),
+                j1 = std::min<int64_t>(h, heightLimit - int64_t{top});
+  const int64_t i0 = std::max<int64_t>(0, -int64_t{left}),
+                i1 = std::min<int64_t>(w, widthLimit - int64_t{left});
   for (int64_t j = j0; j < j1; ++j) {
     for (int64_t i = i0; i < i1; ++i) {
       if (!inside(i, j)) continue;

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <utility>
 
-
 namespace vellumite {
 
 // The steps i in [0, count) for which start + step * i lies in [0, limit).

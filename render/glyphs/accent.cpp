@@ -25,9 +25,8 @@ void BraceAccent(Canvas& canvas, const GlyphFrame& g, bool under) {
   const bool narrow = g.w <= 14;
   const int32_t peak = narrow ? 1 : 0;
   const int32_t rise = 2 - peak;
-  Point points[9] = {{g.x, 4},          {g.x + 2, 2},     {c - rise, 2},
-                     {c, peak},         {c + 1, peak},    {c + 1 + rise, 2},
-                     {g.r - 2, 2},      {g.r, 4},         {g.r + 1, 5}};
+  Point points[9] = {{g.x, 4},          {g.x + 2, 2}, {c - rise, 2}, {c, peak},   {c + 1, peak},
+                     {c + 1 + rise, 2}, {g.r - 2, 2}, {g.r, 4},      {g.r + 1, 5}};
   auto row = [&](int32_t offset) { return under ? g.y + 4 - offset : g.y + offset; };
   for (Point& p : points) p.y = row(p.y);
   canvas.Polyline(points, 9);
@@ -88,11 +87,10 @@ void WideTilde(Canvas& canvas, const GlyphFrame& g) {
     if (c > 1) c -= 1;
     const int32_t x1 = x + r + u + t;
     const int32_t x2 = x1 + c + t;
-    const Point points[] = {{x, low},          {x + r, low},           {x + r + 1, middle},
-                            {x + r + u, middle}, {x + r + u + 1, high},  {x1, high},
-                            {x1 + 1, middle},  {x1 + c, middle},       {x1 + c + 1, low},
-                            {x2, low},         {x2 + 1, middle},       {x2 + u, middle},
-                            {x2 + u + 1, high}, {x2 + u + r + 2, high}};
+    const Point points[] = {
+        {x, low},         {x + r, low},     {x + r + 1, middle}, {x + r + u, middle},   {x + r + u + 1, high},
+        {x1, high},       {x1 + 1, middle}, {x1 + c, middle},    {x1 + c + 1, low},     {x2, low},
+        {x2 + 1, middle}, {x2 + u, middle}, {x2 + u + 1, high},  {x2 + u + r + 2, high}};
     canvas.Polyline(points, 14);
   }
 }

@@ -50,10 +50,10 @@ void Parenthesis(Canvas& canvas, const GlyphFrame& g, bool left) {
 void Brace(Canvas& canvas, const GlyphFrame& g, bool left) {
   const Rows rows(g);
   const bool wide = g.h > 17;
-  const int32_t in = wide ? 3 : 2;             // stroke column, from the outer side
-  const int32_t hook = wide ? 2 : 1;           // hook length
+  const int32_t in = wide ? 3 : 2;    // stroke column, from the outer side
+  const int32_t hook = wide ? 2 : 1;  // hook length
   const int32_t outer = left ? g.x : g.r;
-  const int32_t dir = left ? 1 : -1;           // toward the inner side
+  const int32_t dir = left ? 1 : -1;  // toward the inner side
   const int32_t stroke = outer + dir * in;
   canvas.Line(stroke, rows.t + 1, stroke, rows.m);
   canvas.Line(stroke, rows.m + 1, stroke, rows.b - 1);

@@ -9,8 +9,8 @@ namespace {
 constexpr char16_t kDoubleStruck[] = u"kCNQRZ";
 
 void IntegralSign(Canvas& canvas, int32_t x, int32_t y, int32_t s) {
-  const Point points[] = {{x, y + s},         {x + 1, y + s},     {x + 2, y + s - 1},
-                          {x + 2, y + 2},     {x + 3, y + 1},     {x + 5, y + 1}};
+  const Point points[] = {{x, y + s},     {x + 1, y + s}, {x + 2, y + s - 1},
+                          {x + 2, y + 2}, {x + 3, y + 1}, {x + 5, y + 1}};
   canvas.Polyline(points, 6);
 }
 
@@ -33,9 +33,8 @@ void Sum(Canvas& canvas, const GlyphFrame& g) {
   const int32_t e = g.s % 2 == 0 ? 1 : 0;
   const int32_t D = g.s - e;  // the largest odd number not above s
   const int32_t d = g.x + g.s / 2 + 1 + (1 - e);
-  const Point points[] = {{d + 1, g.y + 2},         {d, g.y + 1},     {g.x, g.y + 1},
-                          {g.x + D / 2, g.y + D / 2 + 1}, {g.x, g.y + D}, {d, g.y + D},
-                          {d + 2, g.y + D - 2}};
+  const Point points[] = {{d + 1, g.y + 2}, {d, g.y + 1}, {g.x, g.y + 1},      {g.x + D / 2, g.y + D / 2 + 1},
+                          {g.x, g.y + D},   {d, g.y + D}, {d + 2, g.y + D - 2}};
   canvas.Polyline(points, 7);
 }
 

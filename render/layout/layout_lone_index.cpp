@@ -21,8 +21,12 @@ Box LayoutLoneIndex(Document& doc, int32_t size, int32_t end, bool upper) {
 
 }  // namespace
 
-Box LayoutUpperIndex(Document& doc, int32_t size, int32_t end) { return LayoutLoneIndex(doc, size, end, true); }
+Box LayoutUpperIndex(Document& doc, int32_t size, int32_t end) {
+  return LayoutLoneIndex(doc, size, end, true);
+}
 
-Box LayoutLowerIndex(Document& doc, int32_t size, int32_t end) { return LayoutLoneIndex(doc, size, end, false); }
+Box LayoutLowerIndex(Document& doc, int32_t size, int32_t end) {
+  return LayoutLoneIndex(doc, size, end, false);
+}
 
 }  // namespace vellumite

@@ -41,8 +41,7 @@ Box LayoutRoot(Document& doc, int32_t size, int32_t end) {
   StoreBox(cells[radicandClose + 2], Box{rx, radicand.box.y - 3, radicand.box.width, 0});
 
   const int32_t top = std::min(radicand.box.y - 3, index.box.y);
-  const Box box{penX, top, rx + radicand.box.width - penX,
-                radicand.box.y + radicand.box.height + 1 - top};
+  const Box box{penX, top, rx + radicand.box.width - penX, radicand.box.y + radicand.box.height + 1 - top};
   StoreBox(cells[open], box);
   StoreBox(cells[close], box);
   StoreBox(cells[index.opener], index.box);

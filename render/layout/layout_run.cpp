@@ -37,15 +37,24 @@ void ParkCell(Document& doc, Cell& cell) {
 
 Box LayoutStructure(Document& doc, CellCode code, int32_t size, int32_t end) {
   switch (code) {
-    case DecorOpen: return LayoutDecoration(doc, size, end);
-    case FractionOpen: return LayoutFraction(doc, size, end);
-    case RootOpen: return LayoutRoot(doc, size, end);
-    case IndicesOpen: return LayoutIndices(doc, size, end);
-    case BracketOpen: return LayoutBrackets(doc, size, end);
-    case MatrixOpen: return LayoutMatrix(doc, size, end);
-    case UpperIndexOpen: return LayoutUpperIndex(doc, size, end);
-    case LowerIndexOpen: return LayoutLowerIndex(doc, size, end);
-    default: break;
+    case DecorOpen:
+      return LayoutDecoration(doc, size, end);
+    case FractionOpen:
+      return LayoutFraction(doc, size, end);
+    case RootOpen:
+      return LayoutRoot(doc, size, end);
+    case IndicesOpen:
+      return LayoutIndices(doc, size, end);
+    case BracketOpen:
+      return LayoutBrackets(doc, size, end);
+    case MatrixOpen:
+      return LayoutMatrix(doc, size, end);
+    case UpperIndexOpen:
+      return LayoutUpperIndex(doc, size, end);
+    case LowerIndexOpen:
+      return LayoutLowerIndex(doc, size, end);
+    default:
+      break;
   }
   ParkCell(doc, LayoutCells(doc)[doc.layout.cellIndex]);
   ++doc.layout.cellIndex;
@@ -89,8 +98,8 @@ Box LayoutFlat(Document& doc, int32_t end, int32_t size) {
 Box LayoutRun(Document& doc, int32_t first, int32_t count, int32_t size) {
   std::vector<Cell>& cells = LayoutCells(doc);
   const int32_t penX = doc.layout.penX;
-  const int32_t end = static_cast<int32_t>(
-      std::clamp<int64_t>(int64_t{first} + std::max(count, 0), 0, cells.size()));
+  const int32_t end =
+      static_cast<int32_t>(std::clamp<int64_t>(int64_t{first} + std::max(count, 0), 0, cells.size()));
   doc.layout.cellIndex = std::max(first, 0);
   Box result;
   if (runNesting >= kMaxLayoutNesting) {

@@ -122,8 +122,10 @@ void RewrapLines(EditContext& ctx, uint32_t firstLine, uint32_t lineCount) {
   }
   if (lineCount == 0) return;
   const auto byLine = [](const VisualRow& row, uint64_t line) { return row.line < line; };
-  const size_t first = static_cast<size_t>(std::lower_bound(rows.begin(), rows.end(), uint64_t{firstLine}, byLine) - rows.begin());
-  const size_t last = static_cast<size_t>(std::lower_bound(rows.begin(), rows.end(), endLine, byLine) - rows.begin());
+  const size_t first = static_cast<size_t>(
+      std::lower_bound(rows.begin(), rows.end(), uint64_t{firstLine}, byLine) - rows.begin());
+  const size_t last =
+      static_cast<size_t>(std::lower_bound(rows.begin(), rows.end(), endLine, byLine) - rows.begin());
 
   int32_t before = 0;  // stacked height of the rows above the lines
   for (size_t r = 0; r < first; ++r) before += rows[r].height + 1;
@@ -140,7 +142,8 @@ void RewrapLines(EditContext& ctx, uint32_t firstLine, uint32_t lineCount) {
     total += row.height + 1;
   }
   const int32_t shift = (total - before) - oldHeight;
-  rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.begin() + static_cast<std::ptrdiff_t>(last));
+  rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(first),
+             rows.begin() + static_cast<std::ptrdiff_t>(last));
   rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(first), fresh.begin(), fresh.end());
   int32_t widest = 0;
   for (size_t r = 0; r < rows.size(); ++r) {

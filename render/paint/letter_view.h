@@ -34,11 +34,11 @@ struct Highlights {
   std::array<Box, 3> selection{};  // first row part, middle rows, last row part
   int32_t selectionCount = 0;
   bool selectionDrawn = false;
-  Box before;                      // caret neighbours: kinds 2 and 3
+  Box before;  // caret neighbours: kinds 2 and 3
   Box after;
   bool neighboursDrawn = false;
   Box caret;
-  Box hoverBefore;                 // hover: kinds 2, 3 and 5
+  Box hoverBefore;  // hover: kinds 2, 3 and 5
   Box hoverAfter;
   Box hoverPoint;
   bool hoverDrawn = false;
@@ -48,7 +48,7 @@ struct LetterView {
   EditContext* context = nullptr;
   int32_t hScroll = 0;
   int32_t vScroll = 0;
-  int32_t viewWidth = 0;   // the letter area's client size
+  int32_t viewWidth = 0;  // the letter area's client size
   int32_t viewHeight = 0;
   bool showEmptySlots = true;  // Placeholder cells drawn as boxes
   Highlights highlights;

@@ -64,7 +64,8 @@ void PaintCells(Canvas& canvas, const LetterView& view) {
   });
   ForVisibleCells(view, [&](const VisualRow& row, const Cell& cell) {
     if (cell.code > kLastOrdinary || cell.code == Placeholder)
-      PaintSpecialCell(canvas, cell, -view.hScroll - row.xStart, row.yOffset - view.vScroll, view.showEmptySlots);
+      PaintSpecialCell(canvas, cell, -view.hScroll - row.xStart, row.yOffset - view.vScroll,
+                       view.showEmptySlots);
   });
 }
 

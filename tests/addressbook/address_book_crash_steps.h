@@ -14,7 +14,9 @@
 
 namespace vellumite::crash_steps {
 
-inline std::u16string ContactEmail(uint32_t n) { return Utf8ToUtf16("contact" + std::to_string(n) + "@example.org"); }
+inline std::u16string ContactEmail(uint32_t n) {
+  return Utf8ToUtf16("contact" + std::to_string(n) + "@example.org");
+}
 
 // Opens the book `name` in `directory` (creating it when missing) as the
 // address book dialog does, appends contact n and saves. When this returns,
@@ -25,7 +27,8 @@ inline void AddContactAndSave(const std::string& directory, const std::string& n
   AddressRecord& record = book.NewRecord();
   record.SetDisplayName(Utf8ToUtf16("Contact " + std::to_string(n)));
   record.SetEmail(ContactEmail(n));
-  record.SetField(FieldGroup::Work, 14, std::u16string(200, u'x'));  // longer files widen the window for a kill
+  record.SetField(FieldGroup::Work, 14,
+                  std::u16string(200, u'x'));  // longer files widen the window for a kill
   record.SaveIfChanged();
 }
 

@@ -1,3 +1,5 @@
+#include "addressbook/address_book.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -5,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "addressbook/address_book.h"
 #include "address_book_crash_steps.h"
 #include "store/safe_write.h"
 #include "text/errors.h"
@@ -262,7 +263,8 @@ TEST_F(AddressBookTest, RefusesThe65536thLiveContact) {
 }
 
 TEST_F(AddressBookTest, InterruptedWriteOfAnEarlierRunIsRecovered) {
-  const std::u16string units = Units({kHeader, u"\x01", u"T", kZero, Record({u"L", u"F", u"M", u"V", u"v@x.org"})});
+  const std::u16string units =
+      Units({kHeader, u"\x01", u"T", kZero, Record({u"L", u"F", u"M", u"V", u"v@x.org"})});
   std::ofstream(FabPath() + "t", std::ios::binary) << Le(units);
   AddressBook book(Dir());
   book.Open("main");
@@ -303,8 +305,7 @@ const std::u16string kOne = Record({u"Lee", u"Ann", u"", u"Ann Lee", u"ann@x.org
 INSTANTIATE_TEST_SUITE_P(
     Rows, AddressBookFileRows,
     ::testing::Values(
-        FabRow{"Missing", "", true, std::nullopt},
-        FabRow{"Empty", "", false, std::nullopt},
+        FabRow{"Missing", "", true, std::nullopt}, FabRow{"Empty", "", false, std::nullopt},
         FabRow{"ThreeUnits", Le(u"FP\x01"), false, std::nullopt},
         FabRow{"SevenBytes", Le(u"FP\x01") + "x", false, std::nullopt},
         FabRow{"WrongSignature", Le(Units({u"FQ\x01", kZero, kZero, u"T", kZero})), false, std::nullopt},
@@ -313,7 +314,8 @@ INSTANTIATE_TEST_SUITE_P(
         FabRow{"HeaderOnly", Le(kHeader), false, std::nullopt},
         FabRow{"TitleWithoutItsZero", Le(Units({kHeader, kZero, u"Untitl"})), false, std::nullopt},
         FabRow{"CountWithoutRecords", Le(Units({kHeader, u"\x01", u"T", kZero})), false, std::nullopt},
-        FabRow{"CountLargerThanRecords", Le(Units({kHeader, u"\x02", u"T", kZero, kOne})), false, std::nullopt},
+        FabRow{"CountLargerThanRecords", Le(Units({kHeader, u"\x02", u"T", kZero, kOne})), false,
+               std::nullopt},
         FabRow{"HugeCount", Le(Units({kHeader, u"\xFFFF", u"T", kZero, kOne})), false, std::nullopt},
         FabRow{"RecordCutInsideAField", Le(Units({kHeader, u"\x01", u"T", kZero, kOne.substr(0, 40)})), false,
                std::nullopt},
@@ -322,7 +324,8 @@ INSTANTIATE_TEST_SUITE_P(
                std::nullopt},
         FabRow{"OddByteAfterAWholeFile", Le(Units({kHeader, u"\x01", u"T", kZero, kOne})) + "z", false, 1},
         FabRow{"MajorZeroAccepted", Le(Units({u"FP", kZero, u"\x07", u"\x01", u"T", kZero, kOne})), false, 1},
-        FabRow{"UnitsAfterTheRecordsIgnored", Le(Units({kHeader, u"\x01", u"T", kZero, kOne, u"junk"})), false, 1},
+        FabRow{"UnitsAfterTheRecordsIgnored", Le(Units({kHeader, u"\x01", u"T", kZero, kOne, u"junk"})),
+               false, 1},
         FabRow{"ZeroRecords", Le(Units({kHeader, kZero, kZero})), false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "addressbook/address_list.h"
+
+#include <gtest/gtest.h>
 
 namespace vellumite {
 namespace {
@@ -23,15 +23,15 @@ TEST_P(ParseAddressListTest, CutsAtSeparatorsOutsideCommentsAndQuotes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ParseAddressListTest,
-    ::testing::Values(
-        ListRow{"BlankPieceDropped", u"a@b.c, ,d@e.f;g@h.i", 3, u"a@b.c, d@e.f, g@h.i"},
-        ListRow{"CommaInCommentProtected", u"a@b.c (x, y), d@e.f", 2, u"a@b.c (x, y), d@e.f"},
-        ListRow{"CommaInQuotedNameProtected", u"\"Lee, Ann\" <a@b.c>, d@e.f", 2, u"\"Lee, Ann\" <a@b.c>, d@e.f"},
-        ListRow{"UnclosedQuoteProtectsNothing", u"\"Lee, a@b.c", 2, u"\"Lee\", a@b.c"},
-        ListRow{"NamesKept", u"\"Ann\" <a@b.c>; Bob <b@c.d>", 2, u"\"Ann\" <a@b.c>, \"Bob\" <b@c.d>"},
-        ListRow{"UnclosedCommentSwallowsRest", u"a@b.c (x, y; d@e.f", 1, u"a@b.c (x, y; d@e.f"},
-        ListRow{"Empty", u"", 0, u""},
-        ListRow{"OnlySeparators", u",;,", 0, u""}),
+    ::testing::Values(ListRow{"BlankPieceDropped", u"a@b.c, ,d@e.f;g@h.i", 3, u"a@b.c, d@e.f, g@h.i"},
+                      ListRow{"CommaInCommentProtected", u"a@b.c (x, y), d@e.f", 2, u"a@b.c (x, y), d@e.f"},
+                      ListRow{"CommaInQuotedNameProtected", u"\"Lee, Ann\" <a@b.c>, d@e.f", 2,
+                              u"\"Lee, Ann\" <a@b.c>, d@e.f"},
+                      ListRow{"UnclosedQuoteProtectsNothing", u"\"Lee, a@b.c", 2, u"\"Lee\", a@b.c"},
+                      ListRow{"NamesKept", u"\"Ann\" <a@b.c>; Bob <b@c.d>", 2,
+                              u"\"Ann\" <a@b.c>, \"Bob\" <b@c.d>"},
+                      ListRow{"UnclosedCommentSwallowsRest", u"a@b.c (x, y; d@e.f", 1, u"a@b.c (x, y; d@e.f"},
+                      ListRow{"Empty", u"", 0, u""}, ListRow{"OnlySeparators", u",;,", 0, u""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AddressList, EmptyListTextIsEmpty) {

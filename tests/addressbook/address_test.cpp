@@ -1,6 +1,7 @@
+#include "addressbook/address.h"
+
 #include <gtest/gtest.h>
 
-#include "addressbook/address.h"
 #include "addressbook/address_list.h"
 #include "text/utf.h"
 
@@ -45,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseRow{"CloserOnlyIsAllAddress", u"x> y", u"", u"x", u"x", false},
         ParseRow{"UnclosedAngleRunsToEnd", u"Bob <b@c.d  ", u"Bob", u"b@c.d", u"b@c.d", true},
         ParseRow{"UnclosedCommentRunsToEnd", u"b@c.d (open", u"", u"b@c.d (open", u"b@c.d ", true},
-        ParseRow{"NameRepeatingTheAddress", u"\"ann@x.org\" <ann@x.org>", u"ann@x.org", u"ann@x.org", u"ann@x.org", true},
+        ParseRow{"NameRepeatingTheAddress", u"\"ann@x.org\" <ann@x.org>", u"ann@x.org", u"ann@x.org",
+                 u"ann@x.org", true},
         ParseRow{"OnlyQuotedAtFallsBack", u"\"x y\"@b.c", u"x y", u"@b.c", u"@b.c", true},
         ParseRow{"QuoteBeforeAtEndsTheName", u"\"x\"@y.z", u"x", u"@y.z", u"@y.z", true},
         ParseRow{"DotOnlyFirstIsNotEnough", u".@bc", u"", u".@bc", u".@bc", false},
@@ -103,16 +105,15 @@ TEST_P(AddressKeyTest, SkipsCommentsAndQuotedParts) {
   EXPECT_EQ(AddressKey(record), GetParam().key);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, AddressKeyTest,
-    ::testing::Values(KeyRow{"Comment", u"a(x)@b.c", u"a@b.c"},
-                      KeyRow{"QuotedPart", u"\"x y\"@b.c", u"@b.c"},
-                      KeyRow{"CommentThenQuote", u"(c)\"q\"a@b.c", u"a@b.c"},
-                      // A second comment right after a skipped one is read as text.
-                      KeyRow{"TouchingComments", u"(a)(b)c@d.e", u"(b)c@d.e"},
-                      KeyRow{"UnclosedQuote", u"a\"b@c.d", u"a"},
-                      KeyRow{"Plain", u"a@b.c", u"a@b.c"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, AddressKeyTest,
+                         ::testing::Values(KeyRow{"Comment", u"a(x)@b.c", u"a@b.c"},
+                                           KeyRow{"QuotedPart", u"\"x y\"@b.c", u"@b.c"},
+                                           KeyRow{"CommentThenQuote", u"(c)\"q\"a@b.c", u"a@b.c"},
+                                           // A second comment right after a skipped one is read as text.
+                                           KeyRow{"TouchingComments", u"(a)(b)c@d.e", u"(b)c@d.e"},
+                                           KeyRow{"UnclosedQuote", u"a\"b@c.d", u"a"},
+                                           KeyRow{"Plain", u"a@b.c", u"a@b.c"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct PartRow {
   const char* name;

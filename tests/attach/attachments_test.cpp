@@ -1,3 +1,5 @@
+#include "attach/attachments.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -5,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "attach/attachments.h"
 #include "text/errors.h"
 #include "text/utf.h"
 
@@ -34,7 +35,8 @@ class AttachmentsTest : public ::testing::Test {
   // The names in `directory`, sorted.
   static std::vector<std::string> Names(const fs::path& directory) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(directory))
+      names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -139,19 +141,19 @@ TEST_P(HostileNameTest, StaysInsideTheDirectory) {
   EXPECT_EQ(Names(root_), std::vector<std::string>{"7"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, HostileNameTest,
-    ::testing::Values(HostileNameRow{"AbsolutePath", u"/etc/passwd", "passwd"},
-                      HostileNameRow{"DotDot", u"..", "attachment"},
-                      HostileNameRow{"Dot", u".", "attachment"},
-                      HostileNameRow{"ParentPath", u"../../x", "x"},
-                      HostileNameRow{"BackslashPath", u"..\\..\\win.ini", "win.ini"},
-                      HostileNameRow{"TrailingSlash", u"dir/", "attachment"},
-                      HostileNameRow{"DotDotAfterSlash", u"a/..", "attachment"},
-                      HostileNameRow{"ControlCharacters", u"a\nb\tc\x7f", "a_b_c_"},
-                      HostileNameRow{"Nul", std::u16string(u"a\0b", 3), "a_b"},
-                      HostileNameRow{"NonAscii", u"Bericht \u00FC\u20AC.pdf", "Bericht \xC3\xBC\xE2\x82\xAC.pdf"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, HostileNameTest,
+                         ::testing::Values(HostileNameRow{"AbsolutePath", u"/etc/passwd", "passwd"},
+                                           HostileNameRow{"DotDot", u"..", "attachment"},
+                                           HostileNameRow{"Dot", u".", "attachment"},
+                                           HostileNameRow{"ParentPath", u"../../x", "x"},
+                                           HostileNameRow{"BackslashPath", u"..\\..\\win.ini", "win.ini"},
+                                           HostileNameRow{"TrailingSlash", u"dir/", "attachment"},
+                                           HostileNameRow{"DotDotAfterSlash", u"a/..", "attachment"},
+                                           HostileNameRow{"ControlCharacters", u"a\nb\tc\x7f", "a_b_c_"},
+                                           HostileNameRow{"Nul", std::u16string(u"a\0b", 3), "a_b"},
+                                           HostileNameRow{"NonAscii", u"Bericht \u00FC\u20AC.pdf",
+                                                          "Bericht \xC3\xBC\xE2\x82\xAC.pdf"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AttachmentsTest, AddNeverWritesThroughALink) {
   fs::create_directories(dir_);
@@ -199,7 +201,10 @@ TEST_F(AttachmentsTest, SizeAndContentsOfMissingFileRaiseOpenError) {
   Attachment record(dir_ + "gone");
   for (int step = 0; step < 2; ++step) {
     try {
-      if (step == 0) AttachmentSize(record); else LoadContents(record);
+      if (step == 0)
+        AttachmentSize(record);
+      else
+        LoadContents(record);
       FAIL() << "no error raised";
     } catch (const SExceptionIO& e) {
       EXPECT_EQ(e.Code(), kErrorFileOpen);
@@ -243,7 +248,7 @@ TEST_F(AttachmentsTest, SaveCopyAs) {
   WriteFile(target, "older and longer content");
   SaveCopyAs(*record, target);
   EXPECT_EQ(ReadFile(target), "abc");
-  SaveCopyAs(*record, "");  // nothing
+  SaveCopyAs(*record, "");              // nothing
   SaveCopyAs(*record, record->Path());  // onto itself: nothing
   EXPECT_EQ(ReadFile(record->Path()), "abc");
   EXPECT_THROW(SaveCopyAs(*record, (root_ / "no-dir" / "x").string()), SExceptionIO);
@@ -267,14 +272,17 @@ INSTANTIATE_TEST_SUITE_P(Rows, FileNamePartTest,
                                            NameRow{"Slash", "/a/b/c.txt", "c.txt"},
                                            NameRow{"Backslash", "c:\\x\\y.doc", "y.doc"},
                                            NameRow{"Mixed", "a\\b/c", "c"},
-                                           NameRow{"TrailingSlash", "a/", ""},
-                                           NameRow{"Empty", "", ""}),
+                                           NameRow{"TrailingSlash", "a/", ""}, NameRow{"Empty", "", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AttachmentsTest, NarrowPathInTheEightBitSet) {
   Attachment record(Utf16ToUtf8(u"/m/7/Gr\u00FC\u00DFe \u20AC \u4E2D.txt"));
-  EXPECT_EQ(NarrowPath(record), "/m/7/Gr\xFC\xDF" "e \x80 ?.txt");
-  EXPECT_EQ(NarrowFileName(record), "Gr\xFC\xDF" "e \x80 ?.txt");
+  EXPECT_EQ(NarrowPath(record),
+            "/m/7/Gr\xFC\xDF"
+            "e \x80 ?.txt");
+  EXPECT_EQ(NarrowFileName(record),
+            "Gr\xFC\xDF"
+            "e \x80 ?.txt");
 }
 
 }  // namespace

@@ -130,7 +130,8 @@ TEST_P(Exchange, MarkersInPlainTextNeverBecomeStructure) {
 TEST_P(Exchange, BrokenPrivateBlockPastesRepaired) {
   // A fraction cut after its numerator, and a stray closer.
   ClipboardContent content;
-  content.codes = std::u16string{u'k', FormulaOpen, FractionOpen, NumeratorOpen, u'1', NumeratorClose, MatrixClose};
+  content.codes =
+      std::u16string{u'k', FormulaOpen, FractionOpen, NumeratorOpen, u'1', NumeratorClose, MatrixClose};
   Board().Put(content);
   auto target = LetterOf("");
   PasteClipboard(*target, Board());
@@ -151,7 +152,9 @@ TEST_P(Exchange, EmptyClipboardPastesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clipboards, Exchange, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Qt" : "InMemory"; });
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Qt" : "InMemory";
+                         });
 
 }  // namespace
 }  // namespace vellumite

@@ -1,3 +1,5 @@
+#include "platform/qt/qt_clipboard.h"
+
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -5,7 +7,6 @@
 #include <QMimeData>
 
 #include "document/edit/clipboard_exchange.h"
-#include "platform/qt/qt_clipboard.h"
 #include "tests/support/notation.h"
 
 namespace vellumite {
@@ -29,7 +30,8 @@ TEST(QtClipboard, CodesAndTextComeBackFromEveryFormat) {
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->text(), QString::fromUtf8("é $\\frac{1}{2}$"));
   EXPECT_EQ(data->data(kLaTeXMimeType), QByteArray("\xC3\xA9 $\\frac{1}{2}$"));
-  EXPECT_EQ(data->data(kPrivateMimeType).size(), static_cast<qsizetype>((Codes("é $(F(1|2))").size() + 1) * 2));
+  EXPECT_EQ(data->data(kPrivateMimeType).size(),
+            static_cast<qsizetype>((Codes("é $(F(1|2))").size() + 1) * 2));
   EXPECT_TRUE(data->data(kPrivateMimeType).endsWith(QByteArray(2, '\0')));
 }
 
@@ -59,7 +61,10 @@ TEST(QtClipboard, ReadsWhatOtherProgramsPut) {
 
   // A private block of odd length without its terminator, holding a stray
   // closer: the codes are read and repaired.
-  PutForeign({{kPrivateMimeType, QByteArray("a\0\x75\xEF" "b", 5)}, {"text/plain", QByteArray("fallback")}});
+  PutForeign({{kPrivateMimeType, QByteArray("a\0\x75\xEF"
+                                            "b",
+                                            5)},
+              {"text/plain", QByteArray("fallback")}});
   EXPECT_EQ(Notation(ReadClipboardCodes(clipboard)), "a");
 
   QGuiApplication::clipboard()->clear();

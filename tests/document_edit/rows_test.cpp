@@ -1,8 +1,9 @@
 // Movement by display rows, pages and mouse points, with the fixed font:
 // most characters are 8 pixels wide, a space 4, rows 16 high and 17 apart.
 
-#include "document/edit/new_letter.h"
 #include "document/edit/rows.h"
+
+#include "document/edit/new_letter.h"
 #include "document/edit/typing.h"
 #include "document/model/code_string.h"
 #include "tests/document_edit/script.h"
@@ -62,10 +63,12 @@ TEST(SetCursorAtRow, ClampsToTheLineAndTheLetter) {
 TEST(HitTest, FindsTheCellOfANumerator) {
   auto ctx = ContextOf("‸x$(F(a|b))");
   const auto& cells = ctx->Doc().lines[0].cells;
-  const auto numerator = std::find_if(cells.begin(), cells.end(), [](const Cell& c) { return c.code == u'a'; });
+  const auto numerator =
+      std::find_if(cells.begin(), cells.end(), [](const Cell& c) { return c.code == u'a'; });
   ASSERT_NE(numerator, cells.end());
   const VisualRow& row = ctx->rows[0];
-  HitTest(*ctx, numerator->x - row.xStart + numerator->width / 2, numerator->y + row.yOffset + numerator->height / 2);
+  HitTest(*ctx, numerator->x - row.xStart + numerator->width / 2,
+          numerator->y + row.yOffset + numerator->height / 2);
   EXPECT_EQ(MarkedNotation(*ctx), "x$(F(‸a|b))");
 }
 
@@ -143,7 +146,8 @@ TEST(DisplayRowBookkeeping, ABlockOfLinesIsOneLineAtATime) {
   RemoveLineRows(*one, 0);
   RemoveLineRows(*block, 0, 2);
   ASSERT_EQ(block->RowCount(), one->RowCount());
-  for (size_t i = 0; i < one->rows.size(); ++i) EXPECT_EQ(block->rows[i].line, one->rows[i].line) << "row " << i;
+  for (size_t i = 0; i < one->rows.size(); ++i)
+    EXPECT_EQ(block->rows[i].line, one->rows[i].line) << "row " << i;
 }
 
 std::string SixteenElements(const std::string& caretFirst) {

@@ -12,6 +12,7 @@
 #include "document/edit/extend.h"
 #include "document/edit/insert_codes.h"
 #include "document/edit/line_break.h"
+#include "document/edit/make_cell.h"
 #include "document/edit/matrix_menu.h"
 #include "document/edit/movement.h"
 #include "document/edit/new_letter.h"
@@ -19,7 +20,6 @@
 #include "document/edit/typing.h"
 #include "document/edit/undo_commands.h"
 #include "document/model/code_string.h"
-#include "document/edit/make_cell.h"
 #include "render/layout.h"
 #include "tests/support/notation.h"
 
@@ -67,15 +67,21 @@ Marked Parse(std::string_view marked) {
   Marked result;
   size_t caret = std::u16string::npos, first = std::u16string::npos, last = std::u16string::npos;
   for (char16_t code : raw) {
-    if (code == kCaretMark) caret = result.codes.size();
-    else if (code == kStartMark) first = result.codes.size();
-    else if (code == kEndMark) last = result.codes.size();
-    else result.codes.push_back(code);
+    if (code == kCaretMark)
+      caret = result.codes.size();
+    else if (code == kStartMark)
+      first = result.codes.size();
+    else if (code == kEndMark)
+      last = result.codes.size();
+    else
+      result.codes.push_back(code);
   }
   result.codes.push_back(LineEnd);
-  if (caret == std::u16string::npos) throw std::invalid_argument("no caret in \"" + std::string(marked) + "\"");
+  if (caret == std::u16string::npos)
+    throw std::invalid_argument("no caret in \"" + std::string(marked) + "\"");
   result.caret = PositionOf(result.codes, caret);
-  if ((first == std::u16string::npos) != (last == std::u16string::npos) || (first != std::u16string::npos && last <= first)) {
+  if ((first == std::u16string::npos) != (last == std::u16string::npos) ||
+      (first != std::u16string::npos && last <= first)) {
     throw std::invalid_argument("unpaired selection marks in \"" + std::string(marked) + "\"");
   }
   if (first != std::u16string::npos) {
@@ -114,12 +120,13 @@ Step Paste(std::string_view notation) {
 }
 
 Step ReplaceWith(char16_t code) {
-  return CommandStep("ReplaceAtCursor " + std::to_string(code), [code](EditContext& ctx) { ReplaceAtCursor(ctx, code); });
+  return CommandStep("ReplaceAtCursor " + std::to_string(code),
+                     [code](EditContext& ctx) { ReplaceAtCursor(ctx, code); });
 }
 
 Step Click(int x, int y) {
-  return Step{"Click " + std::to_string(x) + "," + std::to_string(y), [x, y](EditContext& ctx) { HitTest(ctx, x, y); },
-              false};
+  return Step{"Click " + std::to_string(x) + "," + std::to_string(y),
+              [x, y](EditContext& ctx) { HitTest(ctx, x, y); }, false};
 }
 
 Step AccentOver(char16_t accent) {
@@ -190,14 +197,15 @@ std::string MarkedNotation(const EditContext& ctx) {
   std::vector<Mark> marks;
   marks.push_back({FlatIndex(doc, Position{ctx.cursorLine, ctx.cursorColumn}), 1, kCaretMark});
   if (!doc.selection.Empty()) {
-    const Position first{static_cast<int32_t>(doc.selection.startLine), static_cast<int32_t>(doc.selection.startColumn)};
-    const Position last{static_cast<int32_t>(doc.selection.endLine), static_cast<int32_t>(doc.selection.endColumn)};
+    const Position first{static_cast<int32_t>(doc.selection.startLine),
+                         static_cast<int32_t>(doc.selection.startColumn)};
+    const Position last{static_cast<int32_t>(doc.selection.endLine),
+                        static_cast<int32_t>(doc.selection.endColumn)};
     marks.push_back({FlatIndex(doc, first), 2, kStartMark});
     marks.push_back({FlatIndex(doc, last) + 1, 0, kEndMark});
   }
-  std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) {
-    return a.at != b.at ? a.at > b.at : a.order > b.order;
-  });
+  std::sort(marks.begin(), marks.end(),
+            [](const Mark& a, const Mark& b) { return a.at != b.at ? a.at > b.at : a.order > b.order; });
   for (const Mark& mark : marks) codes.insert(std::min(mark.at, codes.size()), 1, mark.code);
   // The letter's last LineEnd is implied.
   const size_t last = codes.rfind(static_cast<char16_t>(LineEnd));
@@ -213,7 +221,8 @@ std::string BrokenRule(const EditContext& ctx) {
   const Document& doc = ctx.Doc();
   std::string why;
   if (!CheckInvariants(doc, &why)) return "invariant: " + why;
-  if (ctx.cursorLine < 0 || ctx.cursorLine >= static_cast<int32_t>(doc.LineCount())) return "cursor line outside";
+  if (ctx.cursorLine < 0 || ctx.cursorLine >= static_cast<int32_t>(doc.LineCount()))
+    return "cursor line outside";
   if (ctx.cursorColumn < 0 || ctx.cursorColumn >= static_cast<int32_t>(doc.lines[ctx.cursorLine].Count())) {
     return "cursor column outside";
   }
@@ -223,16 +232,18 @@ std::string BrokenRule(const EditContext& ctx) {
     if (s.startLine || s.startColumn || s.endLine || s.endColumn) return "empty selection with positions";
   } else {
     const Selection widened = WidenedSelection(doc, s);
-    if (widened.startLine != s.startLine || widened.startColumn != s.startColumn || widened.endLine != s.endLine ||
-        widened.endColumn != s.endColumn || widened.count != s.count) {
+    if (widened.startLine != s.startLine || widened.startColumn != s.startColumn ||
+        widened.endLine != s.endLine || widened.endColumn != s.endColumn || widened.count != s.count) {
       return "selection holds part of a structure";
     }
   }
   if (ctx.rows.empty()) return "no display rows";
   for (size_t i = 0; i < ctx.rows.size(); ++i) {
     const VisualRow& row = ctx.rows[i];
-    if (row.line >= doc.LineCount() || row.firstCell >= doc.lines[row.line].Count()) return "row outside the letter";
-    if (i > 0 && std::pair(ctx.rows[i - 1].line, ctx.rows[i - 1].firstCell) >= std::pair(row.line, row.firstCell)) {
+    if (row.line >= doc.LineCount() || row.firstCell >= doc.lines[row.line].Count())
+      return "row outside the letter";
+    if (i > 0 &&
+        std::pair(ctx.rows[i - 1].line, ctx.rows[i - 1].firstCell) >= std::pair(row.line, row.firstCell)) {
       return "rows out of order";
     }
   }
@@ -252,10 +263,11 @@ std::string BoxesDifferFromAFullLayout(const EditContext& ctx) {
       const Cell& a = ctx.Doc().lines[l].cells[i];
       const Cell& b = copy.lines[l].cells[i];
       if (a.x != b.x || a.y != b.y || a.width != b.width || a.height != b.height) {
-        return "box of cell " + std::to_string(i) + " of line " + std::to_string(l) + " differs from a full layout (" +
-               std::to_string(a.x) + "," + std::to_string(a.y) + "," + std::to_string(a.width) + "," +
-               std::to_string(a.height) + " against " + std::to_string(b.x) + "," + std::to_string(b.y) + "," +
-               std::to_string(b.width) + "," + std::to_string(b.height) + ")";
+        return "box of cell " + std::to_string(i) + " of line " + std::to_string(l) +
+               " differs from a full layout (" + std::to_string(a.x) + "," + std::to_string(a.y) + "," +
+               std::to_string(a.width) + "," + std::to_string(a.height) + " against " + std::to_string(b.x) +
+               "," + std::to_string(b.y) + "," + std::to_string(b.width) + "," + std::to_string(b.height) +
+               ")";
       }
     }
   }
@@ -278,7 +290,8 @@ std::string RowsDifferFromAFullWrap(EditContext& ctx) {
   return same ? std::string() : "rows differ from a full wrap";
 }
 
-void RunSteps(EditContext& ctx, const std::vector<Step>& steps, const std::string& scriptName, int layoutCheckEvery) {
+void RunSteps(EditContext& ctx, const std::vector<Step>& steps, const std::string& scriptName,
+              int layoutCheckEvery) {
   for (size_t i = 0; i < steps.size(); ++i) {
     const Step& step = steps[i];
     if (step.action) {
@@ -287,12 +300,13 @@ void RunSteps(EditContext& ctx, const std::vector<Step>& steps, const std::strin
       step.run(ctx);
     }
     std::string broken = BrokenRule(ctx);
-    const bool layoutCheck = (i + 1) % static_cast<size_t>(std::max(layoutCheckEvery, 1)) == 0 || i + 1 == steps.size();
+    const bool layoutCheck =
+        (i + 1) % static_cast<size_t>(std::max(layoutCheckEvery, 1)) == 0 || i + 1 == steps.size();
     if (broken.empty() && layoutCheck) broken = RowsDifferFromAFullWrap(ctx);
     if (broken.empty() && layoutCheck) broken = BoxesDifferFromAFullLayout(ctx);
     if (!broken.empty()) {
-      ADD_FAILURE() << scriptName << ": after step " << i + 1 << " (" << step.name << "): " << broken << " in \""
-                    << MarkedNotation(ctx) << "\"";
+      ADD_FAILURE() << scriptName << ": after step " << i + 1 << " (" << step.name << "): " << broken
+                    << " in \"" << MarkedNotation(ctx) << "\"";
       return;
     }
   }

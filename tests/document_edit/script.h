@@ -40,7 +40,9 @@ struct Step {
   bool action = false;  // a command: one undoable action
 };
 
-inline Step MoveStep(std::string name, void (*move)(EditContext&)) { return Step{std::move(name), move, false}; }
+inline Step MoveStep(std::string name, void (*move)(EditContext&)) {
+  return Step{std::move(name), move, false};
+}
 inline Step CommandStep(std::string name, std::function<void(EditContext&)> command) {
   return Step{std::move(name), std::move(command), true};
 }

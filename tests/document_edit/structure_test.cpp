@@ -75,7 +75,9 @@ std::string NestedFractions(int depth, const std::string& inner) {
 const Script kNestingBound[] = {
     {"FractionAtDepth31IsInserted", NestedFractions(31, "‸?"), {Frac}, NestedFractions(32, "‸?")},
     {"FractionAtDepth32IsRefused", NestedFractions(32, "‸?"), {Frac}, NestedFractions(32, "‸?")},
-    {"RootAroundASelectedFractionTooDeepIsRefusedUncut", NestedFractions(31, "«F(a|b)»‸"), {Root},
+    {"RootAroundASelectedFractionTooDeepIsRefusedUncut",
+     NestedFractions(31, "«F(a|b)»‸"),
+     {Root},
      NestedFractions(31, "«F(a|b)»‸")},
     {"PasteTooDeepIsRefused", NestedFractions(32, "‸?"), {Paste("F(1|2)")}, NestedFractions(32, "‸?")},
     {"PasteOfTextAtDepth32IsTyped", NestedFractions(32, "‸?"), {Paste("xy")}, NestedFractions(32, "xy‸")},

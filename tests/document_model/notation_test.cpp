@@ -35,58 +35,55 @@ TEST_P(NotationTable, ReadsAndWritesBack) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, NotationTable,
     testing::Values(
-        NotationRow{"PlainText", "ab c", U({'a', 'b', ' ', 'c'})},
-        NotationRow{"Greek", "αβ", U({945, 946})},
+        NotationRow{"PlainText", "ab c", U({'a', 'b', ' ', 'c'})}, NotationRow{"Greek", "αβ", U({945, 946})},
         NotationRow{"PlaceholderAndLineEnd", "?\nx", U({Placeholder, LineEnd, 'x'})},
         NotationRow{"CodeByNumber", "{60123}{10}", U({60123, 10})},
         NotationRow{"Escapes", "\\?\\{\\\\", U({'?', '{', '\\'})},
         NotationRow{"LetterBeforeParen", "\\F(x)", U({'F', '(', 'x', ')'})},
         NotationRow{"Zone", "$(x)", U({FormulaOpen, 'x', FormulaClose})},
         NotationRow{"Fraction", "F(?|?)",
-                    U({FractionOpen, NumeratorOpen, Placeholder, NumeratorClose, DenominatorOpen,
-                       Placeholder, DenominatorClose, Rule, FractionClose})},
+                    U({FractionOpen, NumeratorOpen, Placeholder, NumeratorClose, DenominatorOpen, Placeholder,
+                       DenominatorClose, Rule, FractionClose})},
         NotationRow{"Root", "R(?|x)",
-                    U({RootOpen, RootIndexOpen, Placeholder, RootIndexClose, RadicandOpen, 'x',
-                       RadicandClose, RadicalSign, Rule, RootClose})},
+                    U({RootOpen, RootIndexOpen, Placeholder, RootIndexClose, RadicandOpen, 'x', RadicandClose,
+                       RadicalSign, Rule, RootClose})},
         NotationRow{"Pair", "S(2|i)",
                     U({IndicesOpen, SuperscriptOpen, '2', SuperscriptClose, SubscriptOpen, 'i',
                        SubscriptClose, IndicesClose})},
         NotationRow{"LoneScripts", "^(2)_(i)",
                     U({UpperIndexOpen, '2', UpperIndexClose, LowerIndexOpen, 'i', LowerIndexClose})},
         NotationRow{"DecorationAccentAndContent", "D(:hat|x|y)",
-                    U({DecorOpen, AccentWideHatOver, BaseOpen, 'x', BaseClose, UnderOpen, 'y',
-                       UnderClose, DecorClose})},
+                    U({DecorOpen, AccentWideHatOver, BaseOpen, 'x', BaseClose, UnderOpen, 'y', UnderClose,
+                       DecorClose})},
         NotationRow{"DecorationUnderAccentOnly", "D(|x|:ubrace)",
                     U({DecorOpen, BaseOpen, 'x', BaseClose, AccentBraceUnder, DecorClose})},
         NotationRow{"Bracket", "B[(|)](a|b)",
-                    U({BracketOpen, DelimLeftParen, ElementOpen, 'a', ElementClose, DelimBar,
-                       ElementOpen, 'b', ElementClose, DelimRightParen, BracketClose})},
+                    U({BracketOpen, DelimLeftParen, ElementOpen, 'a', ElementClose, DelimBar, ElementOpen,
+                       'b', ElementClose, DelimRightParen, BracketClose})},
         NotationRow{"BracketSquareBeforeParen", "B[\\]((](x|y)",
-                    U({BracketOpen, DelimRightSquare, ElementOpen, 'x', ElementClose,
-                       DelimLeftParen, ElementOpen, 'y', ElementClose, DelimLeftParen, BracketClose})},
-        NotationRow{"MatrixByRows", "M[⌊.](a,b;c,d)",
-                    U({MatrixOpen, DelimLeftFloor, DelimEmpty, ColumnOpen, EntryOpen, 'a',
-                       EntryClose, EntryOpen, 'c', EntryClose, ColumnClose, ColumnOpen, EntryOpen,
-                       'b', EntryClose, EntryOpen, 'd', EntryClose, ColumnClose, MatrixClose})},
+                    U({BracketOpen, DelimRightSquare, ElementOpen, 'x', ElementClose, DelimLeftParen,
+                       ElementOpen, 'y', ElementClose, DelimLeftParen, BracketClose})},
+        NotationRow{
+            "MatrixByRows", "M[⌊.](a,b;c,d)",
+            U({MatrixOpen, DelimLeftFloor, DelimEmpty,  ColumnOpen, EntryOpen, 'a', EntryClose, EntryOpen,
+               'c',        EntryClose,     ColumnClose, ColumnOpen, EntryOpen, 'b', EntryClose, EntryOpen,
+               'd',        EntryClose,     ColumnClose, MatrixClose})},
         NotationRow{"SeparatorsEscapedInSlots", "F(a\\|b\\)|,)",
-                    U({FractionOpen, NumeratorOpen, 'a', '|', 'b', ')', NumeratorClose,
-                       DenominatorOpen, ',', DenominatorClose, Rule, FractionClose})},
+                    U({FractionOpen, NumeratorOpen, 'a', '|', 'b', ')', NumeratorClose, DenominatorOpen, ',',
+                       DenominatorClose, Rule, FractionClose})},
         NotationRow{"CommaEscapedInEntry", "M[()](\\,)",
-                    U({MatrixOpen, DelimLeftParen, DelimRightParen, ColumnOpen, EntryOpen, ',',
-                       EntryClose, ColumnClose, MatrixClose})},
-        NotationRow{"BrokenStructureByNumber", "{60401}{60402}x",
-                    U({FractionOpen, NumeratorOpen, 'x'})},
-        NotationRow{"NestedInZone", "$(F(S(2|?)|x))",
-                    U({FormulaOpen, FractionOpen, NumeratorOpen, IndicesOpen, SuperscriptOpen, '2',
-                       SuperscriptClose, SubscriptOpen, Placeholder, SubscriptClose, IndicesClose,
-                       NumeratorClose, DenominatorOpen, 'x', DenominatorClose, Rule, FractionClose,
-                       FormulaClose})},
+                    U({MatrixOpen, DelimLeftParen, DelimRightParen, ColumnOpen, EntryOpen, ',', EntryClose,
+                       ColumnClose, MatrixClose})},
+        NotationRow{"BrokenStructureByNumber", "{60401}{60402}x", U({FractionOpen, NumeratorOpen, 'x'})},
+        NotationRow{
+            "NestedInZone", "$(F(S(2|?)|x))",
+            U({FormulaOpen, FractionOpen, NumeratorOpen, IndicesOpen, SuperscriptOpen, '2', SuperscriptClose,
+               SubscriptOpen, Placeholder, SubscriptClose, IndicesClose, NumeratorClose, DenominatorOpen, 'x',
+               DenominatorClose, Rule, FractionClose, FormulaClose})},
         NotationRow{"LoneSurrogate", "{55296}a", U({0xD800, 'a'})}),
     [](const testing::TestParamInfo<NotationRow>& info) { return info.param.name; });
 
-TEST(Notation, BalancedParenthesesInASlotAreText) {
-  EXPECT_EQ(Codes("F(f(x)|2)"), Codes("F(f\\(x\\)|2)"));
-}
+TEST(Notation, BalancedParenthesesInASlotAreText) { EXPECT_EQ(Codes("F(f(x)|2)"), Codes("F(f\\(x\\)|2)")); }
 
 TEST(Notation, LetterEndsLikeACodeString) {
   EXPECT_EQ(Letter("x"), U({'x', LineEnd, 0}));
@@ -99,8 +96,8 @@ TEST(Notation, BadNotationIsReported) {
 }
 
 TEST(Notation, EveryCodeStringWritesBack) {
-  const std::u16string odd = U({MatrixOpen, DelimBar, ColumnOpen, EntryOpen, 'a', EntryClose,
-                                ColumnClose, DecorOpen, OverOpen, OverClose, BaseOpen, 0, LineEnd});
+  const std::u16string odd = U({MatrixOpen, DelimBar, ColumnOpen, EntryOpen, 'a', EntryClose, ColumnClose,
+                                DecorOpen, OverOpen, OverClose, BaseOpen, 0, LineEnd});
   EXPECT_EQ(Codes(Notation(odd)), odd);
 }
 
@@ -144,13 +141,56 @@ TEST(Notation, DeeperNestingIsBounded) {
 
 // Random runs of markers, delimiters and the notation's own characters.
 TEST(Notation, RandomCodeStringsWriteBack) {
-  const std::u16string alphabet =
-      U({'a', 'F', 'B', '$', '(', ')', '[', ']', '|', ',', ';', ':', '\\', '?', '{', '}', 0,
-         Placeholder, LineEnd, 10, 0xD800, 0xDC00, FormulaOpen, FormulaClose, FractionOpen,
-         NumeratorOpen, NumeratorClose, DenominatorOpen, DenominatorClose, Rule, FractionClose,
-         BracketOpen, ElementOpen, ElementClose, BracketClose, DelimLeftParen, DelimRightSquare,
-         MatrixOpen, ColumnOpen, EntryOpen, EntryClose, ColumnClose, MatrixClose, DecorOpen,
-         OverOpen, OverClose, BaseOpen, BaseClose, DecorClose, AccentWideHatOver});
+  const std::u16string alphabet = U({'a',
+                                     'F',
+                                     'B',
+                                     '$',
+                                     '(',
+                                     ')',
+                                     '[',
+                                     ']',
+                                     '|',
+                                     ',',
+                                     ';',
+                                     ':',
+                                     '\\',
+                                     '?',
+                                     '{',
+                                     '}',
+                                     0,
+                                     Placeholder,
+                                     LineEnd,
+                                     10,
+                                     0xD800,
+                                     0xDC00,
+                                     FormulaOpen,
+                                     FormulaClose,
+                                     FractionOpen,
+                                     NumeratorOpen,
+                                     NumeratorClose,
+                                     DenominatorOpen,
+                                     DenominatorClose,
+                                     Rule,
+                                     FractionClose,
+                                     BracketOpen,
+                                     ElementOpen,
+                                     ElementClose,
+                                     BracketClose,
+                                     DelimLeftParen,
+                                     DelimRightSquare,
+                                     MatrixOpen,
+                                     ColumnOpen,
+                                     EntryOpen,
+                                     EntryClose,
+                                     ColumnClose,
+                                     MatrixClose,
+                                     DecorOpen,
+                                     OverOpen,
+                                     OverClose,
+                                     BaseOpen,
+                                     BaseClose,
+                                     DecorClose,
+                                     AccentWideHatOver});
   std::mt19937 random(7);
   for (int round = 0; round < 3000; ++round) {
     std::u16string codes(random() % 40, u'a');

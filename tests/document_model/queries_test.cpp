@@ -50,24 +50,23 @@ TEST_P(IsInFormulaTable, Answers) {
   EXPECT_EQ(IsInFormula(*doc, 0, row.index), row.expected) << Notation(CodeString(*doc));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Positions, IsInFormulaTable,
-    testing::Values(PositionRow{"ColumnZeroOfAFormula", "$(x)y", 0, false},
-                    PositionRow{"InsideNearTheStart", "$(x)yyyyyy", 1, true},
-                    PositionRow{"OnTheClose", "$(x)y", 2, true},
-                    PositionRow{"OnTheOpen", "a$(x)", 1, false},
-                    PositionRow{"AfterTheZone", "$(x)yyyyyy", 4, false},
-                    PositionRow{"InsideNearTheEnd", "abcdefg$(xy)", 9, true},
-                    PositionRow{"PlainTextNearTheEnd", "abcdefg$(x)yz", 11, false},
-                    PositionRow{"BetweenTwoZones", "$(x)y$(z)", 4, false},
-                    PositionRow{"OnTheLineEnd", "ab", 2, false}),
-    [](const testing::TestParamInfo<PositionRow>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Positions, IsInFormulaTable,
+                         testing::Values(PositionRow{"ColumnZeroOfAFormula", "$(x)y", 0, false},
+                                         PositionRow{"InsideNearTheStart", "$(x)yyyyyy", 1, true},
+                                         PositionRow{"OnTheClose", "$(x)y", 2, true},
+                                         PositionRow{"OnTheOpen", "a$(x)", 1, false},
+                                         PositionRow{"AfterTheZone", "$(x)yyyyyy", 4, false},
+                                         PositionRow{"InsideNearTheEnd", "abcdefg$(xy)", 9, true},
+                                         PositionRow{"PlainTextNearTheEnd", "abcdefg$(x)yz", 11, false},
+                                         PositionRow{"BetweenTwoZones", "$(x)y$(z)", 4, false},
+                                         PositionRow{"OnTheLineEnd", "ab", 2, false}),
+                         [](const testing::TestParamInfo<PositionRow>& info) { return info.param.name; });
 
 TEST(IsFrameDelimiter, FramesButNotContent) {
   auto doc = DocOf("$(B[(|)](a|{60212})M[⌊⌋](x))");
   const int32_t bracketOpen = IndexOf(*doc, 0, BracketOpen);
-  EXPECT_TRUE(IsFrameDelimiter(*doc, 0, bracketOpen + 1));            // left delimiter
-  EXPECT_TRUE(IsFrameDelimiter(*doc, 0, IndexOf(*doc, 0, DelimBar)));  // separator
+  EXPECT_TRUE(IsFrameDelimiter(*doc, 0, bracketOpen + 1));                       // left delimiter
+  EXPECT_TRUE(IsFrameDelimiter(*doc, 0, IndexOf(*doc, 0, DelimBar)));            // separator
   EXPECT_FALSE(IsFrameDelimiter(*doc, 0, IndexOf(*doc, 0, DelimLeftParen, 1)));  // typed in a slot
   EXPECT_TRUE(IsFrameDelimiter(*doc, 0, IndexOf(*doc, 0, DelimRightParen)));
   EXPECT_TRUE(IsFrameDelimiter(*doc, 0, IndexOf(*doc, 0, DelimLeftFloor)));
@@ -119,11 +118,11 @@ TEST(Enclosing, DecorationsMatricesAndBracketElements) {
 }
 
 TEST(IsCursorStop, ByCode) {
-  for (CellCode c : {LineEnd, Placeholder, CellCode{'a'}, CellCode{60000}, CellCode{60150},
-                     DelimEmpty, BracketOpen, FormulaOpen, ElementClose, EntryClose, FormulaClose})
+  for (CellCode c : {LineEnd, Placeholder, CellCode{'a'}, CellCode{60000}, CellCode{60150}, DelimEmpty,
+                     BracketOpen, FormulaOpen, ElementClose, EntryClose, FormulaClose})
     EXPECT_TRUE(IsCursorStop(c)) << c;
-  for (CellCode c : {FractionClose, DecorOpen, NumeratorOpen, ColumnOpen, ColumnClose, BaseOpen,
-                     BaseClose, RadicalSign, Rule, AccentWideHatOver, MatrixClose})
+  for (CellCode c : {FractionClose, DecorOpen, NumeratorOpen, ColumnOpen, ColumnClose, BaseOpen, BaseClose,
+                     RadicalSign, Rule, AccentWideHatOver, MatrixClose})
     EXPECT_FALSE(IsCursorStop(c)) << c;
 }
 

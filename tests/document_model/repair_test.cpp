@@ -80,21 +80,19 @@ TEST_P(RepairTable, LoadsToTheGrammar) {
 
 INSTANTIATE_TEST_SUITE_P(
     WellFormed, RepairTable,
-    testing::Values(
-        RepairRow{"PlainLines", "ab\ncd\n\nx", nullptr},
-        RepairRow{"EveryStructure",
-                  "$(F(a|b)R(?|x)S(2|i)^(n)_(k)D(:hat|x|)D(a|b|c)D(|x|:ubrace)B[(|)](a|b)"
-                  "M[()](a,b;c,d))",
-                  nullptr},
-        RepairRow{"NestedStructures", "$(F(R(S(1|2)|B[{}](M[||](F(a|b))))|c))", nullptr},
-        RepairRow{"EmptyZoneAndAdjacentZones", "$()x$(a)$(b)", nullptr},
-        RepairRow{"SymbolOutsideAZone", "{60150}x{60101}", nullptr},
-        RepairRow{"DelimiterAsContent", "{60212}$(F({60212}|x))", nullptr},
-        RepairRow{"PlaceholderAsText", "?a?", nullptr},
-        RepairRow{"SurrogatePair", "𝑥", nullptr},
-        RepairRow{"LoneSurrogateIsACharacter", "{55296}a{57343}", nullptr},
-        RepairRow{"ControlCharacters", "{13}{10}{9}", nullptr},
-        RepairRow{"PlaceholderBesideTextInASlot", "$(F(?a|b))", nullptr}),
+    testing::Values(RepairRow{"PlainLines", "ab\ncd\n\nx", nullptr},
+                    RepairRow{"EveryStructure",
+                              "$(F(a|b)R(?|x)S(2|i)^(n)_(k)D(:hat|x|)D(a|b|c)D(|x|:ubrace)B[(|)](a|b)"
+                              "M[()](a,b;c,d))",
+                              nullptr},
+                    RepairRow{"NestedStructures", "$(F(R(S(1|2)|B[{}](M[||](F(a|b))))|c))", nullptr},
+                    RepairRow{"EmptyZoneAndAdjacentZones", "$()x$(a)$(b)", nullptr},
+                    RepairRow{"SymbolOutsideAZone", "{60150}x{60101}", nullptr},
+                    RepairRow{"DelimiterAsContent", "{60212}$(F({60212}|x))", nullptr},
+                    RepairRow{"PlaceholderAsText", "?a?", nullptr}, RepairRow{"SurrogatePair", "𝑥", nullptr},
+                    RepairRow{"LoneSurrogateIsACharacter", "{55296}a{57343}", nullptr},
+                    RepairRow{"ControlCharacters", "{13}{10}{9}", nullptr},
+                    RepairRow{"PlaceholderBesideTextInASlot", "$(F(?a|b))", nullptr}),
     [](const testing::TestParamInfo<RepairRow>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,30 +100,26 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RepairRow{"CloserWithoutOpener", "a{61401}b$(x{61402})", "ab$(x)"},
         RepairRow{"CrossedMarkers", "{60502}{60401}{60402}x{61502}{61403}", "$(F(x|?))"},
-        RepairRow{"CrossedSlots", "$({60401}{60402}a{60403}b{61402}{61403}{61401})",
-                  "$(F(ab|?))"},
+        RepairRow{"CrossedSlots", "$({60401}{60402}a{60403}b{61402}{61403}{61401})", "$(F(ab|?))"},
         RepairRow{"StructureCrossingALineEnd", "$(F(a\nb|c))", "$(F(a|?))\nbc"},
         RepairRow{"RaggedMatrix", "$(M[()](a,b;c))", "$(M[()](a,b;c,?))"},
         RepairRow{"MatrixColumnWithoutEntries", "$({60431}{60212}{60213}{60432}{61432}{61431})",
                   "$(M[()](?))"},
         RepairRow{"MatrixWithoutDelimitersOrColumns", "$({60431}x{61431})", "$(M[..](x))"},
         RepairRow{"MatrixLooseContentJoinsTheEntryBefore",
-                  "$({60431}{60212}{60213}{60432}{60433}a{61433}b{61432}c{61431})",
-                  "$(M[()](abc))"},
+                  "$({60431}{60212}{60213}{60432}{60433}a{61433}b{61432}c{61431})", "$(M[()](abc))"},
         RepairRow{"EmptySlots", "$(F(|x)^()B[()]())", "$(F(?|x)^(?)B[()](?))"},
-        RepairRow{"FractionWithoutRule", "$({60401}{60402}a{61402}{60403}b{61403}{61401})",
-                  "$(F(a|b))"},
+        RepairRow{"FractionWithoutRule", "$({60401}{60402}a{61402}{60403}b{61403}{61401})", "$(F(a|b))"},
         RepairRow{"RootWithoutItsMarks", "$({60411}{60413}x{61413}{61411})", "$(R(?|x))"},
         RepairRow{"RootLooseContentIsTheRadicand", "$({60411}x{61411})", "$(R(?|x))"},
         RepairRow{"DrawnMarksOutOfPlace", "a{60415}{60414}b$({60415}c)", "ab$(c)"},
         RepairRow{"AccentOutOfPlace", "{60366}$(x{60366})", "$(x)"},
-        RepairRow{"DecorationWithTwoOverAccents",
-                  "$({60351}{60366}{60367}{60353}x{61353}{61351})", "$(D(:hat|x|))"},
-        RepairRow{"DecorationEmptyOverPart", "$({60351}{60352}{61352}{60353}x{61353}{61351})",
-                  "$(D(?|x|))"},
+        RepairRow{"DecorationWithTwoOverAccents", "$({60351}{60366}{60367}{60353}x{61353}{61351})",
+                  "$(D(:hat|x|))"},
+        RepairRow{"DecorationEmptyOverPart", "$({60351}{60352}{61352}{60353}x{61353}{61351})", "$(D(?|x|))"},
         RepairRow{"DecorationWithoutBase", "$({60351}{60366}{61351})", "$(D(:hat|?|))"},
-        RepairRow{"DecorationPartsOutOfOrder",
-                  "$({60351}{60353}x{61353}{60352}o{61352}{61351})", "$(D(o|x|))"},
+        RepairRow{"DecorationPartsOutOfOrder", "$({60351}{60353}x{61353}{60352}o{61352}{61351})",
+                  "$(D(o|x|))"},
         RepairRow{"BracketWithoutDelimiters", "$({60301}{60302}x{61302}{61301})", "$(B[..](x))"},
         RepairRow{"BracketWithoutElements", "$({60301}{60212}{60213}{61301})", "$(B[()](?))"},
         RepairRow{"BracketLooseContentFormsAnElement", "$({60301}{60212}x{60214}y{60213}{61301})",
@@ -138,16 +132,16 @@ INSTANTIATE_TEST_SUITE_P(
         RepairRow{"UnclosedFraction", "{60502}{60401}{60402}ab", "$(F(ab|?))"},
         RepairRow{"PartsOutOfPlace", "a{60402}b{61402}c$({60433}x{61433})", "abc$(x)"},
         RepairRow{"CodeZeroInside", "ab{0}cd\nef", "ab"},
-        RepairRow{"CodesOfNoClass",
-                  "a{60050}{60200}{60250}{60305}{61305}{60600}{61600}{63000}{65535}b", "ab"},
+        RepairRow{"CodesOfNoClass", "a{60050}{60200}{60250}{60305}{61305}{60600}{61600}{63000}{65535}b",
+                  "ab"},
         RepairRow{"EmptyLinesKept", "\n\n", "\n"},
         RepairRow{"LastLineKeepingNothingVanishes", "x\n{61403}{60414}", "x"}),
     [](const testing::TestParamInfo<RepairRow>& info) { return info.param.name; });
 
 // A stored body cut short anywhere still loads soundly.
 TEST(RepairTruncated, EveryPrefixOfALetterLoads) {
-  const std::u16string letter = Letter(
-      "Dear $(F(a|S(2|i))R(?|x)D(:hat|y|:ubar)B[(|)](a|b)M[()](1,2;3,4))\nbye $(^(n)_(k))");
+  const std::u16string letter =
+      Letter("Dear $(F(a|S(2|i))R(?|x)D(:hat|y|:ubar)B[(|)](a|b)M[()](1,2;3,4))\nbye $(^(n)_(k))");
   for (size_t cut = 0; cut <= letter.size(); ++cut) {
     Document doc;
     ExpectSoundLoad(std::u16string_view(letter).substr(0, cut), doc);
@@ -202,14 +196,13 @@ TEST(RepairLarge, OneMegabyteSingleLine) {
 TEST(RepairLarge, ThousandDeepNestingIsFlattened) {
   const std::u16string open = Codes("{60401}{60402}");
   const std::u16string close = Codes("{61402}{60403}?{61403}{60415}{61401}");
-  const std::u16string line = Codes("{60502}") + Repeat(open, 1000) + u"x" + Repeat(close, 1000) +
-                              Codes("{61502}");
+  const std::u16string line =
+      Codes("{60502}") + Repeat(open, 1000) + u"x" + Repeat(close, 1000) + Codes("{61502}");
   Document doc;
   ExpectSoundLoad(line, doc);
   // The outer 32 fractions stay; the ones inside are taken apart.
   const auto& cells = doc.lines[0].cells;
-  EXPECT_EQ(std::count_if(cells.begin(), cells.end(),
-                          [](const Cell& c) { return c.code == FractionOpen; }),
+  EXPECT_EQ(std::count_if(cells.begin(), cells.end(), [](const Cell& c) { return c.code == FractionOpen; }),
             kMaxNesting);
 }
 
@@ -250,16 +243,16 @@ TEST(RepairLarge, HalfAMillionUnclosedOpenersAndStrayClosers) {
 // comes in, the loaded letter keeps every invariant and loading it again
 // changes nothing.
 TEST(RepairRandom, AnyCodesLoadSoundly) {
-  std::vector<CellCode> alphabet = {'a', 'b', Placeholder, LineEnd, 0, 60150, 60050, 60200, 60250,
-                                    60305, 61305, 63000, 0xD800, 0xDC00};
+  std::vector<CellCode> alphabet = {'a',   'b',   Placeholder, LineEnd, 0,     60150,  60050,
+                                    60200, 60250, 60305,       61305,   63000, 0xD800, 0xDC00};
   for (CellCode c = kFirstOpener; c <= kLastOpener; ++c) {
     if (IsUsedOpener(c)) {
       for (int i = 0; i < 3; ++i) alphabet.push_back(c);
       for (int i = 0; i < 3; ++i) alphabet.push_back(CloserOf(c));
     }
   }
-  for (CellCode c : {RadicalSign, Rule, AccentWideHatOver, AccentBraceUnder, DelimLeftParen,
-                     DelimRightParen, DelimBar, DelimEmpty})
+  for (CellCode c : {RadicalSign, Rule, AccentWideHatOver, AccentBraceUnder, DelimLeftParen, DelimRightParen,
+                     DelimBar, DelimEmpty})
     for (int i = 0; i < 4; ++i) alphabet.push_back(c);
   std::mt19937 random(20261218);
   std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);

@@ -1,9 +1,8 @@
-#include "document/model/primitives.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
+#include "document/model/primitives.h"
 #include "tests/document_model/model_fixture.h"
 
 namespace vellumite {

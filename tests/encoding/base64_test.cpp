@@ -19,8 +19,12 @@ struct Vector {
 
 // The test vectors of the base64 standard (RFC 4648, section 10).
 const std::vector<Vector> kPublished = {
-    {"Empty", "", ""},        {"F", "f", "Zg=="},           {"Fo", "fo", "Zm8="},
-    {"Foo", "foo", "Zm9v"},   {"Foob", "foob", "Zm9vYg=="}, {"Fooba", "fooba", "Zm9vYmE="},
+    {"Empty", "", ""},
+    {"F", "f", "Zg=="},
+    {"Fo", "fo", "Zm8="},
+    {"Foo", "foo", "Zm9v"},
+    {"Foob", "foob", "Zm9vYg=="},
+    {"Fooba", "fooba", "Zm9vYmE="},
     {"Foobar", "foobar", "Zm9vYmFy"},
 };
 
@@ -60,20 +64,21 @@ TEST_P(DecodeBase64Table, Decodes) {
   EXPECT_LE(decoded.size(), DecodeBase64Length(row.encoded.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, DecodeBase64Table,
-    ::testing::Values(DecodeRow{"OnePad", "QQ==", "A"}, DecodeRow{"TwoPads", "QUI=", "AB"},
-                      DecodeRow{"LineBreaksSkipped", "Zm\r\n9v\nYmFy\r\n", "foobar"},
-                      DecodeRow{"OutsideAlphabetCountsAsZero", "Zm9v!!!!", "foo\0\0\0"s},
-                      DecodeRow{"StopsAtTheZero", "Zm9v\0Zm9v"s, "foo"},
-                      DecodeRow{"CutAfterThreeCharacters", "Zm9vYmE", "fooba"},
-                      DecodeRow{"CutAfterTwoCharacters", "Zm9vYg", "foob"},
-                      DecodeRow{"CutAfterOneCharacter", "Zm9vY", "foo"},
-                      DecodeRow{"CutPaddedGroup", "Zg=", "f"}, DecodeRow{"LoneEquals", "=", ""},
-                      DecodeRow{"EqualsAtTheVeryEnd", "Zm9v=", "foo"},
-                      DecodeRow{"GroupsAfterPadding", "Zg==Zg==", "ff"},
-                      DecodeRow{"OnlyLineBreaks", "\r\n\r\n", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, DecodeBase64Table,
+                         ::testing::Values(DecodeRow{"OnePad", "QQ==", "A"},
+                                           DecodeRow{"TwoPads", "QUI=", "AB"},
+                                           DecodeRow{"LineBreaksSkipped", "Zm\r\n9v\nYmFy\r\n", "foobar"},
+                                           DecodeRow{"OutsideAlphabetCountsAsZero", "Zm9v!!!!", "foo\0\0\0"s},
+                                           DecodeRow{"StopsAtTheZero", "Zm9v\0Zm9v"s, "foo"},
+                                           DecodeRow{"CutAfterThreeCharacters", "Zm9vYmE", "fooba"},
+                                           DecodeRow{"CutAfterTwoCharacters", "Zm9vYg", "foob"},
+                                           DecodeRow{"CutAfterOneCharacter", "Zm9vY", "foo"},
+                                           DecodeRow{"CutPaddedGroup", "Zg=", "f"},
+                                           DecodeRow{"LoneEquals", "=", ""},
+                                           DecodeRow{"EqualsAtTheVeryEnd", "Zm9v=", "foo"},
+                                           DecodeRow{"GroupsAfterPadding", "Zg==Zg==", "ff"},
+                                           DecodeRow{"OnlyLineBreaks", "\r\n\r\n", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Base64, DecodeLengthIsTheExactWorstCase) {
   for (size_t n = 0; n < 64; ++n) {
@@ -102,18 +107,20 @@ TEST_P(DecodeBase64BoundedTable, Decodes) {
   std::vector<char> buffer(row.capacity + 4, '#');
   const size_t written = DecodeBase64Bounded(std::span<char>(buffer.data(), row.capacity), row.encoded);
   EXPECT_EQ(std::string(buffer.data(), written), row.expected);
-  for (size_t k = row.capacity; k < buffer.size(); ++k) EXPECT_EQ(buffer[k], '#') << "written past the capacity";
+  for (size_t k = row.capacity; k < buffer.size(); ++k)
+    EXPECT_EQ(buffer[k], '#') << "written past the capacity";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, DecodeBase64BoundedTable,
-    ::testing::Values(BoundedRow{"Whole", 10, "Zm9vYmFy", "foobar"}, BoundedRow{"CapacityRespected", 2, "Zm9vYmFy", "fo"},
-                      BoundedRow{"ZeroCapacity", 0, "Zm9v", ""}, BoundedRow{"StopsAtPadding", 10, "Zg==Zm9v", "f"},
-                      BoundedRow{"StopsOutsideAlphabet", 10, "Zm9v*Zm9v", "foo"},
-                      BoundedRow{"StopsAtTheZero", 10, "Zm9v\0Zm9v"s, "foo"},
-                      BoundedRow{"BytesAsSoonAsComplete", 10, "Zm9", "fo"},
-                      BoundedRow{"LineBreaksSkipped", 10, "Zm\r\n9v", "foo"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, DecodeBase64BoundedTable,
+                         ::testing::Values(BoundedRow{"Whole", 10, "Zm9vYmFy", "foobar"},
+                                           BoundedRow{"CapacityRespected", 2, "Zm9vYmFy", "fo"},
+                                           BoundedRow{"ZeroCapacity", 0, "Zm9v", ""},
+                                           BoundedRow{"StopsAtPadding", 10, "Zg==Zm9v", "f"},
+                                           BoundedRow{"StopsOutsideAlphabet", 10, "Zm9v*Zm9v", "foo"},
+                                           BoundedRow{"StopsAtTheZero", 10, "Zm9v\0Zm9v"s, "foo"},
+                                           BoundedRow{"BytesAsSoonAsComplete", 10, "Zm9", "fo"},
+                                           BoundedRow{"LineBreaksSkipped", 10, "Zm\r\n9v", "foo"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Base64, LinesOfSeventyTwo) {
   const std::string bytes(100, 'x');

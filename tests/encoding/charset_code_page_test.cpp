@@ -20,10 +20,11 @@ TEST_P(CharsetCodePageTable, LooksUp) { EXPECT_EQ(CharsetCodePage(GetParam().cha
 INSTANTIATE_TEST_SUITE_P(
     Rows, CharsetCodePageTable,
     ::testing::Values(Row{"Iso88591", "ISO-8859-1", 1252}, Row{"IsoUnderscore", "iso_8859-1", 1252},
-                      Row{"Latin1", "Latin1", 1252}, Row{"EucJp", "EUC-JP", 932}, Row{"Iso2022Jp", "ISO-2022-JP", 932},
-                      Row{"ShiftJis", "Shift_JIS", 932}, Row{"Unknown", "x-unknown-set", 1252},
-                      Row{"Windows1258", "windows-1258", 1258}, Row{"Koi8r", "KOI8-R", 20866},
-                      Row{"Gb2312", "GB2312", 936}, Row{"EucKr", "euc-kr", 949}, Row{"Big5", "Big5", 950},
+                      Row{"Latin1", "Latin1", 1252}, Row{"EucJp", "EUC-JP", 932},
+                      Row{"Iso2022Jp", "ISO-2022-JP", 932}, Row{"ShiftJis", "Shift_JIS", 932},
+                      Row{"Unknown", "x-unknown-set", 1252}, Row{"Windows1258", "windows-1258", 1258},
+                      Row{"Koi8r", "KOI8-R", 20866}, Row{"Gb2312", "GB2312", 936},
+                      Row{"EucKr", "euc-kr", 949}, Row{"Big5", "Big5", 950},
                       Row{"Latin2", "ISO-8859-2", 28592}, Row{"Hebrew", "ISO_8859-8:1988", 1252},
                       Row{"HebrewName", "hebrew", 1255}, Row{"Cyrillic", "windows-1251", 1251},
                       Row{"Thai", "windows-874", 874}, Row{"SpacesAndDots", " w.i.n.d.o.w.s 1250 ", 1250},
@@ -49,7 +50,9 @@ TEST(CharsetCodePage, VeryLongNames) {
 
 TEST(NormaliseCharsetName, DropsSeparatorsAndLowers) {
   EXPECT_EQ(NormaliseCharsetName("ISO_8859-1.x y"), "iso88591xy");
-  EXPECT_EQ(NormaliseCharsetName("\xC4-A"), "\xC4" "a");
+  EXPECT_EQ(NormaliseCharsetName("\xC4-A"),
+            "\xC4"
+            "a");
 }
 
 }  // namespace

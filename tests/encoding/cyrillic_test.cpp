@@ -16,8 +16,8 @@ const std::set<char16_t>& CarriedCharacters() {
   static const std::set<char16_t> carried = [] {
     std::set<char16_t> s;
     for (char16_t c = 0x0410; c <= 0x044F; ++c) s.insert(c);  // A..ya
-    for (const char16_t c : {u'\u0401', u'\u0451', u'\u0404', u'\u0454', u'\u0407', u'\u0457', u'\u040E', u'\u045E',
-                             u'\u00B0', u'\u00B7', u'\u2116'})
+    for (const char16_t c : {u'\u0401', u'\u0451', u'\u0404', u'\u0454', u'\u0407', u'\u0457', u'\u040E',
+                             u'\u045E', u'\u00B0', u'\u00B7', u'\u2116'})
       s.insert(c);
     return s;
   }();
@@ -28,7 +28,8 @@ const std::set<char16_t>& CarriedCharacters() {
 std::map<uint8_t, char16_t> HighBytes(const char* codePage) {
   std::map<uint8_t, char16_t> table;
   for (int b = 128; b < 256; ++b) {
-    const std::optional<std::u16string> text = DecodeWithIconv(codePage, std::string(1, static_cast<char>(b)));
+    const std::optional<std::u16string> text =
+        DecodeWithIconv(codePage, std::string(1, static_cast<char>(b)));
     if (text && text->size() == 1 && (*text)[0] != u'\uFFFD') table[static_cast<uint8_t>(b)] = (*text)[0];
   }
   return table;
@@ -59,7 +60,8 @@ void CheckAgainstTables(void (*convert)(std::span<char>), const char* from, cons
         expected = extra.at(unit->second);
       }
     }
-    EXPECT_EQ(static_cast<uint8_t>(text[0]), static_cast<uint8_t>(expected)) << from << " byte " << std::hex << b;
+    EXPECT_EQ(static_cast<uint8_t>(text[0]), static_cast<uint8_t>(expected))
+        << from << " byte " << std::hex << b;
   }
 }
 

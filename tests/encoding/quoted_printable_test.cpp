@@ -29,14 +29,16 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, DecodeQuotedPrintableTable,
     ::testing::Values(
         // The soft line breaks of the quoted-printable standard (RFC 2045, section 6.7, rule 5).
-        DecodeRow{"PublishedSoftBreaks", "Now's the time =\r\nfor all folk to come=\r\n to the aid of their country.",
+        DecodeRow{"PublishedSoftBreaks",
+                  "Now's the time =\r\nfor all folk to come=\r\n to the aid of their country.",
                   "Now's the time for all folk to come to the aid of their country."},
         DecodeRow{"PublishedEquals", "a=3Db", "a=b"}, DecodeRow{"LowerCaseHex", "=e9=3d", "\xE9="},
         DecodeRow{"EncodedZero", "a=00b", "a\0b"s}, DecodeRow{"SoftBreakWithoutLf", "ab=\rcd", "abcd"},
         DecodeRow{"HardBreaksKept", "a\r\nb", "a\r\nb"}, DecodeRow{"EqualsAtTheVeryEnd", "abc=", "abc="},
         DecodeRow{"OneDigitAtTheEnd", "abc=4", "abc=4"}, DecodeRow{"NotHex", "=4G=G4", "=4G=G4"},
-        DecodeRow{"SoftBreakAtTheVeryEnd", "abc=\r", "abc"}, DecodeRow{"EqualsBeforeBareLf", "a=\nb", "a=\nb"},
-        DecodeRow{"StopsAtTheZero", "ab\0=41"s, "ab"}, DecodeRow{"UnderscoreKeptInBodies", "a_b", "a_b"}),
+        DecodeRow{"SoftBreakAtTheVeryEnd", "abc=\r", "abc"},
+        DecodeRow{"EqualsBeforeBareLf", "a=\nb", "a=\nb"}, DecodeRow{"StopsAtTheZero", "ab\0=41"s, "ab"},
+        DecodeRow{"UnderscoreKeptInBodies", "a_b", "a_b"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodeQuotedPrintableWord, UnderscoreIsSpace) {
@@ -102,16 +104,20 @@ TEST(EncodeQuotedPrintable, NoEncodedLineLongerThan76) {
     const std::string encoded = EncodeQuotedPrintable(text, false, plain, false);
     std::istringstream lines(encoded);
     std::string line;
-    while (std::getline(lines, line)) EXPECT_LE(line.size(), 77u) << "a line of " << line.size();  // with its CR
+    while (std::getline(lines, line))
+      EXPECT_LE(line.size(), 77u) << "a line of " << line.size();  // with its CR
   }
 }
 
 TEST(EncodeQuotedPrintable, WorstCaseLengthIsExact) {
   for (size_t n = 0; n < 200; ++n) {
     const std::string allEncoded(n, '=');
-    EXPECT_EQ(EncodeQuotedPrintable(allEncoded, false, false, false).size(), EncodeQuotedPrintableLength(n, false))
+    EXPECT_EQ(EncodeQuotedPrintable(allEncoded, false, false, false).size(),
+              EncodeQuotedPrintableLength(n, false))
         << n;
-    EXPECT_EQ(EncodeQuotedPrintable(allEncoded, true, false, false).size(), EncodeQuotedPrintableLength(n, true)) << n;
+    EXPECT_EQ(EncodeQuotedPrintable(allEncoded, true, false, false).size(),
+              EncodeQuotedPrintableLength(n, true))
+        << n;
   }
 }
 

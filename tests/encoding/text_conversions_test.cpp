@@ -28,8 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ToAnsiRow{"OtherControlsBecomeQuestionMarks", u"\u0080\u0085\u009F", "???"},
                       ToAnsiRow{"Greek", u"\u03B1\u03B2", "??"},
                       ToAnsiRow{"SurrogatePairIsOneCharacter", u"a\U0001D400b", "a?b"},
-                      ToAnsiRow{"LoneSurrogates", std::u16string{u'a', char16_t(0xD800), u'b', char16_t(0xDC00)},
-                                "a?b?"}),
+                      ToAnsiRow{"LoneSurrogates",
+                                std::u16string{u'a', char16_t(0xD800), u'b', char16_t(0xDC00)}, "a?b?"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToAnsi, CountIncludingTheTerminatorKeepsIt) {

@@ -27,16 +27,15 @@ struct Row {
 
 class UuencodeTable : public ::testing::TestWithParam<Row> {};
 
-TEST_P(UuencodeTable, Encodes) {
-  EXPECT_EQ(Encode("f", GetParam().bytes, 2, 3), GetParam().lines);
-}
+TEST_P(UuencodeTable, Encodes) { EXPECT_EQ(Encode("f", GetParam().bytes, 2, 3), GetParam().lines); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, UuencodeTable,
-    ::testing::Values(Row{"Cat", "Cat", "#0V%T\r\n"}, Row{"ZerosAsBackQuote", "\0\0\0"s, "#````\r\n"},
-                      Row{"OneByteTwoCharacters", "C", "!0P\r\n"}, Row{"TwoBytesThreeCharacters", "Ca", "\"0V$\r\n"},
-                      Row{"Empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, UuencodeTable,
+                         ::testing::Values(Row{"Cat", "Cat", "#0V%T\r\n"},
+                                           Row{"ZerosAsBackQuote", "\0\0\0"s, "#````\r\n"},
+                                           Row{"OneByteTwoCharacters", "C", "!0P\r\n"},
+                                           Row{"TwoBytesThreeCharacters", "Ca", "\"0V$\r\n"},
+                                           Row{"Empty", "", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Uuencode, FortyFiveBytesALine) {
   // The classic full line: 45 bytes, length character "M", 60 characters.

@@ -1,13 +1,14 @@
 // The wide loops against the byte-by-byte ones: base64 with every byte value
 // at every place of a block and long texts with and without line breaks;
 // quoted-printable bodies with every byte value inside long literal runs.
+#include "encoding/wide_loops.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "encoding/base64.h"
 #include "encoding/quoted_printable.h"
-#include "encoding/wide_loops.h"
 
 namespace vellumite {
 namespace {

@@ -1,3 +1,5 @@
+#include "platform/freetype/freetype_font_source.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <iterator>
 #include <string>
 
-#include "platform/freetype/freetype_font_source.h"
 #include "render/metrics.h"
 #include "text/errors.h"
 
@@ -48,7 +49,8 @@ TEST_F(RealFont, WidthsAreStableAndPlausible) {
   EXPECT_GE(Source().Advance(16, FontWeight::Bold, u'M'), m);
   EXPECT_GE(Source().Advance(16, FontWeight::Normal, u'M'), Source().Advance(12, FontWeight::Normal, u'M'));
   // A character the font lacks measures as its missing glyph.
-  EXPECT_EQ(Source().Advance(16, FontWeight::Normal, u'\uE000'), Source().Advance(16, FontWeight::Normal, u'\uE001'));
+  EXPECT_EQ(Source().Advance(16, FontWeight::Normal, u'\uE000'),
+            Source().Advance(16, FontWeight::Normal, u'\uE001'));
 }
 
 TEST_F(RealFont, MeasuringThroughTheCachesGivesTheFontsWidths) {
@@ -102,7 +104,8 @@ TEST(BrokenFontFiles, RaiseAFontError) {
   const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(font.size(), 1000u);
   std::string corrupt = font;
-  for (size_t i = 12; i < 12 + 16 * 20 && i < corrupt.size(); ++i) corrupt[i] = '\xff';  // the table directory
+  for (size_t i = 12; i < 12 + 16 * 20 && i < corrupt.size(); ++i)
+    corrupt[i] = '\xff';  // the table directory
   struct Row {
     const char* name;
     std::string path;

@@ -1,7 +1,8 @@
+#include "render/metrics.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/fake/fixed_font_source.h"
-#include "render/metrics.h"
 #include "text/errors.h"
 
 namespace vellumite {
@@ -96,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         MeasureRow{"AngstromAt12IsOneWider", kAngstrom, 12, 7, 12},
         MeasureRow{"PartialAt14IsNot", kPartial, 14, 7, 14},
         MeasureRow{"NotEqualAt16IsNot", kNotEqual, 16, 8, 16},
-        MeasureRow{"LineEndAtAnySize", LineEnd, 12, 1, 16},
-        MeasureRow{"RadicalSign", RadicalSign, 16, 10, 3},
+        MeasureRow{"LineEndAtAnySize", LineEnd, 12, 1, 16}, MeasureRow{"RadicalSign", RadicalSign, 16, 10, 3},
         MeasureRow{"SumAt16", 60177, 16, 12, 16}, MeasureRow{"SumAt14", 60177, 14, 11, 14},
         MeasureRow{"SumAt12", 60177, 12, 10, 12}, MeasureRow{"SumAtOddSize", 60177, 15, 12, 15},
         MeasureRow{"IntegralAnySize", 60173, 40, 6, 40}, MeasureRow{"ProductAt16", 60178, 16, 9, 16},
@@ -120,9 +120,12 @@ TEST_F(MetricsTest, CodesWithoutARuleKeepTheirBox) {
     int32_t size;
   };
   const Row rows[] = {
-      {"SymbolAtAnotherSize", 60145, 13}, {"SymbolWithoutEntry", 60200, 16},
-      {"DecorationMarker", DecorOpen, 16},  {"BaseMarker", BaseOpen, 16},
-      {"StructureOpener", FractionOpen, 16}, {"Closer", FractionClose, 16},
+      {"SymbolAtAnotherSize", 60145, 13},
+      {"SymbolWithoutEntry", 60200, 16},
+      {"DecorationMarker", DecorOpen, 16},
+      {"BaseMarker", BaseOpen, 16},
+      {"StructureOpener", FractionOpen, 16},
+      {"Closer", FractionClose, 16},
       {"RuleMarker", Rule, 16},
   };
   for (const Row& row : rows) {
@@ -154,18 +157,14 @@ TEST_P(DelimiterWidthTable, FollowsTheDelimiterRule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Delimiters, DelimiterWidthTable,
-    ::testing::Values(DelimiterRow{"Paren16", DelimLeftParen, 16, 6},
-                      DelimiterRow{"Paren14", DelimRightParen, 14, 6},
-                      DelimiterRow{"Paren12", DelimLeftParen, 12, 5},
-                      DelimiterRow{"Paren40", DelimLeftParen, 40, 8},
-                      DelimiterRow{"Angle24", DelimLeftAngle, 24, 8},
-                      DelimiterRow{"Angle30", DelimRightAngle, 30, 8},
-                      DelimiterRow{"Brace17", DelimLeftBrace, 17, 5},
-                      DelimiterRow{"Brace18", DelimRightBrace, 18, 7},
-                      DelimiterRow{"Bar", DelimBar, 50, 3}, DelimiterRow{"Empty", DelimEmpty, 50, 3},
-                      DelimiterRow{"Square", DelimLeftSquare, 50, 5},
-                      DelimiterRow{"DoubleBar", DelimDoubleBar, 16, 5},
-                      DelimiterRow{"DownArrow", DelimDoubleDownArrow, 16, 5}),
+    ::testing::Values(
+        DelimiterRow{"Paren16", DelimLeftParen, 16, 6}, DelimiterRow{"Paren14", DelimRightParen, 14, 6},
+        DelimiterRow{"Paren12", DelimLeftParen, 12, 5}, DelimiterRow{"Paren40", DelimLeftParen, 40, 8},
+        DelimiterRow{"Angle24", DelimLeftAngle, 24, 8}, DelimiterRow{"Angle30", DelimRightAngle, 30, 8},
+        DelimiterRow{"Brace17", DelimLeftBrace, 17, 5}, DelimiterRow{"Brace18", DelimRightBrace, 18, 7},
+        DelimiterRow{"Bar", DelimBar, 50, 3}, DelimiterRow{"Empty", DelimEmpty, 50, 3},
+        DelimiterRow{"Square", DelimLeftSquare, 50, 5}, DelimiterRow{"DoubleBar", DelimDoubleBar, 16, 5},
+        DelimiterRow{"DownArrow", DelimDoubleDownArrow, 16, 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MetricsTest, StretchedDelimiterClampsItsSixteenBitFields) {

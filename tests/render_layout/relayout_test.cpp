@@ -42,19 +42,18 @@ TEST_P(RelayoutAfterInsertTable, MatchesAFreshLayout) {
 // Cells: a b space $( F( ( x ) ( y ) Rule ) ) space c d LineEnd.
 constexpr const char* kLetter = "ab $(F(x|y)) cd";
 
-INSTANTIATE_TEST_SUITE_P(
-    Edits, RelayoutAfterInsertTable,
-    ::testing::Values(InsertRow{"OneCharacterAtTheStart", kLetter, 0, "q"},
-                      InsertRow{"OneCharacterInText", kLetter, 1, "M"},
-                      InsertRow{"OneCharacterAfterTheZone", kLetter, 14, "i"},
-                      InsertRow{"SeveralCharacters", kLetter, 2, "iMx"},
-                      InsertRow{"IntoTheNumerator", kLetter, 6, "MM"},
-                      InsertRow{"BeforeTheZonesCloser", kLetter, 13, "z"},
-                      InsertRow{"AWholeZone", "ab", 1, "$(R(?|x))"},
-                      InsertRow{"AZoneFollowedByText", "ab", 1, "$(x)ii"},
-                      InsertRow{"AfterATriangle", "a{8710}b", 2, "c"},
-                      InsertRow{"TriangleItself", "ab", 1, "{8710}"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Edits, RelayoutAfterInsertTable,
+                         ::testing::Values(InsertRow{"OneCharacterAtTheStart", kLetter, 0, "q"},
+                                           InsertRow{"OneCharacterInText", kLetter, 1, "M"},
+                                           InsertRow{"OneCharacterAfterTheZone", kLetter, 14, "i"},
+                                           InsertRow{"SeveralCharacters", kLetter, 2, "iMx"},
+                                           InsertRow{"IntoTheNumerator", kLetter, 6, "MM"},
+                                           InsertRow{"BeforeTheZonesCloser", kLetter, 13, "z"},
+                                           InsertRow{"AWholeZone", "ab", 1, "$(R(?|x))"},
+                                           InsertRow{"AZoneFollowedByText", "ab", 1, "$(x)ii"},
+                                           InsertRow{"AfterATriangle", "a{8710}b", 2, "c"},
+                                           InsertRow{"TriangleItself", "ab", 1, "{8710}"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // After cells were removed, a relayout of no cells at the removal point lays
 // out again what the removal changed: the zone around it, or (outside a zone)
@@ -90,16 +89,16 @@ TEST_P(RelayoutAfterRemoveTable, MatchesAFreshLayout) {
 // Cells: a b space $( F( ( x M ) ( y ) Rule ) ) space c d LineEnd.
 constexpr const char* kWideLetter = "ab $(F(xM|y)) cd";
 
-INSTANTIATE_TEST_SUITE_P(
-    Removals, RelayoutAfterRemoveTable,
-    ::testing::Values(RemoveRow{"FromTheNumerator", kWideLetter, 7, 1},
-                      RemoveRow{"TheWholeFractionInsideTheZone", "ab $(xF(xM|y)y) cd", 5, 10},
-                      RemoveRow{"BeforeTheZonesCloser", "ab $(xMy) cd", 6, 1},
-                      RemoveRow{"TextBeforeTheZone", kWideLetter, 1, 1},
-                      RemoveRow{"TextRightBeforeAZone", "ab$(xM)cd", 1, 1},
-                      RemoveRow{"AWholeZone", "a$(x)bc", 1, 3},
-                      RemoveRow{"TextAfterATriangle", "a{8710}bMc", 2, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Removals, RelayoutAfterRemoveTable,
+                         ::testing::Values(RemoveRow{"FromTheNumerator", kWideLetter, 7, 1},
+                                           RemoveRow{"TheWholeFractionInsideTheZone", "ab $(xF(xM|y)y) cd", 5,
+                                                     10},
+                                           RemoveRow{"BeforeTheZonesCloser", "ab $(xMy) cd", 6, 1},
+                                           RemoveRow{"TextBeforeTheZone", kWideLetter, 1, 1},
+                                           RemoveRow{"TextRightBeforeAZone", "ab$(xM)cd", 1, 1},
+                                           RemoveRow{"AWholeZone", "a$(x)bc", 1, 3},
+                                           RemoveRow{"TextAfterATriangle", "a{8710}bMc", 2, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LayoutTest, RelayoutIgnoresPositionsOutsideTheLine) {
   Load("ab");

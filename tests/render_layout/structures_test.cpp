@@ -31,7 +31,7 @@ TEST_F(StructureLayout, FractionOfTwoCharacters) {
   Load("$(F(x|y))");
   const int32_t open = Find(FractionOpen);
   EXPECT_EQ(At(open + 2).size, 14);
-  EXPECT_EQ(BoxAt(Find(NumeratorOpen)), (Box{1, -8, 9, 14}));  // bottom at axis - 2
+  EXPECT_EQ(BoxAt(Find(NumeratorOpen)), (Box{1, -8, 9, 14}));    // bottom at axis - 2
   EXPECT_EQ(BoxAt(Find(DenominatorOpen)), (Box{1, 10, 9, 14}));  // top at axis + 2
   EXPECT_EQ(BoxAt(Find(NumeratorClose)), (Box{1, -8, 9, 14}));
   EXPECT_EQ(BoxAt(open), (Box{1, -8, 9, 32}));
@@ -109,8 +109,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AccentRow{"Overline", "$(D(:bar|xyz|))", AccentLineOver, {1, -1, 26, 1}, {1, -1, 26, 17}},
         AccentRow{"HatMovesThreeDown", "$(D(:hat|xyz|))", AccentWideHatOver, {1, -2, 26, 5}, {1, -2, 26, 18}},
-        AccentRow{"UnderlineOnePixelAboveTheBottom", "$(D(|xyz|:ubar))", AccentLineUnder, {1, 15, 26, 1}, {1, 0, 26, 16}},
-        AccentRow{"UnderArrowThreePixelsAbove", "$(D(|xyz|:urarrow))", AccentRightArrowUnder, {1, 13, 26, 5}, {1, 0, 26, 18}}),
+        AccentRow{"UnderlineOnePixelAboveTheBottom",
+                  "$(D(|xyz|:ubar))",
+                  AccentLineUnder,
+                  {1, 15, 26, 1},
+                  {1, 0, 26, 16}},
+        AccentRow{"UnderArrowThreePixelsAbove",
+                  "$(D(|xyz|:urarrow))",
+                  AccentRightArrowUnder,
+                  {1, 13, 26, 5},
+                  {1, 0, 26, 18}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StructureLayout, DecorationWithOverAndUnderParts) {

@@ -46,14 +46,16 @@ INSTANTIATE_TEST_SUITE_P(
         WrapRow{"BreaksAtTheLastSpace", kThreeWords, 50, {{0, 0, 0, 24}, {0, 4, 28, 24}, {0, 8, 56, 25}}},
         // "aaa bbb" ends at 52; with 3 pixels of slack it needs 55.
         WrapRow{"WordFitsWithThreePixelsOfSlack", kThreeWords, 55, {{0, 0, 0, 52}, {0, 8, 56, 25}}},
-        WrapRow{"OnePixelLessBreaksBeforeIt", kThreeWords, 54, {{0, 0, 0, 24}, {0, 4, 28, 24}, {0, 8, 56, 25}}},
+        WrapRow{
+            "OnePixelLessBreaksBeforeIt", kThreeWords, 54, {{0, 0, 0, 24}, {0, 4, 28, 24}, {0, 8, 56, 25}}},
         WrapRow{"LineWithoutSpacesIsNeverBroken", "aaaaaaaaaa", 20, {{0, 0, 0, 81}}},
         // The space after a word already wider than the view ends the row.
         WrapRow{"OverlongWordEndsAtItsSpace", "aaaaaaa b", 20, {{0, 0, 0, 56}, {0, 8, 60, 9}}},
-        WrapRow{"ZoneWiderThanTheViewStaysWhole", "a $(xxxxxxxxxx) b", 30,
+        WrapRow{"ZoneWiderThanTheViewStaysWhole",
+                "a $(xxxxxxxxxx) b",
+                30,
                 {{0, 0, 0, 8}, {0, 2, 12, 82}, {0, 15, 98, 9}}},
-        WrapRow{"EachLineStartsItsOwnRows", "aa aa\naa", 20,
-                {{0, 0, 0, 16}, {0, 3, 20, 17}, {1, 0, 0, 17}}}),
+        WrapRow{"EachLineStartsItsOwnRows", "aa aa\naa", 20, {{0, 0, 0, 16}, {0, 3, 20, 17}, {1, 0, 0, 17}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LayoutTest, RowsOfPlainTextStackSeventeenApart) {

@@ -37,21 +37,52 @@ TEST_P(LineTest, LightsThePixelsOfTheLineWithoutItsEndPoint) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, LineTest,
     ::testing::Values(
-        LineCase{"Horizontal", {1, 1}, {5, 1}, Rows({"........", ".####...", "........", "........", "........", "........"})},
-        LineCase{"HorizontalBackward", {5, 1}, {1, 1}, Rows({"........", "..####..", "........", "........", "........", "........"})},
-        LineCase{"Vertical", {2, 0}, {2, 4}, Rows({"..#.....", "..#.....", "..#.....", "..#.....", "........", "........"})},
-        LineCase{"Diagonal", {0, 0}, {4, 4}, Rows({"#.......", ".#......", "..#.....", "...#....", "........", "........"})},
-        LineCase{"ShallowTieGoesUp", {0, 0}, {4, 1}, Rows({"###.....", "...#....", "........", "........", "........", "........"})},
-        LineCase{"ShallowTieBackwardGoesUpToo", {4, 1}, {0, 0}, Rows({".##.....", "...##...", "........", "........", "........", "........"})},
-        LineCase{"SteepTieGoesLeft", {0, 0}, {1, 4}, Rows({"#.......", "#.......", "#.......", ".#......", "........", "........"})},
-        LineCase{"ZeroLengthDrawsNothing", {3, 3}, {3, 3}, Rows({"........", "........", "........", "........", "........", "........"})},
+        LineCase{"Horizontal",
+                 {1, 1},
+                 {5, 1},
+                 Rows({"........", ".####...", "........", "........", "........", "........"})},
+        LineCase{"HorizontalBackward",
+                 {5, 1},
+                 {1, 1},
+                 Rows({"........", "..####..", "........", "........", "........", "........"})},
+        LineCase{"Vertical",
+                 {2, 0},
+                 {2, 4},
+                 Rows({"..#.....", "..#.....", "..#.....", "..#.....", "........", "........"})},
+        LineCase{"Diagonal",
+                 {0, 0},
+                 {4, 4},
+                 Rows({"#.......", ".#......", "..#.....", "...#....", "........", "........"})},
+        LineCase{"ShallowTieGoesUp",
+                 {0, 0},
+                 {4, 1},
+                 Rows({"###.....", "...#....", "........", "........", "........", "........"})},
+        LineCase{"ShallowTieBackwardGoesUpToo",
+                 {4, 1},
+                 {0, 0},
+                 Rows({".##.....", "...##...", "........", "........", "........", "........"})},
+        LineCase{"SteepTieGoesLeft",
+                 {0, 0},
+                 {1, 4},
+                 Rows({"#.......", "#.......", "#.......", ".#......", "........", "........"})},
+        LineCase{"ZeroLengthDrawsNothing",
+                 {3, 3},
+                 {3, 3},
+                 Rows({"........", "........", "........", "........", "........", "........"})},
         // Ends far outside the surface, as a huge letter's boxes give them: the
         // pixels on it are those of the same line drawn short.
-        LineCase{"FarEndsStillHitTheirPixels", {-2000000000, -2000000000}, {2000000000, 2000000000},
+        LineCase{"FarEndsStillHitTheirPixels",
+                 {-2000000000, -2000000000},
+                 {2000000000, 2000000000},
                  Rows({"#.......", ".#......", "..#.....", "...#....", "....#...", ".....#.."})},
-        LineCase{"FarShallowEnds", {-2000000000, -1000000000}, {2000000000, 1000000000},
+        LineCase{"FarShallowEnds",
+                 {-2000000000, -1000000000},
+                 {2000000000, 1000000000},
                  Rows({"##......", "..##....", "....##..", "......##", "........", "........"})},
-        LineCase{"ClippedAtTheEdges", {-3, 2}, {20, 2}, Rows({"........", "........", "########", "........", "........", "........"})}),
+        LineCase{"ClippedAtTheEdges",
+                 {-3, 2},
+                 {20, 2},
+                 Rows({"........", "........", "########", "........", "........", "........"})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CanvasTest, LineToMovesThePenAndPolylineLeavesIt) {
@@ -113,8 +144,8 @@ class TintTest : public ::testing::Test {
 
 TEST_F(TintTest, TintsTheInsideAndLeavesTheOuterRing) {
   canvas.TintRect(1, 1, 5, 4, 4);
-  EXPECT_EQ(Picture(canvas.Window()), Rows({"..........", "..........", "..###.....", "..###.....", "..........",
-                                            "..........", "..........", ".........."}));
+  EXPECT_EQ(Picture(canvas.Window()), Rows({"..........", "..........", "..###.....", "..###.....",
+                                            "..........", "..........", "..........", ".........."}));
 }
 
 TEST_F(TintTest, DrawnTwiceLeavesTheWindowAsItWas) {
@@ -179,22 +210,26 @@ TEST_P(TintClipTest, ClipsToTheViewAsTheWindowDoes) {
 // untinted ring outside the client area), one when it ended there anyway.
 INSTANTIATE_TEST_SUITE_P(
     Clipping, TintClipTest,
-    ::testing::Values(
-        ClipCase{"AboveTheTopBecomesItsVisiblePart", {1, -3, 5, 6},
-                 Rows({"..........", "..###.....", "..........", "..........", "..........", "..........", "..........",
-                       ".........."})},
-        ClipCase{"TallFromAboveIsCutToTheViewHeight", {1, -5, 5, 40},
-                 Rows({"..........", "..###.....", "..###.....", "..###.....", "..###.....", "..........", "..........",
-                       ".........."})},
-        ClipCase{"PastTheBottomReachesTheLastClientRow", {1, 4, 5, 20},
-                 Rows({"..........", "..........", "..........", "..........", "..........", "..###.....", "..###.....",
-                       ".........."})},
-        ClipCase{"WideFromTheLeftCoversTheClientWidth", {-5, 1, 40, 4},
-                 Rows({"..........", "..........", ".#######..", ".#######..", "..........", "..........", "..........",
-                       ".........."})},
-        ClipCase{"EndingOnePastTheEdgeKeepsItsWidth", {4, 1, 5, 4},
-                 Rows({"..........", "..........", ".....###..", ".....###..", "..........", "..........", "..........",
-                       ".........."})}),
+    ::testing::Values(ClipCase{"AboveTheTopBecomesItsVisiblePart",
+                               {1, -3, 5, 6},
+                               Rows({"..........", "..###.....", "..........", "..........", "..........",
+                                     "..........", "..........", ".........."})},
+                      ClipCase{"TallFromAboveIsCutToTheViewHeight",
+                               {1, -5, 5, 40},
+                               Rows({"..........", "..###.....", "..###.....", "..###.....", "..###.....",
+                                     "..........", "..........", ".........."})},
+                      ClipCase{"PastTheBottomReachesTheLastClientRow",
+                               {1, 4, 5, 20},
+                               Rows({"..........", "..........", "..........", "..........", "..........",
+                                     "..###.....", "..###.....", ".........."})},
+                      ClipCase{"WideFromTheLeftCoversTheClientWidth",
+                               {-5, 1, 40, 4},
+                               Rows({"..........", "..........", ".#######..", ".#######..", "..........",
+                                     "..........", "..........", ".........."})},
+                      ClipCase{"EndingOnePastTheEdgeKeepsItsWidth",
+                               {4, 1, 5, 4},
+                               Rows({"..........", "..........", ".....###..", ".....###..", "..........",
+                                     "..........", "..........", ".........."})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TintTest, CaretIsPlacedOnlyWhileTheAreaHasTheFocus) {

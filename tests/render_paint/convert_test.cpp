@@ -1,16 +1,16 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "document/model/codes.h"
-#include "text/errors.h"
 #include "tests/support/notation.h"
+#include "text/errors.h"
 #include "tools/png/png_file.h"
 #include "tools/vellumite-convert/letter_files.h"
 
@@ -32,7 +32,9 @@ struct StoredCase {
 
 class StoredLetterTest : public ::testing::TestWithParam<StoredCase> {};
 
-TEST_P(StoredLetterTest, ReadsTheCodeString) { EXPECT_EQ(ParseStoredLetter(GetParam().units), GetParam().codes); }
+TEST_P(StoredLetterTest, ReadsTheCodeString) {
+  EXPECT_EQ(ParseStoredLetter(GetParam().units), GetParam().codes);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Good, StoredLetterTest,
@@ -40,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredCase{"EmptyLetter", Units({u'F', u'P', 1, 0, kLE, 0}), Units({kLE})},
                       StoredCase{"NothingBeforeTheZero", Units({u'F', u'P', 1, 0, 0}), u""},
                       StoredCase{"OlderMajorZero", Units({u'F', u'P', 0, 7, u'a', 0}), Units({u'a'})},
-                      StoredCase{"StopsAtTheFirstZero", Units({u'F', u'P', 1, 0, u'a', 0, u'b', 0}), Units({u'a'})}),
+                      StoredCase{"StopsAtTheFirstZero", Units({u'F', u'P', 1, 0, u'a', 0, u'b', 0}),
+                                 Units({u'a'})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadCase {
@@ -60,19 +63,19 @@ TEST_P(BadStoredLetterTest, IsRefusedWithItsReason) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bad, BadStoredLetterTest,
-    ::testing::Values(BadCase{"Empty", u"", "too short for a stored letter"},
-                      BadCase{"CutInTheHeader", Units({u'F', u'P', 1}), "too short for a stored letter"},
-                      BadCase{"CutInTheLetter", Units({u'F', u'P', 1, 0, u'x', kLE}),
-                              "the letter is cut off (no terminating 0)"},
-                      BadCase{"WrongSignature", Units({u'F', u'Q', 1, 0, 0}),
-                              "not a stored letter (wrong signature or version)"},
-                      BadCase{"NewerVersion", Units({u'F', u'P', 2, 0, 0}),
-                              "not a stored letter (wrong signature or version)"},
-                      BadCase{"NewerMinorVersion", Units({u'F', u'P', 1, 1, 0}),
-                              "not a stored letter (wrong signature or version)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bad, BadStoredLetterTest,
+                         ::testing::Values(BadCase{"Empty", u"", "too short for a stored letter"},
+                                           BadCase{"CutInTheHeader", Units({u'F', u'P', 1}),
+                                                   "too short for a stored letter"},
+                                           BadCase{"CutInTheLetter", Units({u'F', u'P', 1, 0, u'x', kLE}),
+                                                   "the letter is cut off (no terminating 0)"},
+                                           BadCase{"WrongSignature", Units({u'F', u'Q', 1, 0, 0}),
+                                                   "not a stored letter (wrong signature or version)"},
+                                           BadCase{"NewerVersion", Units({u'F', u'P', 2, 0, 0}),
+                                                   "not a stored letter (wrong signature or version)"},
+                                           BadCase{"NewerMinorVersion", Units({u'F', u'P', 1, 1, 0}),
+                                                   "not a stored letter (wrong signature or version)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoredLetterUnitsTest, EndsWithLineEndAndZero) {
   EXPECT_EQ(StoredLetterUnits(Units({u'a'})), Units({u'F', u'P', 1, 0, u'a', kLE, 0}));
@@ -113,7 +116,8 @@ TEST(MessageBodyTest, BrokenMessagesAreRefused) {
   noBody += u"To:a";
   std::u16string cutKey = Units({u'F', u'P', 1, 0, 0, 1});
   cutKey += u"Bod";
-  for (const std::u16string& units : {std::u16string(u"FP"), noBody, cutKey, Message(u"", u"").replace(0, 1, u"G")})
+  for (const std::u16string& units :
+       {std::u16string(u"FP"), noBody, cutKey, Message(u"", u"").replace(0, 1, u"G")})
     EXPECT_THROW(ParseMessageBody(units), LetterFileError);
 }
 
@@ -131,7 +135,9 @@ struct TextCase {
 
 class PlainTextTest : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(PlainTextTest, BecomesCodesAsPastedTextDoes) { EXPECT_EQ(TextFileCodes(GetParam().text), GetParam().codes); }
+TEST_P(PlainTextTest, BecomesCodesAsPastedTextDoes) {
+  EXPECT_EQ(TextFileCodes(GetParam().text), GetParam().codes);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, PlainTextTest,
@@ -141,7 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"CodeOneIsNoPlaceholder", "\x01", u""},
                       TextCase{"MarkerCodeCannotOpenAStructure", "\xee\xae\x8d", u""},  // U+EB8D BracketOpen
                       TextCase{"LineEndCodeIsNoLineEnd", "a\xef\x88\xb4", u"a"},        // U+F234
-                      TextCase{"InvalidUtf8Dropped", "a\xff" "b", u"ab"},
+                      TextCase{"InvalidUtf8Dropped",
+                               "a\xff"
+                               "b",
+                               u"ab"},
                       TextCase{"Empty", "", u""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -260,20 +269,42 @@ INSTANTIATE_TEST_SUITE_P(
     Errors, ConvertToolErrorTest,
     ::testing::Values(
         ToolErrorCase{"MissingInput", "none.fp", "", {}, "out.png", "none.fp: cannot be opened"},
-        ToolErrorCase{"TruncatedLetter", "cut.fp", Bytes(Units({u'F', u'P', 1, 0, u'x'})), {}, "out.png",
+        ToolErrorCase{"TruncatedLetter",
+                      "cut.fp",
+                      Bytes(Units({u'F', u'P', 1, 0, u'x'})),
+                      {},
+                      "out.png",
                       "cut.fp: the letter is cut off"},
-        ToolErrorCase{"OddByteCut", "odd.fp", Bytes(Units({u'F', u'P', 1, 0, u'x', 0})).substr(0, 11), {}, "out.fp",
+        ToolErrorCase{"OddByteCut",
+                      "odd.fp",
+                      Bytes(Units({u'F', u'P', 1, 0, u'x', 0})).substr(0, 11),
+                      {},
+                      "out.fp",
                       "odd.fp: the letter is cut off"},
-        ToolErrorCase{"ForeignFile", "foreign.fp", "GIF89a....", {}, "out.png", "foreign.fp: not a stored letter"},
-        ToolErrorCase{"MessageWithoutBody", "2.fpm", Bytes(Units({u'F', u'P', 1, 0, 0, 1, u'T', u'o', u':'})), {},
-                      "out.png", "2.fpm: the message has no body"},
+        ToolErrorCase{
+            "ForeignFile", "foreign.fp", "GIF89a....", {}, "out.png", "foreign.fp: not a stored letter"},
+        ToolErrorCase{"MessageWithoutBody",
+                      "2.fpm",
+                      Bytes(Units({u'F', u'P', 1, 0, 0, 1, u'T', u'o', u':'})),
+                      {},
+                      "out.png",
+                      "2.fpm: the message has no body"},
         ToolErrorCase{"UnknownInputType", "letter.doc", "x", {}, "out.png", "letter.doc: unknown input type"},
         ToolErrorCase{"UnknownOutputType", "in.txt", "x", {}, "out.bmp", "out.bmp: unknown output type"},
-        ToolErrorCase{"PictureTooTall", "long.txt", std::string(4000, '\n'), {"--scale", "16"}, "out.png",
+        ToolErrorCase{"PictureTooTall",
+                      "long.txt",
+                      std::string(4000, '\n'),
+                      {"--scale", "16"},
+                      "out.png",
                       "out.png: the picture would be 9600 x "},
-        ToolErrorCase{"TruncatedMessage", "3.fpm", "FP", {}, "out.png", "3.fpm: too short for a stored message"},
-        ToolErrorCase{"ForeignMessage", "4.fpm", Bytes(Units({u'F', u'X', 1, 0, 0, 1, u'B', u'o', u'd', u'y', u':'})),
-                      {}, "out.fp", "4.fpm: not a stored message"},
+        ToolErrorCase{
+            "TruncatedMessage", "3.fpm", "FP", {}, "out.png", "3.fpm: too short for a stored message"},
+        ToolErrorCase{"ForeignMessage",
+                      "4.fpm",
+                      Bytes(Units({u'F', u'X', 1, 0, 0, 1, u'B', u'o', u'd', u'y', u':'})),
+                      {},
+                      "out.fp",
+                      "4.fpm: not a stored message"},
         ToolErrorCase{"DirectoryAsText", "folder.txt", "", {}, "out.png", "folder.txt: cannot be opened"},
         ToolErrorCase{"BadWidth", "in.txt", "x", {"--width", "0"}, "out.png", "--width wants a number"},
         ToolErrorCase{"UnknownOption", "in.txt", "x", {"--zoom"}, "out.png", "unknown option --zoom"}),

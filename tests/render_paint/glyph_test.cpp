@@ -67,8 +67,8 @@ TEST_F(GlyphTest, EveryDesignParsesAndStaysInsideItsWidthAndCell) {
         for (int32_t x = 0; x < 60; ++x) {
           if (target.Get(x, y) == kWhite) continue;
           inked = true;
-          EXPECT_TRUE(x >= 20 && x < 20 + width && y >= 20 && y < 20 + size) << "ink at (" << x - 20 << ", "
-                                                                              << y - 20 << ")";
+          EXPECT_TRUE(x >= 20 && x < 20 + width && y >= 20 && y < 20 + size)
+              << "ink at (" << x - 20 << ", " << y - 20 << ")";
         }
       const bool textOnly = design.code == 60182 || design.code == 60183;
       EXPECT_TRUE(inked || textOnly);
@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecordedCase{"CircledPlus16", 60153, 16, 0,
                      "Polyline 3,3 7,3 10,6 10,10 7,13 3,13 0,10 0,6 3,3\nLine 1,8 10,8\nLine 5,4 5,13\n"},
         RecordedCase{"DoublePrime16", 60182, 16, 0, "TextChar -1,0 16 '\nTextChar 1,0 16 '\n"},
-        RecordedCase{"TriplePrime16", 60183, 16, 0, "TextChar -1,0 16 '\nTextChar 1,0 16 '\nTextChar 3,0 16 '\n"},
+        RecordedCase{"TriplePrime16", 60183, 16, 0,
+                     "TextChar -1,0 16 '\nTextChar 1,0 16 '\nTextChar 3,0 16 '\n"},
         RecordedCase{"DoublePrime12OneRowLower", 60182, 12, 0, "TextChar -1,-1 12 '\nTextChar 1,-1 12 '\n"},
         RecordedCase{"ColonEquals16", 60184, 16, 0,
                      "TextChar 2,0 16 =\nSetPixel 0,4\nSetPixel 0,5\nSetPixel 0,10\nSetPixel 0,11\n"},
@@ -142,10 +143,10 @@ TEST_F(GlyphTest, SizeTwelveDesignSitsTwoRowsHigherThanSizeSixteen) {
   PaintSymbolGlyph(canvas, GlyphCell(60123, 12, 4, 12), 0, 0);
   // The "<" at 16 has its point on row 8 of the cell, at 12 on row 6.
   EXPECT_EQ(Picture(big, 0, 0, 5, 16),
-            Rows({".....", ".....", ".....", ".....", "....#", "...#.", "..#..", ".#...", "#....", ".#...", "..#..",
-                  "...#.", "....#", ".....", ".....", "....."}));
-  EXPECT_EQ(Picture(small, 0, 0, 4, 12),
-            Rows({"....", "....", "....", "...#", "..#.", ".#..", "#...", ".#..", "..#.", "...#", "....", "...."}));
+            Rows({".....", ".....", ".....", ".....", "....#", "...#.", "..#..", ".#...", "#....", ".#...",
+                  "..#..", "...#.", "....#", ".....", ".....", "....."}));
+  EXPECT_EQ(Picture(small, 0, 0, 4, 12), Rows({"....", "....", "....", "...#", "..#.", ".#..", "#...", ".#..",
+                                               "..#.", "...#", "....", "...."}));
 }
 
 TEST_F(GlyphTest, IntegralOfSizeSixteenReachesFromRowOneToRowSixteen) {

@@ -121,14 +121,14 @@ TEST_P(LetterGoldenTest, PaintsTheLetterArea) {
 
 INSTANTIATE_TEST_SUITE_P(
     Letters, LetterGoldenTest,
-    ::testing::Values(LetterGolden{"root_over_fraction", "$(R(?|F(a|b)))", 40, 50},
-                      LetterGolden{"cube_root", "x$(R(3|yz))", 50, 30},
-                      LetterGolden{"matrix", "$(M[()](a,b;c,d))", 50, 50},
-                      LetterGolden{"matrix_empty_left", "$(M[.|](1,22;333,4))", 70, 50},
-                      LetterGolden{"stretched_delimiter_and_sum", "$(B[()](F(a|F(b|c))){60177}{60173})", 70, 70},
-                      LetterGolden{"big_operators_in_a_fraction", "$(F({60177}{60178}|{60173}{60174}))", 50, 50},
-                      LetterGolden{"decorations", "$(D(:hat|ab|) D(:tilde|abcd|) D(|x|:ubrace) D(n|lim|k))", 140, 50},
-                      LetterGolden{"indices_and_empty_slots", "x$(S(2|i)) $(F(?|?))", 60, 50}),
+    ::testing::Values(
+        LetterGolden{"root_over_fraction", "$(R(?|F(a|b)))", 40, 50},
+        LetterGolden{"cube_root", "x$(R(3|yz))", 50, 30}, LetterGolden{"matrix", "$(M[()](a,b;c,d))", 50, 50},
+        LetterGolden{"matrix_empty_left", "$(M[.|](1,22;333,4))", 70, 50},
+        LetterGolden{"stretched_delimiter_and_sum", "$(B[()](F(a|F(b|c))){60177}{60173})", 70, 70},
+        LetterGolden{"big_operators_in_a_fraction", "$(F({60177}{60178}|{60173}{60174}))", 50, 50},
+        LetterGolden{"decorations", "$(D(:hat|ab|) D(:tilde|abcd|) D(|x|:ubrace) D(n|lim|k))", 140, 50},
+        LetterGolden{"indices_and_empty_slots", "x$(S(2|i)) $(F(?|?))", 60, 50}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LetterTest, HighlightsOfASelectionOverThreeRows) {

@@ -1,6 +1,7 @@
+#include "render/paint/paint.h"
+
 #include <gtest/gtest.h>
 
-#include "render/paint/paint.h"
 #include "tests/render_paint/letter_fixture.h"
 #include "tests/render_paint/paint_test_support.h"
 
@@ -39,7 +40,8 @@ TEST_P(SpecialCellTest, DrawsByCode) {
 INSTANTIATE_TEST_SUITE_P(
     Codes, SpecialCellTest,
     ::testing::Values(SpecialCase{"LineEndDrawsNothing", LineEnd, true, ""},
-                      SpecialCase{"PlaceholderIsABoxShorterAtTopAndBottom", Placeholder, true, "FrameRect 14,23 21,32\n"},
+                      SpecialCase{"PlaceholderIsABoxShorterAtTopAndBottom", Placeholder, true,
+                                  "FrameRect 14,23 21,32\n"},
                       SpecialCase{"PlaceholderHiddenWithoutTheFlag", Placeholder, false, ""},
                       SpecialCase{"CodeWithoutDesignDrawsNothing", 60200, true, ""},
                       SpecialCase{"CodeAfterTheDelimitersDrawsNothing", 60250, true, ""},
@@ -119,8 +121,8 @@ TEST_F(PaintTest, ComposedLetterIsCopiedToOneOneOfTheClientArea) {
     for (int32_t x = 1; x < 20; ++x)
       if (client.Get(x, y) != composed.Get(x - 1, y - 1)) ++tinted;
   EXPECT_GT(tinted, 0);
-  EXPECT_EQ(client.Get(3, 4), kBlack ^ TintColour(3));   // ink of the x
-  EXPECT_EQ(client.Get(12, 4), composed.Get(11, 3));     // beyond the tinted box
+  EXPECT_EQ(client.Get(3, 4), kBlack ^ TintColour(3));  // ink of the x
+  EXPECT_EQ(client.Get(12, 4), composed.Get(11, 3));    // beyond the tinted box
 }
 
 TEST_F(PaintTest, HighlightsDrawnTwiceLeaveTheWindowAsItWas) {
@@ -141,14 +143,15 @@ TEST_F(PaintTest, ThreeRowSelectionIsThreeInvertedRectanglesAndGoesAwayCompletel
   int32_t count = 0;
   const std::array<Box, 3> boxes = ComputeSelectionBoxes(context, count);
   ASSERT_EQ(count, 3);
-  EXPECT_EQ(boxes[0], (Box{8, -1, 32000, 19}));   // from b to the end of row 0
-  EXPECT_EQ(boxes[1], (Box{0, 16, 32000, 19}));   // from row 0's bottom to row 2's top
-  EXPECT_EQ(boxes[2], (Box{0, 33, 8, 19}));       // row 2 up to the end of e
+  EXPECT_EQ(boxes[0], (Box{8, -1, 32000, 19}));  // from b to the end of row 0
+  EXPECT_EQ(boxes[1], (Box{0, 16, 32000, 19}));  // from row 0's bottom to row 2's top
+  EXPECT_EQ(boxes[2], (Box{0, 33, 8, 19}));      // row 2 up to the end of e
 
   RecordingCanvas recording;
   UpdateHighlights(recording, view);
-  EXPECT_EQ(recording.Joined(),
-            "TintRect 10,0 32001,19 4\nTintRect 2,17 32001,19 4\nTintRect 2,34 9,19 4\nPlaceCaret 1,1 1,16\n");
+  EXPECT_EQ(
+      recording.Joined(),
+      "TintRect 10,0 32001,19 4\nTintRect 2,17 32001,19 4\nTintRect 2,34 9,19 4\nPlaceCaret 1,1 1,16\n");
 
   PaintLetter(canvas, view);
   sel.Clear();
@@ -170,7 +173,8 @@ TEST_F(PaintTest, SelectionInsideASlotTakesTheSlotsHeight) {
   const int32_t numerator = Find(NumeratorOpen);
   context.cursorLine = 0;
   context.cursorColumn = numerator + 2;
-  context.Doc().selection = {0, static_cast<uint32_t>(numerator + 1), 0, static_cast<uint32_t>(numerator + 2), 2};
+  context.Doc().selection = {0, static_cast<uint32_t>(numerator + 1), 0, static_cast<uint32_t>(numerator + 2),
+                             2};
   int32_t count = 0;
   const std::array<Box, 3> boxes = ComputeSelectionBoxes(context, count);
   ASSERT_EQ(count, 1);
@@ -209,12 +213,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Row-relative: the row's top (the numerator's, line y -8) is y 0.
         CaretCase{"OnAPlaceholderInItsMiddle", "$(F(?|x))", Placeholder, {5, 0, 1, 14}, true, false},
         // After an empty slot nothing is tinted: the slot shows its own box.
-        CaretCase{"AfterAPlaceholderAtItsSlotsRightEdge", "$(F(?|x))", NumeratorClose, {9, 0, 1, 14}, true, true},
-        CaretCase{"BeforeACloserAtTheStructuresRightEdge", "$(F(x|y))a", FractionClose, {9, 0, 1, 32}, true, true},
+        CaretCase{
+            "AfterAPlaceholderAtItsSlotsRightEdge", "$(F(?|x))", NumeratorClose, {9, 0, 1, 14}, true, true},
+        CaretCase{
+            "BeforeACloserAtTheStructuresRightEdge", "$(F(x|y))a", FractionClose, {9, 0, 1, 32}, true, true},
         CaretCase{"OverADelimiterAsWideAsIt", "$(B[()](x))", DelimLeftParen, {1, 0, 6, 16}, true, true},
         // Line y 0 is row y 3 here: the index rises 3 above the text.
         CaretCase{"BeforeAnUpperIndexAtTheTextRows", "a$(^(x))", UpperIndexOpen, {9, 3, 1, 16}, true, false},
-        CaretCase{"BeforeAnOpenerTheWholeStructureFollows", "a$(F(x|y))", FractionOpen, {9, 0, 1, 32}, true, false}),
+        CaretCase{"BeforeAnOpenerTheWholeStructureFollows",
+                  "a$(F(x|y))",
+                  FractionOpen,
+                  {9, 0, 1, 32},
+                  true,
+                  false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PaintTest, BeforeAndAfterBoxesGrowAroundTheirCells) {

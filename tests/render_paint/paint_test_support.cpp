@@ -21,7 +21,9 @@ std::string Picture(const PixelBuffer& pixels, int32_t x, int32_t y, int32_t wid
   return text;
 }
 
-std::string Picture(const PixelBuffer& pixels) { return Picture(pixels, 0, 0, pixels.Width(), pixels.Height()); }
+std::string Picture(const PixelBuffer& pixels) {
+  return Picture(pixels, 0, 0, pixels.Width(), pixels.Height());
+}
 
 std::string Rows(std::initializer_list<const char*> rows) {
   std::string text;
@@ -91,8 +93,8 @@ std::string CompareWithGolden(const PixelBuffer& pixels, const std::string& name
   const PixelBuffer golden = ReadPng(path);
   if (golden.Width() != pixels.Width() || golden.Height() != pixels.Height()) {
     std::ostringstream out;
-    out << name << ": size " << pixels.Width() << "x" << pixels.Height() << ", golden " << golden.Width() << "x"
-        << golden.Height();
+    out << name << ": size " << pixels.Width() << "x" << pixels.Height() << ", golden " << golden.Width()
+        << "x" << golden.Height();
     return out.str();
   }
   for (int32_t y = 0; y < pixels.Height(); ++y)

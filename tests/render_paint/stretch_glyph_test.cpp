@@ -39,8 +39,8 @@ class StretchTest : public ::testing::Test {
 TEST_F(StretchTest, LeftParenthesisSixteenHighIsRunsOfOneTwoThreeAndAStraightStroke) {
   const PixelBuffer p = Paint(&PaintDelimiter, Stretched(DelimLeftParen, 6, 16));
   EXPECT_EQ(Picture(p, 0, 0, 6, 16),
-            Rows({"......", "....#.", "...#..", "...#..", "..#...", "..#...", "..#...", ".#....", ".#....", ".#....",
-                  "..#...", "..#...", "..#...", "...#..", "...#..", "....#."}));
+            Rows({"......", "....#.", "...#..", "...#..", "..#...", "..#...", "..#...", ".#....", ".#....",
+                  ".#....", "..#...", "..#...", "..#...", "...#..", "...#..", "....#."}));
 }
 
 TEST_F(StretchTest, RightParenthesisMirrorsTheLeftOne) {
@@ -146,12 +146,14 @@ TEST_F(StretchTest, AccentsFollowTheirWidth) {
   const PixelBuffer over = Paint(&PaintAccent, Stretched(AccentLineOver, 7, 1));
   EXPECT_EQ(Picture(over, 0, 0, 8, 3), Rows({"........", "#######.", "........"}));
   const PixelBuffer arrow = Paint(&PaintAccent, Stretched(AccentRightArrowOver, 10, 5));
-  EXPECT_EQ(Picture(arrow, 0, 0, 10, 5), Rows({".......#..", ".......##.", "##########", ".......##.", ".......#.."}));
+  EXPECT_EQ(Picture(arrow, 0, 0, 10, 5),
+            Rows({".......#..", ".......##.", "##########", ".......##.", ".......#.."}));
 }
 
 TEST_F(StretchTest, NarrowOverBraceEndsItsPeakLowerAndAddsATopPixel) {
   const PixelBuffer p = Paint(&PaintAccent, Stretched(AccentBraceOver, 12, 5));
-  EXPECT_EQ(Picture(p, 0, 0, 12, 5), Rows({".....#......", ".....##.....", "..###..###..", ".#........#.", "#..........#"}));
+  EXPECT_EQ(Picture(p, 0, 0, 12, 5),
+            Rows({".....#......", ".....##.....", "..###..###..", ".#........#.", "#..........#"}));
 }
 
 }  // namespace

@@ -81,20 +81,21 @@ TEST_F(AccountTest, FieldsAndPasswordsRoundTripProtected) {
 
 TEST_F(AccountTest, PlainPasswordOfAnOldFileIsProtectedAtOnce) {
   Account::CreateAccount(u"main", program.dir.Dir());
-  WriteUnits(AccountFile(), AccountUnits({u"", u"", u"", u"25", u"", u"plain", u"", u"110", u"", u"", u"", u"", u"",
-                                          u"main"}));
+  WriteUnits(AccountFile(), AccountUnits({u"", u"", u"", u"25", u"", u"plain", u"", u"110", u"", u"", u"",
+                                          u"", u"", u"main"}));
   auto account = Open();
   EXPECT_EQ(account->OutgoingPassword(), u"plain");
   EXPECT_FALSE(account->Dirty());
   EXPECT_EQ(ReadUnits(AccountFile()).find(u"plain"), std::u16string::npos);
-  EXPECT_NE(ReadUnits(AccountFile()).find(std::u16string(kProtectedPrefix) + u"fake:nialp"), std::u16string::npos);
+  EXPECT_NE(ReadUnits(AccountFile()).find(std::u16string(kProtectedPrefix) + u"fake:nialp"),
+            std::u16string::npos);
 }
 
 TEST_F(AccountTest, ProtectedFormThatDoesNotOpenHereIsKept) {
   Account::CreateAccount(u"main", program.dir.Dir());
   const std::u16string foreign = std::u16string(kProtectedPrefix) + u"sealed-elsewhere";
-  WriteUnits(AccountFile(), AccountUnits({u"", u"", u"", u"25", u"", u"", u"", u"110", u"", foreign, u"", u"", u"",
-                                          u"main"}));
+  WriteUnits(AccountFile(), AccountUnits({u"", u"", u"", u"25", u"", u"", u"", u"110", u"", foreign, u"", u"",
+                                          u"", u"main"}));
   auto account = Open();
   EXPECT_EQ(account->IncomingPassword(), u"");
   account->SetDisplayName(u"changed");
@@ -118,8 +119,8 @@ TEST_F(AccountTest, OpenLetterRecordsAreReadAndNotWrittenBack) {
   std::array<std::u16string, 14> texts{};
   texts[13] = u"main";
   WriteUnits(AccountFile(), AccountUnits(texts, U({0, 0, 0}),
-                                         T(u"main") + U({2}) + T(u"1") + U({0, 0, 1, 0, 0, 0, 0, 0, 0}) + T(u"2") +
-                                             U({1, 2, 3, 4, 5, 6, 7, 8, 9})));
+                                         T(u"main") + U({2}) + T(u"1") + U({0, 0, 1, 0, 0, 0, 0, 0, 0}) +
+                                             T(u"2") + U({1, 2, 3, 4, 5, 6, 7, 8, 9})));
   auto account = Open();
   EXPECT_EQ(account->StoredOpenLetters(), (std::vector<std::u16string>{u"1", u"2"}));
   account->SetFullName(u"A");

@@ -100,7 +100,8 @@ TEST_F(CorruptFilesTest, FolderIndex) {
       {"caption missing", Header() + U({0, 0, 0}), kErrorFileFormat},
       {"empty index", Header() + U({0, 0, 0, 0}), std::nullopt, 0},
       {"count beyond the records", Header() + U({0xFFFF, 0xFFFF, 0, 0}) + record, std::nullopt, 1},
-      {"record cut inside a text", Header() + U({0, 2, 0, 0}) + record + U({0}) + T(u"d") + u"c", std::nullopt, 1},
+      {"record cut inside a text", Header() + U({0, 2, 0, 0}) + record + U({0}) + T(u"d") + u"c",
+       std::nullopt, 1},
       {"record of one flags unit", Header() + U({0, 2, 0, 0}) + record + U({1}), std::nullopt, 1},
       {"fewer records counted than present", Header() + U({0, 1, 0, 0}) + record + record, std::nullopt, 1},
   };
@@ -112,7 +113,8 @@ TEST_F(CorruptFilesTest, FolderIndex) {
 }
 
 TEST_F(CorruptFilesTest, MessageFile) {
-  WriteUnits(StoreFile("inbox.fpf"), Header() + U({0, 1, 0, 0}) + U({0}) + T(u"") + T(u"") + T(u"") + T(u"9"));
+  WriteUnits(StoreFile("inbox.fpf"),
+             Header() + U({0, 1, 0, 0}) + U({0}) + T(u"") + T(u"") + T(u"") + T(u"9"));
   const std::vector<Row> rows = {
       {"empty", u"", kErrorFileFormat},
       {"three units", U({u'F', u'P', 1}), kErrorFileFormat},
@@ -147,11 +149,12 @@ TEST_F(CorruptFilesTest, AccountFile) {
       {"flags missing", Header() + texts + U({0}), kErrorFileFormat},
       {"stored name missing", Header() + texts + U({0, 0, 0}), kErrorFileFormat},
       {"count missing", Header() + texts + U({0, 0, 0}) + T(u"main"), kErrorFileFormat},
-      {"count beyond the records", Header() + texts + U({0, 0, 0}) + T(u"main") + U({40}) + T(u"3") +
-                                       U({0, 0, 0, 0, 0, 0, 0, 0, 0}) + T(u"4") + U({1, 2}),
+      {"count beyond the records",
+       Header() + texts + U({0, 0, 0}) + T(u"main") + U({40}) + T(u"3") + U({0, 0, 0, 0, 0, 0, 0, 0, 0}) +
+           T(u"4") + U({1, 2}),
        std::nullopt, 1},
-      {"store name climbing out", Header() + std::u16string(13, u'\0') + T(u"../main") + U({0, 0, 0}) +
-                                      T(u"main") + U({0}),
+      {"store name climbing out",
+       Header() + std::u16string(13, u'\0') + T(u"../main") + U({0, 0, 0}) + T(u"main") + U({0}),
        kErrorFileFormat},
       {"complete", complete, std::nullopt, 0},
   };

@@ -137,8 +137,9 @@ TEST_F(StoreTest, CopyIsAComposedMessageWithItsOwnFilesAndAttachments) {
   original.SetSubject(u"Report");
   original.SetBody(u"x");
   original.SaveMessage();
-  ASSERT_NE(AddAttachmentData(original.Attachments(), original.AttachmentDirectory(), u"data.txt", "payload", 7),
-            nullptr);
+  ASSERT_NE(
+      AddAttachmentData(original.Attachments(), original.AttachmentDirectory(), u"data.txt", "payload", 7),
+      nullptr);
 
   Message& copy = original.CopyMessage(store->Drafts(), true);
   EXPECT_NE(copy.Name(), original.Name());

@@ -25,7 +25,8 @@ class MessageTest : public ::testing::Test {
   // The message of a hand-made file, listed in the inbox.
   Message& Listed(const std::u16string& units) {
     WriteUnits(StoreFile("77.fpm"), units);
-    WriteUnits(StoreFile("inbox.fpf"), Header() + U({0, 1, 0}) + u"Inbox" + U({0, 0, 0, 0, 0}) + u"77" + U({0}));
+    WriteUnits(StoreFile("inbox.fpf"),
+               Header() + U({0, 1, 0}) + u"Inbox" + U({0, 0, 0, 0, 0}) + u"77" + U({0}));
     reopened = std::make_unique<Store>();
     reopened->OpenStore(program.dir.Dir(), u"main");
     return *reopened->FolderAt(Store::kInbox).MessageAt(0);
@@ -93,8 +94,8 @@ TEST_F(MessageTest, ReadingOddFiles) {
   };
   const Row rows[] = {
       {"header only", Header(), std::nullopt, u""},
-      {"no body key: the header is five units", Header() + U({1, 1}) + u"Subject:x" + U({0}),
-       std::nullopt, U({1}) + u"Subject:x"},
+      {"no body key: the header is five units", Header() + U({1, 1}) + u"Subject:x" + U({0}), std::nullopt,
+       U({1}) + u"Subject:x"},
       {"field text without its 0", Header() + U({0, 0}) + u"Subject:endless", std::nullopt, u""},
       {"units after the letter's end", Header() + U({0, 0}) + u"Body:" + U({u'a', kLineEnd, 0, 0, u'x'}),
        std::nullopt, U({u'a', kLineEnd})},
@@ -111,17 +112,19 @@ TEST_F(MessageTest, ReadingOddFiles) {
 }
 
 TEST_F(MessageTest, UnchangedReadMessageIsWrittenBackAsItWas) {
-  const std::u16string units = Header() + U({1, 0}) + u"X-Extra:kept" + U({0}) + u"Body:" + U({u'a', kLineEnd, 0, 0});
+  const std::u16string units =
+      Header() + U({1, 0}) + u"X-Extra:kept" + U({0}) + u"Body:" + U({u'a', kLineEnd, 0, 0});
   Message& message = Listed(units);
   message.SetBody(U({u'a', kLineEnd}));  // content change only: the header stays as stored
   ASSERT_TRUE(message.SaveMessage());
-  EXPECT_EQ(ReadUnits(message.Path()), Header() + U({1, 0}) + u"X-Extra:kept" + U({0}) + u"Body:" +
-                                           U({u'a', kLineEnd, 0}));
+  EXPECT_EQ(ReadUnits(message.Path()),
+            Header() + U({1, 0}) + u"X-Extra:kept" + U({0}) + u"Body:" + U({u'a', kLineEnd, 0}));
   EXPECT_TRUE(message.SecondFlag());
 }
 
 TEST_F(MessageTest, MissingFileReadsAsAnEmptyLetter) {
-  WriteUnits(StoreFile("inbox.fpf"), Header() + U({0, 1, 0}) + u"Inbox" + U({0, 0, 0, 0, 0}) + u"41" + U({0}));
+  WriteUnits(StoreFile("inbox.fpf"),
+             Header() + U({0, 1, 0}) + u"Inbox" + U({0, 0, 0, 0, 0}) + u"41" + U({0}));
   auto again = Reopen();
   Message& message = *again->FolderAt(Store::kInbox).MessageAt(0);
   EXPECT_FALSE(message.Subject().has_value());

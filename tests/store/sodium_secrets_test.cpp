@@ -1,8 +1,7 @@
-#include "platform/posix/secrets_sodium.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/posix/secrets_sodium.h"
 #include "tests/store/store_test_support.h"
 #include "text/errors.h"
 

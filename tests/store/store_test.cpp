@@ -26,8 +26,9 @@ TEST_F(StoreTest, NewStoreHoldsTheFiveStandardFolders) {
     EXPECT_EQ(index.size(), 8 + std::u16string_view(kStandardCaptions[i]).size());
     EXPECT_EQ(index, Header() + U({0, 0, 0}) + kStandardCaptions[i] + U({0}));
   }
-  std::u16string names = U({u'F', u'P', 1, 0, 5, 1, 0, 1, 0, 0}) + u"<Untitled>" + U({0}) + u"outbox" + U({0}) +
-                         u"inbox" + U({0}) + u"sent" + U({0}) + u"drafts" + U({0}) + u"trash" + U({0});
+  std::u16string names = U({u'F', u'P', 1, 0, 5, 1, 0, 1, 0, 0}) + u"<Untitled>" + U({0}) + u"outbox" +
+                         U({0}) + u"inbox" + U({0}) + u"sent" + U({0}) + u"drafts" + U({0}) + u"trash" +
+                         U({0});
   names[9] = static_cast<char16_t>(names.size());
   EXPECT_EQ(ReadUnits(StoreFile("main.fdb")), names + U({0, 0, 0, 0, 0}));
 }
@@ -111,8 +112,7 @@ TEST_F(StoreTest, ConsecutiveMessageNamesWithTheCounterAlreadyOnDisk) {
   EXPECT_EQ(ReadUnits(StoreFile("main.fdb")).substr(6, 2), U({0, 2}));
   EXPECT_EQ(drafts.NewMessage().Name(), u"2");
   EXPECT_EQ(ReadUnits(StoreFile("main.fdb")).substr(6, 2), U({0, 3}));
-  EXPECT_EQ(ReadUnits(StoreFile("2.fpm")),
-            Header() + U({0, 1}) + u"Body:" + U({62004, 0}));
+  EXPECT_EQ(ReadUnits(StoreFile("2.fpm")), Header() + U({0, 1}) + u"Body:" + U({62004, 0}));
 }
 
 TEST_F(StoreTest, NumbersWhoseFilesExistAreSkipped) {
@@ -126,9 +126,8 @@ TEST_F(StoreTest, NumbersWhoseFilesExistAreSkipped) {
 
 TEST_F(StoreTest, IndexWhoseCountExceedsItsRecordsIsReadToTheEnd) {
   NewStore();
-  WriteUnits(StoreFile("inbox.fpf"),
-             Header() + U({0, 9, 0}) + u"Inbox" + U({0, 1000}) + u"d" + U({0}) + u"c" + U({0}) + u"s" + U({0}) +
-                 u"12" + U({0}));
+  WriteUnits(StoreFile("inbox.fpf"), Header() + U({0, 9, 0}) + u"Inbox" + U({0, 1000}) + u"d" + U({0}) +
+                                         u"c" + U({0}) + u"s" + U({0}) + u"12" + U({0}));
   auto store = ReopenStore();
   Folder& inbox = store->FolderAt(Store::kInbox);
   ASSERT_EQ(inbox.EntryCount(), 1u);
@@ -145,8 +144,8 @@ TEST_F(StoreTest, HostileNamesStayInsideTheStore) {
   {
     NewStore();
     WriteUnits(StoreFile("trash.fpf"), Header() + U({0, 3, 0}) + u"Trash" + U({0}) + U({0, 0, 0, 0}) +
-                                           u"../../" + Utf8ToUtf16(outsideName) + U({0}) + U({0, 0, 0, 0}) + u"5" + U({0}) + U({0, 0, 0, 0}) +
-                                           u"a/b" + U({0}));
+                                           u"../../" + Utf8ToUtf16(outsideName) + U({0}) + U({0, 0, 0, 0}) +
+                                           u"5" + U({0}) + U({0, 0, 0, 0}) + u"a/b" + U({0}));
     auto store = ReopenStore();
     Folder& trash = store->Trash();
     ASSERT_EQ(trash.EntryCount(), 1u);
@@ -166,7 +165,8 @@ TEST_F(StoreTest, HostileFolderNamesAreSkipped) {
   list.Number32(1);
   list.Number32(0);
   list.Text(u"<Untitled>");
-  for (std::u16string_view name : {u"outbox", u"inbox", u"sent", u"drafts", u"trash", u"../../etc", u"inbox"}) {
+  for (std::u16string_view name :
+       {u"outbox", u"inbox", u"sent", u"drafts", u"trash", u"../../etc", u"inbox"}) {
     list.Text(name);
   }
   for (int i = 0; i < 7; ++i) list.Text(u"");
@@ -235,7 +235,8 @@ TEST_F(StoreTest, FailedIndexWriteKeepsTheChangePending) {
   inbox.SetUnread(inbox.EntryAt(0));
   ASSERT_TRUE(inbox.SaveFolderIndex());
   inbox.SetRead(inbox.EntryAt(0));
-  SetSafeWriteFailureHook([](SafeWriteStep step, const std::string&) { return step == SafeWriteStep::Rename; });
+  SetSafeWriteFailureHook(
+      [](SafeWriteStep step, const std::string&) { return step == SafeWriteStep::Rename; });
   EXPECT_FALSE(inbox.SaveFolderIndex());
   SetSafeWriteFailureHook({});
   EXPECT_TRUE(inbox.Dirty());
@@ -285,9 +286,11 @@ TEST_F(StoreTest, IndexOnDiskFollowsFlagAndListChangesInAnyOrder) {
     Folder& read = reopened->FolderAt(Store::kInbox);
     std::vector<std::pair<std::u16string, uint16_t>> expected, found;
     for (size_t i = 0; i < inbox.EntryCount(); ++i) {
-      if (!inbox.EntryAt(i).deleted) expected.emplace_back(inbox.EntryAt(i).subject, inbox.EntryAt(i).FlagsUnit());
+      if (!inbox.EntryAt(i).deleted)
+        expected.emplace_back(inbox.EntryAt(i).subject, inbox.EntryAt(i).FlagsUnit());
     }
-    for (size_t i = 0; i < read.EntryCount(); ++i) found.emplace_back(read.EntryAt(i).subject, read.EntryAt(i).FlagsUnit());
+    for (size_t i = 0; i < read.EntryCount(); ++i)
+      found.emplace_back(read.EntryAt(i).subject, read.EntryAt(i).FlagsUnit());
     EXPECT_EQ(found, expected);
   };
   inbox.SetUnread(inbox.EntryAt(1));

@@ -58,7 +58,9 @@ inline std::u16string ReadUnits(const std::string& path) {
   return units;
 }
 
-inline bool Exists(const std::string& path) { return std::filesystem::exists(std::filesystem::symlink_status(path)); }
+inline bool Exists(const std::string& path) {
+  return std::filesystem::exists(std::filesystem::symlink_status(path));
+}
 
 }  // namespace vellumite::testing_support
 
@@ -75,9 +77,9 @@ inline std::u16string Header() { return U({u'F', u'P', 1, 0}); }
 #include "addressbook/address_book.h"
 #include "platform/fake/fake_secrets.h"
 #include "store/account_address_book.h"
-#include "text/utf.h"
 #include "text/language_file.h"
 #include "text/program_directory.h"
+#include "text/utf.h"
 
 namespace vellumite::testing_support {
 
@@ -90,8 +92,9 @@ class ProgramDirectoryFixture {
  public:
   ProgramDirectoryFixture() {
     SetProgramDirectory(dir.Dir());
-    std::u16string text = u"\uFEFF[ShellWnd]\r\nFolderOutboxEng=Outbox\r\nFolderInboxEng=Inbox\r\n"
-                          u"FolderSendEng=Sent\r\nFolderDraftsEng=Drafts\r\nFolderTrashEng=Trash\r\n";
+    std::u16string text =
+        u"\uFEFF[ShellWnd]\r\nFolderOutboxEng=Outbox\r\nFolderInboxEng=Inbox\r\n"
+        u"FolderSendEng=Sent\r\nFolderDraftsEng=Drafts\r\nFolderTrashEng=Trash\r\n";
     WriteUnits(dir.File("vellumite.lng"), text);
     UnloadLanguageFileForTesting();
     SetSecrets(&secrets);

@@ -12,12 +12,12 @@ namespace vellumite {
 namespace {
 
 using testing_support::Exists;
+using testing_support::Header;
 using testing_support::ReadUnits;
 using testing_support::TempDirectory;
+using testing_support::U;
 using testing_support::WriteBytes;
 using testing_support::WriteUnits;
-using testing_support::Header;
-using testing_support::U;
 
 const std::u16string kValid = Header() + u"abc";
 
@@ -97,7 +97,8 @@ TEST(SafeWrite, FailingStepsKeepTheOldFile) {
 TEST(SafeWrite, FailedDirectorySyncIsReported) {
   TempDirectory dir;
   const std::string path = dir.File("d.fdb");
-  HookGuard guard([](SafeWriteStep step, const std::string&) { return step == SafeWriteStep::SyncDirectory; });
+  HookGuard guard(
+      [](SafeWriteStep step, const std::string&) { return step == SafeWriteStep::SyncDirectory; });
   EXPECT_FALSE(SafeWrite(path, kValid));
   EXPECT_EQ(ReadUnits(path), kValid);  // in place, but not known to be durable
 }
@@ -250,7 +251,8 @@ TEST(UnitWriter, LongTextsAreCutAtTheirFirstZero) {
     const char* name;
     size_t length, zeroAt;  // zeroAt == length: no zero
   };
-  const Row rows[] = {{"none", 37, 37}, {"first unit", 9, 0}, {"inside a word", 23, 6}, {"last unit", 16, 15}};
+  const Row rows[] = {
+      {"none", 37, 37}, {"first unit", 9, 0}, {"inside a word", 23, 6}, {"last unit", 16, 15}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     std::u16string text(row.length, u'w');

@@ -149,7 +149,8 @@ TEST_F(StoreCrashTest, EverySaveThatReturnedSurvivesAKill) {
     std::string reports;
     char chunk[4096];
     ssize_t got;
-    while ((got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0) reports.append(chunk, static_cast<size_t>(got));
+    while ((got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0)
+      reports.append(chunk, static_cast<size_t>(got));
     ::close(pipeFds[0]);
     std::istringstream lines(reports);
     std::string kind;

@@ -21,14 +21,18 @@ struct DelimiterName {
 };
 
 constexpr std::array<DelimiterName, 23> kDelimiters{{
-    {u'{', DelimLeftBrace},     {u'}', DelimRightBrace},       {u'<', DelimLeftAngle},
-    {u'>', DelimRightAngle},    {u'⌊', DelimLeftFloor},        {u'⌋', DelimRightFloor},
-    {u'⌈', DelimLeftCeiling},   {u'⌉', DelimRightCeiling},     {u'\\', DelimBackslash},
-    {u'[', DelimLeftSquare},    {u']', DelimRightSquare},      {u'(', DelimLeftParen},
-    {u')', DelimRightParen},    {u'|', DelimBar},              {u'‖', DelimDoubleBar},
-    {u'↑', DelimUpArrow},       {u'⇑', DelimDoubleUpArrow},    {u'/', DelimSlash},
-    {u'↕', DelimUpDownArrow},   {u'⇕', DelimDoubleUpDownArrow}, {u'↓', DelimDownArrow},
-    {u'⇓', DelimDoubleDownArrow}, {u'.', DelimEmpty},
+    {u'{', DelimLeftBrace},     {u'}', DelimRightBrace},
+    {u'<', DelimLeftAngle},     {u'>', DelimRightAngle},
+    {u'⌊', DelimLeftFloor},     {u'⌋', DelimRightFloor},
+    {u'⌈', DelimLeftCeiling},   {u'⌉', DelimRightCeiling},
+    {u'\\', DelimBackslash},    {u'[', DelimLeftSquare},
+    {u']', DelimRightSquare},   {u'(', DelimLeftParen},
+    {u')', DelimRightParen},    {u'|', DelimBar},
+    {u'‖', DelimDoubleBar},     {u'↑', DelimUpArrow},
+    {u'⇑', DelimDoubleUpArrow}, {u'/', DelimSlash},
+    {u'↕', DelimUpDownArrow},   {u'⇕', DelimDoubleUpDownArrow},
+    {u'↓', DelimDownArrow},     {u'⇓', DelimDoubleDownArrow},
+    {u'.', DelimEmpty},
 }};
 
 struct AccentName {
@@ -37,12 +41,18 @@ struct AccentName {
 };
 
 constexpr std::array<AccentName, 13> kAccents{{
-    {"bar", AccentLineOver},        {"larrow", AccentLeftArrowOver},
-    {"rarrow", AccentRightArrowOver}, {"vec", AccentRightArrowOver},
-    {"lrarrow", AccentLeftRightArrowOver}, {"ubar", AccentLineUnder},
-    {"ularrow", AccentLeftArrowUnder}, {"urarrow", AccentRightArrowUnder},
-    {"ulrarrow", AccentLeftRightArrowUnder}, {"brace", AccentBraceOver},
-    {"ubrace", AccentBraceUnder},   {"hat", AccentWideHatOver},
+    {"bar", AccentLineOver},
+    {"larrow", AccentLeftArrowOver},
+    {"rarrow", AccentRightArrowOver},
+    {"vec", AccentRightArrowOver},
+    {"lrarrow", AccentLeftRightArrowOver},
+    {"ubar", AccentLineUnder},
+    {"ularrow", AccentLeftArrowUnder},
+    {"urarrow", AccentRightArrowUnder},
+    {"ulrarrow", AccentLeftRightArrowUnder},
+    {"brace", AccentBraceOver},
+    {"ubrace", AccentBraceUnder},
+    {"hat", AccentWideHatOver},
     {"tilde", AccentWideTildeOver},
 }};
 
@@ -404,8 +414,12 @@ class Printer {
       case FractionOpen:
       case RootOpen:
       case IndicesOpen: {
-        const CellCode first = open == FractionOpen ? NumeratorOpen : open == RootOpen ? RootIndexOpen : SuperscriptOpen;
-        const CellCode second = open == FractionOpen ? DenominatorOpen : open == RootOpen ? RadicandOpen : SubscriptOpen;
+        const CellCode first = open == FractionOpen ? NumeratorOpen
+                               : open == RootOpen   ? RootIndexOpen
+                                                    : SuperscriptOpen;
+        const CellCode second = open == FractionOpen ? DenominatorOpen
+                                : open == RootOpen   ? RadicandOpen
+                                                     : SubscriptOpen;
         put(open == FractionOpen ? u"F(" : open == RootOpen ? u"R(" : u"S(");
         if (!Slot(p, first, Ctx::Slot, s)) return false;
         put(u"|");

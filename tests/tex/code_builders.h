@@ -31,13 +31,15 @@ inline std::u16string Indices(const std::u16string& sup, const std::u16string& s
   return C(IndicesOpen) + Wrap(SuperscriptOpen, sup) + Wrap(SubscriptOpen, sub) + C(IndicesClose);
 }
 // A bracket structure: delimiters.size() must be elements.size() + 1.
-inline std::u16string Bracket(const std::vector<CellCode>& delimiters, const std::vector<std::u16string>& elements) {
+inline std::u16string Bracket(const std::vector<CellCode>& delimiters,
+                              const std::vector<std::u16string>& elements) {
   std::u16string codes = C(BracketOpen) + C(delimiters[0]);
   for (size_t i = 0; i < elements.size(); ++i) codes += Wrap(ElementOpen, elements[i]) + C(delimiters[i + 1]);
   return codes + C(BracketClose);
 }
 // A matrix given column by column, as it is stored.
-inline std::u16string Matrix(CellCode left, CellCode right, const std::vector<std::vector<std::u16string>>& columns) {
+inline std::u16string Matrix(CellCode left, CellCode right,
+                             const std::vector<std::vector<std::u16string>>& columns) {
   std::u16string codes = C(MatrixOpen) + C(left) + C(right);
   for (const auto& column : columns) {
     codes += C(ColumnOpen);
@@ -48,7 +50,8 @@ inline std::u16string Matrix(CellCode left, CellCode right, const std::vector<st
 }
 // A decoration; over and under are either an accent code (one unit) or a
 // group made with OverGroup/UnderGroup, or empty for none.
-inline std::u16string Decor(const std::u16string& over, const std::u16string& base, const std::u16string& under = {}) {
+inline std::u16string Decor(const std::u16string& over, const std::u16string& base,
+                            const std::u16string& under = {}) {
   return C(DecorOpen) + over + Wrap(BaseOpen, base) + under + C(DecorClose);
 }
 inline std::u16string OverGroup(const std::u16string& content) { return Wrap(OverOpen, content); }

@@ -2,8 +2,8 @@
 // be TeX that compiles: each letter here is written as a .tex file and run
 // through pdflatex, which stops at the first error.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,8 +55,9 @@ std::u16string Delimiters() {
   std::u16string codes = InEveryMode(Range(kFirstDelimiter, kLastDelimiter));
   for (CellCode left = kFirstDelimiter; left <= kLastDelimiter; ++left) {
     const CellCode right = static_cast<CellCode>(kLastDelimiter - (left - kFirstDelimiter));
-    codes += u"Frames " + Zone(Bracket({left, right}, {u"x"}) + Bracket({left, DelimBar, right}, {u"a", u"b"}) +
-                               Matrix(left, right, {{u"a", u"c"}, {u"b", u"d"}})) +
+    codes += u"Frames " +
+             Zone(Bracket({left, right}, {u"x"}) + Bracket({left, DelimBar, right}, {u"a", u"b"}) +
+                  Matrix(left, right, {{u"a", u"c"}, {u"b", u"d"}})) +
              LE;
   }
   return codes;
@@ -65,16 +66,19 @@ std::u16string Delimiters() {
 std::u16string Accents() {
   std::u16string codes;
   for (CellCode accent = kFirstAccent; accent <= kLastAccent; ++accent) {
-    const bool under = (accent >= AccentLineUnder && accent <= AccentLeftRightArrowUnder) || accent == AccentBraceUnder;
+    const bool under =
+        (accent >= AccentLineUnder && accent <= AccentLeftRightArrowUnder) || accent == AccentBraceUnder;
     codes += u"Accent " + Zone(under ? Decor({}, u"x+y", C(accent)) : Decor(C(accent), u"x+y")) + LE;
   }
-  codes += u"Sets " + Zone(Decor(OverGroup(u"a"), u"b") + Decor({}, u"b", UnderGroup(u"n")) +
-                           Decor(OverGroup(u"o"), u"b", UnderGroup(u"u")) +
-                           Decor(C(AccentLineOver), u"b", C(AccentBraceUnder))) +
+  codes += u"Sets " +
+           Zone(Decor(OverGroup(u"a"), u"b") + Decor({}, u"b", UnderGroup(u"n")) +
+                Decor(OverGroup(u"o"), u"b", UnderGroup(u"u")) +
+                Decor(C(AccentLineOver), u"b", C(AccentBraceUnder))) +
            LE;
-  codes += Zone(Decor(C(AccentWideHatOver), Decor(OverGroup(Decor(C(AccentLineOver), u"k")), Frac(u"1", u"x")),
-                      UnderGroup(Decor({}, u"i", C(AccentLineUnder))))) +
-           LE;
+  codes +=
+      Zone(Decor(C(AccentWideHatOver), Decor(OverGroup(Decor(C(AccentLineOver), u"k")), Frac(u"1", u"x")),
+                 UnderGroup(Decor({}, u"i", C(AccentLineUnder))))) +
+      LE;
   return codes;
 }
 
@@ -84,20 +88,22 @@ std::u16string Structures() {
   codes += Zone(Frac(u"1", u"2")) + LE;
   codes += u"Empty slots " + Zone(Frac(P, P) + Root(P, P) + Sup(P) + Sub(P) + Indices(P, P)) + LE;
   codes += u"Roots " + Zone(Root(P, u"x") + Root(u"3", u"x+1") + Root(Frac(u"1", u"n"), Sup(u"2"))) + LE;
-  codes += u"Scripts x" + Zone(Sup(u"2")) + u" and " + alpha + Zone(Sub(u"i")) + u" and \\" + Zone(Indices(u"2", u"k")) +
-           u" and " + C(60199) + Zone(Sup(u"n")) + LE;
+  codes += u"Scripts x" + Zone(Sup(u"2")) + u" and " + alpha + Zone(Sub(u"i")) + u" and \\" +
+           Zone(Indices(u"2", u"k")) + u" and " + C(60199) + Zone(Sup(u"n")) + LE;
   codes += u"Touching " + Zone(u"a") + Zone(u"b") + Zone(P) + Zone(u"") + u" zones" + LE;
   codes += Zone(u"a") + Zone(u"b") + LE;
   codes += Zone(u"x") + u" opens the letter again" + LE + LE + LE;
   codes += Zone(u"") + LE;
-  codes += u"Matrices " +
-           Zone(Matrix(DelimLeftParen, DelimRightParen, {{u"a", u"c", u"e"}, {u"b", u"d", Frac(u"1", u"f")}}) +
-                Matrix(DelimBar, DelimBar,
-                       {{Matrix(DelimLeftSquare, DelimRightSquare, {{u"x"}, {u"y"}}), u"z"}, {u"u", Sup(u"v")}})) +
-           LE;
+  codes +=
+      u"Matrices " +
+      Zone(Matrix(DelimLeftParen, DelimRightParen, {{u"a", u"c", u"e"}, {u"b", u"d", Frac(u"1", u"f")}}) +
+           Matrix(DelimBar, DelimBar,
+                  {{Matrix(DelimLeftSquare, DelimRightSquare, {{u"x"}, {u"y"}}), u"z"}, {u"u", Sup(u"v")}})) +
+      LE;
   codes += u"Deep " + Zone(u"e" + Sup(Root(P, Frac(u"a" + Sub(u"1"), Decor(C(AccentLineOver), u"b"))))) + LE;
-  codes += u"Brackets " + Zone(Bracket({DelimLeftParen, DelimRightParen}, {Frac(u"1", u"2")}) +
-                              Bracket({DelimEmpty, DelimBar, DelimEmpty}, {u"a", u"b"})) +
+  codes += u"Brackets " +
+           Zone(Bracket({DelimLeftParen, DelimRightParen}, {Frac(u"1", u"2")}) +
+                Bracket({DelimEmpty, DelimBar, DelimEmpty}, {u"a", u"b"})) +
            LE;
   return codes;
 }
@@ -121,10 +127,12 @@ std::u16string BeforeScripts() {
 // file must still compile.
 std::u16string BeyondLatin() {
   std::u16string codes = Range(0xa0, 0x17f, u"");  // Latin-1 and Latin Extended-A, some set with accents
-  codes += u" Gr\u00fc\u00dfe, \u03bb\u03cc\u03b3\u03bf\u03c2, \u041f\u0440\u0438\u0432\u0435\u0442, "
-           u"\u4e2d\u6587, \u20ac\u2013\u201c\u201d\u2026 ";
-  codes += C(0xd835) + C(0xdc00) + u" " + C(0xd800) + u" " + C(0xe000) + u" ";  // astral, lone surrogate, private use
-  codes += u"a\tb" + C(2) + C(12) + C(27) + C(127) + C(0x85) + u"c";            // control characters
+  codes +=
+      u" Gr\u00fc\u00dfe, \u03bb\u03cc\u03b3\u03bf\u03c2, \u041f\u0440\u0438\u0432\u0435\u0442, "
+      u"\u4e2d\u6587, \u20ac\u2013\u201c\u201d\u2026 ";
+  codes += C(0xd835) + C(0xdc00) + u" " + C(0xd800) + u" " + C(0xe000) +
+           u" ";                                                      // astral, lone surrogate, private use
+  codes += u"a\tb" + C(2) + C(12) + C(27) + C(127) + C(0x85) + u"c";  // control characters
   return InEveryMode(codes);
 }
 
@@ -145,9 +153,13 @@ struct Letter {
 int RunPdfLaTeX(const fs::path& directory, const fs::path& file) {
   const std::string output = "-output-directory=" + directory.string();
   const std::string input = file.string();
-  std::vector<char*> argv = {const_cast<char*>("pdflatex"), const_cast<char*>("-interaction=nonstopmode"),
-                             const_cast<char*>("-halt-on-error"), const_cast<char*>("-no-shell-escape"),
-                             const_cast<char*>(output.c_str()), const_cast<char*>(input.c_str()), nullptr};
+  std::vector<char*> argv = {const_cast<char*>("pdflatex"),
+                             const_cast<char*>("-interaction=nonstopmode"),
+                             const_cast<char*>("-halt-on-error"),
+                             const_cast<char*>("-no-shell-escape"),
+                             const_cast<char*>(output.c_str()),
+                             const_cast<char*>(input.c_str()),
+                             nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -181,8 +193,9 @@ TEST(TeXDocument, EveryLetterCompilesWithPdfLaTeX) {
   const fs::path directory = fs::temp_directory_path() / ("vellumite-tex-" + std::to_string(getpid()));
   fs::create_directories(directory);
   const std::vector<Letter> letters = {
-      {"characters", OrdinaryCharacters()}, {"symbols", Symbols()},       {"delimiters", Delimiters()},
-      {"accents", Accents()},               {"structures", Structures()},  {"before-scripts", BeforeScripts()},
+      {"characters", OrdinaryCharacters()}, {"symbols", Symbols()},
+      {"delimiters", Delimiters()},         {"accents", Accents()},
+      {"structures", Structures()},         {"before-scripts", BeforeScripts()},
       {"beyond-latin", BeyondLatin()},      {"wide-matrix", WideMatrix()},
   };
   for (const Letter& letter : letters) {

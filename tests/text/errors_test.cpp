@@ -1,9 +1,10 @@
+#include "text/errors.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "text/errors.h"
 #include "text/profile_reader.h"
 #include "text/program_directory.h"
 #include "text/utf.h"
@@ -33,7 +34,8 @@ TEST_F(ErrorTextTest, MissingFileGivesUndefined) {
 }
 
 TEST_F(ErrorTextTest, KeysFollowTheCodeTable) {
-  WriteErrors("[Errors]\r\nError09Eng=Cannot open %s.\r\nError05Eng=No font\r\nError99Eng=Other\r\nError13Eng=\r\n");
+  WriteErrors(
+      "[Errors]\r\nError09Eng=Cannot open %s.\r\nError05Eng=No font\r\nError99Eng=Other\r\nError13Eng=\r\n");
   EXPECT_EQ(SException(2000).ErrorText(), u"No font");
   EXPECT_EQ(SException(12345).ErrorText(), u"Other");
   EXPECT_EQ(SExceptionIO(3001, "/tmp/a b.fpm").ErrorText(), u"Cannot open /tmp/a b.fpm.");
@@ -47,12 +49,16 @@ TEST_F(ErrorTextTest, FileTextIsNeverAFormat) {
 }
 
 TEST(FormatWithOneString, Placeholders) {
-  struct Row { const char16_t* format; const char16_t* expected; };
+  struct Row {
+    const char16_t* format;
+    const char16_t* expected;
+  };
   const Row rows[] = {
-      {u"open %s now", u"open F now"}, {u"open %ls", u"open F"}, {u"%S!", u"F!"},
+      {u"open %s now", u"open F now"},        {u"open %ls", u"open F"}, {u"%S!", u"F!"},
       {u"no placeholder", u"no placeholder"}, {u"100%% %s", u"100% F"}, {u"trailing %", u"trailing %"},
   };
-  for (const Row& row : rows) EXPECT_EQ(FormatWithOneString(row.format, u"F"), row.expected) << Utf16ToUtf8(row.format);
+  for (const Row& row : rows)
+    EXPECT_EQ(FormatWithOneString(row.format, u"F"), row.expected) << Utf16ToUtf8(row.format);
 }
 
 TEST(RaiseError, CarriesCodeAndPath) {
@@ -70,7 +76,11 @@ TEST(ProfileReader, Rules) {
   const std::u16string file =
       u"; comment\r\n[First]\r\nKey = \"quoted value\" \r\n[second]\r\nkey=one\r\nKEY=two\r\n;key=three\r\n"
       u"Empty=\r\n[Second]\r\nkey=later section\r\n";
-  struct Row { const char16_t* section; const char16_t* key; const char16_t* expected; };
+  struct Row {
+    const char16_t* section;
+    const char16_t* key;
+    const char16_t* expected;
+  };
   const Row rows[] = {
       {u"first", u"key", u"quoted value"},  // case-insensitive, trimmed, quotes dropped
       {u"Second", u"Key", u"one"},          // first section and first key win
@@ -79,11 +89,15 @@ TEST(ProfileReader, Rules) {
       {u"third", u"key", u"DEF"},           // missing section
   };
   for (const Row& row : rows)
-    EXPECT_EQ(ReadProfileStringFromText(file, row.section, row.key, u"DEF"), row.expected) << Utf16ToUtf8(row.key);
+    EXPECT_EQ(ReadProfileStringFromText(file, row.section, row.key, u"DEF"), row.expected)
+        << Utf16ToUtf8(row.key);
 }
 
 TEST(ProfileReader, BrokenFilesAreReadSafely) {
-  struct Row { std::string bytes; const char16_t* expected; };
+  struct Row {
+    std::string bytes;
+    const char16_t* expected;
+  };
   const Row rows[] = {
       {"", u"DEF"},
       {"\xFF", u"DEF"},

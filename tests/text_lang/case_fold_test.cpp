@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "text/case_fold.h"
+
+#include <gtest/gtest.h>
 
 namespace vellumite {
 namespace {
@@ -14,7 +14,9 @@ struct FoldRow {
 
 class CaseFoldTest : public ::testing::TestWithParam<FoldRow> {};
 
-TEST_P(CaseFoldTest, ComparesWithoutCase) { EXPECT_EQ(EqualIgnoringCase(GetParam().a, GetParam().b), GetParam().equal); }
+TEST_P(CaseFoldTest, ComparesWithoutCase) {
+  EXPECT_EQ(EqualIgnoringCase(GetParam().a, GetParam().b), GetParam().equal);
+}
 
 INSTANTIATE_TEST_SUITE_P(Rows, CaseFoldTest,
                          ::testing::Values(FoldRow{"Ascii", u"Ann@X.org", u"ann@x.ORG", true},

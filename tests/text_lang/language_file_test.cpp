@@ -1,3 +1,5 @@
+#include "text/language_file.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -5,7 +7,6 @@
 #include <fstream>
 
 #include "text/errors.h"
-#include "text/language_file.h"
 #include "text/program_directory.h"
 #include "text/utf.h"
 
@@ -61,21 +62,20 @@ TEST_P(LanguageFileLookup, Answers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, LanguageFileLookup,
-    ::testing::Values(
-        LookupRow{"KeyOfItsSection", u"ShellMenu", u"FileExit", u"E&xit"},
-        LookupRow{"AcceleratorKey", u"ShellMenu", u"FileExitKey", u"Alt+F4"},
-        LookupRow{"KeyOfAnotherSectionNotFound", u"EditorMenu", u"FileExit", std::nullopt},
-        LookupRow{"SectionNamePrefixNotASection", u"Edit", u"Undo", std::nullopt},
-        LookupRow{"SectionNameLongerNotASection", u"EditorMenuX", u"Undo", std::nullopt},
-        LookupRow{"SectionCaseMatters", u"editormenu", u"Undo", std::nullopt},
-        LookupRow{"FirstLineOfAKeyWins", u"EditorMenu", u"Undo", u"Undo"},
-        LookupRow{"EmptyTextIsNotNone", u"ShellMenu", u"Empty", u""},
-        LookupRow{"KeyAndEngAloneIsEmptyText", u"ShellMenu", u"Bare", u""},
-        LookupRow{"MissingKey", u"ShellMenu", u"Missing", std::nullopt},
-        LookupRow{"KeyThatBeginsAnotherKeyNotFound", u"ShellMenu", u"File", std::nullopt},
-        LookupRow{"KeyWithoutEngNotFound", u"ShellMenu", u"FileExitEng", std::nullopt},
-        LookupRow{"LastLineWithoutLineEnd", u"Tail", u"Last", u"no line end"},
-        LookupRow{"MissingSection", u"Nowhere", u"FileExit", std::nullopt}),
+    ::testing::Values(LookupRow{"KeyOfItsSection", u"ShellMenu", u"FileExit", u"E&xit"},
+                      LookupRow{"AcceleratorKey", u"ShellMenu", u"FileExitKey", u"Alt+F4"},
+                      LookupRow{"KeyOfAnotherSectionNotFound", u"EditorMenu", u"FileExit", std::nullopt},
+                      LookupRow{"SectionNamePrefixNotASection", u"Edit", u"Undo", std::nullopt},
+                      LookupRow{"SectionNameLongerNotASection", u"EditorMenuX", u"Undo", std::nullopt},
+                      LookupRow{"SectionCaseMatters", u"editormenu", u"Undo", std::nullopt},
+                      LookupRow{"FirstLineOfAKeyWins", u"EditorMenu", u"Undo", u"Undo"},
+                      LookupRow{"EmptyTextIsNotNone", u"ShellMenu", u"Empty", u""},
+                      LookupRow{"KeyAndEngAloneIsEmptyText", u"ShellMenu", u"Bare", u""},
+                      LookupRow{"MissingKey", u"ShellMenu", u"Missing", std::nullopt},
+                      LookupRow{"KeyThatBeginsAnotherKeyNotFound", u"ShellMenu", u"File", std::nullopt},
+                      LookupRow{"KeyWithoutEngNotFound", u"ShellMenu", u"FileExitEng", std::nullopt},
+                      LookupRow{"LastLineWithoutLineEnd", u"Tail", u"Last", u"no line end"},
+                      LookupRow{"MissingSection", u"Nowhere", u"FileExit", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LanguageFile, SectionCacheFollowsTheRequests) {
@@ -118,18 +118,18 @@ TEST_P(LanguageFileDamaged, ReadsSafely) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, LanguageFileDamaged,
-    ::testing::Values(
-        DamagedRow{"Empty", "", std::nullopt},
-        DamagedRow{"OneByte", "\xFF", std::nullopt},
-        DamagedRow{"OnlyTheMark", WithBom(u""), std::nullopt},
-        DamagedRow{"OddLastByteDropped", WithBom(u"[A]\r\nxEng=ab") + "c", u"ab"},
-        DamagedRow{"CarriageReturnLast", WithBom(u"[A]\r\nxEng=v\r"), u"v"},
-        DamagedRow{"LoneCarriageReturnKeepsNextLine", WithBom(u"[A]\rxEng=v"), u"v"},
-        DamagedRow{"OnlyLineFeeds", WithBom(u"[A]\nxEng=v\n"), std::nullopt},
-        DamagedRow{"NulEndsItsLine", WithBom(std::u16string(u"[A]\r\nxEng=ab\0cd\r\n", 16)), u"ab"},
-        DamagedRow{"NoByteOrderMark", Utf16LeBytes(u"[A]\r\nxEng=v\r\n"), u"v"},
-        DamagedRow{"UnclosedSectionLine", WithBom(u"[A\r\nxEng=v\r\n"), std::nullopt},
-        DamagedRow{"LongValue", WithBom(u"[A]\r\nxEng=" + std::u16string(5000, u'w')), std::u16string(5000, u'w')}),
+    ::testing::Values(DamagedRow{"Empty", "", std::nullopt}, DamagedRow{"OneByte", "\xFF", std::nullopt},
+                      DamagedRow{"OnlyTheMark", WithBom(u""), std::nullopt},
+                      DamagedRow{"OddLastByteDropped", WithBom(u"[A]\r\nxEng=ab") + "c", u"ab"},
+                      DamagedRow{"CarriageReturnLast", WithBom(u"[A]\r\nxEng=v\r"), u"v"},
+                      DamagedRow{"LoneCarriageReturnKeepsNextLine", WithBom(u"[A]\rxEng=v"), u"v"},
+                      DamagedRow{"OnlyLineFeeds", WithBom(u"[A]\nxEng=v\n"), std::nullopt},
+                      DamagedRow{"NulEndsItsLine", WithBom(std::u16string(u"[A]\r\nxEng=ab\0cd\r\n", 16)),
+                                 u"ab"},
+                      DamagedRow{"NoByteOrderMark", Utf16LeBytes(u"[A]\r\nxEng=v\r\n"), u"v"},
+                      DamagedRow{"UnclosedSectionLine", WithBom(u"[A\r\nxEng=v\r\n"), std::nullopt},
+                      DamagedRow{"LongValue", WithBom(u"[A]\r\nxEng=" + std::u16string(5000, u'w')),
+                                 std::u16string(5000, u'w')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class GlobalLanguageFileTest : public ::testing::Test {

@@ -28,19 +28,41 @@ struct SectionKeys {
 const std::vector<SectionKeys>& RequiredCaptions() {
   static const std::vector<SectionKeys> table = {
       {u"ShellWnd",
-       {u"Button01", u"Button02", u"Button03", u"Button04", u"Button05", u"Button06", u"HeaderDate", u"HeaderFrom",
-        u"HeaderSubj", u"FolderOutbox", u"FolderInbox", u"FolderSend", u"FolderDrafts", u"FolderTrash"}},
+       {u"Button01", u"Button02", u"Button03", u"Button04", u"Button05", u"Button06", u"HeaderDate",
+        u"HeaderFrom", u"HeaderSubj", u"FolderOutbox", u"FolderInbox", u"FolderSend", u"FolderDrafts",
+        u"FolderTrash"}},
       {u"ShellMenu",
-       {u"File", u"FileEmptyTrash", u"FileExit", u"Edit", u"EditSelectAll", u"EditSelectAllRead",
-        u"EditSelectAllReadNon", u"EditDeselectAll", u"EditRemove", u"Mail", u"MailDelivery", u"MailReceive",
-        u"MailSend", u"MailSetupUser", u"Mess", u"MessCopy", u"MessMoveTo", u"MessCopyTo", u"MessMarkAsRead",
-        u"MessMarkAsReadNon", u"MessMark", u"Help", u"HelpContents", u"HelpAbout"}},
+       {u"File",
+        u"FileEmptyTrash",
+        u"FileExit",
+        u"Edit",
+        u"EditSelectAll",
+        u"EditSelectAllRead",
+        u"EditSelectAllReadNon",
+        u"EditDeselectAll",
+        u"EditRemove",
+        u"Mail",
+        u"MailDelivery",
+        u"MailReceive",
+        u"MailSend",
+        u"MailSetupUser",
+        u"Mess",
+        u"MessCopy",
+        u"MessMoveTo",
+        u"MessCopyTo",
+        u"MessMarkAsRead",
+        u"MessMarkAsReadNon",
+        u"MessMark",
+        u"Help",
+        u"HelpContents",
+        u"HelpAbout"}},
       {u"EditorWnd",
-       {u"TextTo", u"TextCopy", u"TextBcc", u"TextSubj", u"TextMenu", u"TextGreece", u"TextSymbols", u"TextProperty",
-        u"TextHelp"}},
+       {u"TextTo", u"TextCopy", u"TextBcc", u"TextSubj", u"TextMenu", u"TextGreece", u"TextSymbols",
+        u"TextProperty", u"TextHelp"}},
       {u"EditorMenu",
-       {u"EditAddress", u"EditSubject", u"EditAttach", u"Undo", u"Redo", u"ScrollUp", u"ScrollDown", u"ScrollRight",
-        u"ScrollLeft", u"Cut", u"Copy", u"Paste", u"Delete", u"SelectAll", u"Send", u"SaveAs", u"Remove", u"Close"}},
+       {u"EditAddress", u"EditSubject", u"EditAttach", u"Undo", u"Redo", u"ScrollUp", u"ScrollDown",
+        u"ScrollRight", u"ScrollLeft", u"Cut", u"Copy", u"Paste", u"Delete", u"SelectAll", u"Send", u"SaveAs",
+        u"Remove", u"Close"}},
       {u"BracketMenu", {u"InsertLeftElement", u"InsertRightElement", u"RemoveElement"}},
       {u"MatrixMenu",
        {u"InsertLeftCol", u"InsertRightCol", u"InsertUpRow", u"InsertDownRow", u"RemoveCol", u"RemoveRow"}},
@@ -48,16 +70,17 @@ const std::vector<SectionKeys>& RequiredCaptions() {
        {u"Title", u"HeaderName", u"HeaderEmail", u"ButtonTo", u"ButtonCc", u"ButtonBcc", u"ButtonRemove",
         u"ButtonCreate", u"ButtonEdit"}},
       {u"ContactDlg",
-       {u"Title", u"HeaderUser", u"HeaderPerson", u"HeaderWork", u"UserLastName", u"UserFirstName",
-        u"UserMiddleName", u"UserView", u"UserEmail", u"PersonAddress", u"PersonCity", u"PersonState", u"PersonZip",
-        u"PersonCountry", u"PersonPhone", u"PersonMobile", u"PersonIcq", u"PersonWeb", u"PersonSex",
-        u"PersonBirthday", u"PersonHobbies", u"WorkCompany", u"WorkPost", u"WorkDep", u"WorkRoom", u"WorkFax",
-        u"WorkPager", u"WorkDuties"}},
+       {u"Title",         u"HeaderUser",     u"HeaderPerson", u"HeaderWork",    u"UserLastName",
+        u"UserFirstName", u"UserMiddleName", u"UserView",     u"UserEmail",     u"PersonAddress",
+        u"PersonCity",    u"PersonState",    u"PersonZip",    u"PersonCountry", u"PersonPhone",
+        u"PersonMobile",  u"PersonIcq",      u"PersonWeb",    u"PersonSex",     u"PersonBirthday",
+        u"PersonHobbies", u"WorkCompany",    u"WorkPost",     u"WorkDep",       u"WorkRoom",
+        u"WorkFax",       u"WorkPager",      u"WorkDuties"}},
       {u"AttachDlg", {u"Title", u"ButtonAdd", u"ButtonRemove", u"ButtonRun", u"ButtonDetach"}},
       {u"FolderDlg", {u"Title01", u"Title02", u"ButtonCreateFolder", u"ButtonCopy", u"ButtonMove"}},
       {u"AccountDlg",
-       {u"Title", u"Text01", u"Text03", u"Text04", u"Text05", u"Text06", u"Text07", u"Text08", u"Text09", u"Text10",
-        u"Text11", u"Text12", u"Text13"}},
+       {u"Title", u"Text01", u"Text03", u"Text04", u"Text05", u"Text06", u"Text07", u"Text08", u"Text09",
+        u"Text10", u"Text11", u"Text12", u"Text13"}},
       {u"PasswordDlg", {u"Title", u"Text01", u"Text02"}},
       {u"AboutDlg", {u"Title", u"Text01"}},
       {u"Button", {u"OK", u"Cancel", u"Help", u"Close"}},
@@ -79,7 +102,8 @@ TEST(ShippedLanguageFile, HoldsEveryCaptionAskedFor) {
       EXPECT_TRUE(text && !text->empty()) << Utf16ToUtf8(entry.section) << " / " << Utf16ToUtf8(key);
       if (withKeyLabels) {
         const std::optional<std::u16string_view> label = file.Text(entry.section, key + u"Key");
-        EXPECT_TRUE(label && !label->empty()) << Utf16ToUtf8(entry.section) << " / " << Utf16ToUtf8(key) << "Key";
+        EXPECT_TRUE(label && !label->empty())
+            << Utf16ToUtf8(entry.section) << " / " << Utf16ToUtf8(key) << "Key";
       }
     }
   }
@@ -125,7 +149,7 @@ class ShippedErrorFiles : public ::testing::Test {
 };
 
 TEST_F(ShippedErrorFiles, EveryCodeHasItsText) {
-  const int32_t codes[] = {999, 1000, 1001, 2000, 2001, 2002, 2003, 3001, 3002,
+  const int32_t codes[] = {999,  1000, 1001, 2000, 2001, 2002, 2003, 3001,         3002,
                            3003, 3004, 3005, 3006, 4016, 4017, 4018, kErrorMemory, 12345};
   for (int32_t code : codes) {
     const std::u16string text = SException(code).ErrorText();
@@ -137,7 +161,8 @@ TEST_F(ShippedErrorFiles, EveryCodeHasItsText) {
 TEST_F(ShippedErrorFiles, FileErrorsNameTheFile) {
   for (int32_t code : {3001, 3002, 3003, 3004, 3005}) {
     const std::u16string text = SExceptionIO(code, "/home/ann/main.fab").ErrorText();
-    EXPECT_NE(text.find(u"\"/home/ann/main.fab\""), std::u16string::npos) << code << ": " << Utf16ToUtf8(text);
+    EXPECT_NE(text.find(u"\"/home/ann/main.fab\""), std::u16string::npos)
+        << code << ": " << Utf16ToUtf8(text);
     EXPECT_EQ(text.find(u'%'), std::u16string::npos) << code;
   }
 }
@@ -146,7 +171,8 @@ TEST_F(ShippedErrorFiles, TransportSectionsArePresent) {
   const std::string path = kDataDirectory + "errors.lng";
   for (const char16_t* section : {u"Socket", u"SMTP", u"POP3"})
     for (const char16_t* key : {u"Error01Eng", u"Error99Eng"})
-      EXPECT_NE(ReadProfileString(path, section, key, u""), u"") << Utf16ToUtf8(section) << " " << Utf16ToUtf8(key);
+      EXPECT_NE(ReadProfileString(path, section, key, u""), u"")
+          << Utf16ToUtf8(section) << " " << Utf16ToUtf8(key);
 }
 
 TEST_F(ShippedErrorFiles, EveryWarningAndTitle) {

@@ -1,3 +1,5 @@
+#include "text/warnings.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -5,7 +7,6 @@
 #include <fstream>
 
 #include "text/program_directory.h"
-#include "text/warnings.h"
 
 namespace vellumite {
 namespace {
@@ -39,8 +40,9 @@ TEST_F(WarningsTest, MissingFileGivesUndefinedTextAndWarningTitle) {
 }
 
 TEST_F(WarningsTest, KeysFollowTheKinds) {
-  Write("[Warnings]\r\nWarning03Eng=No recipient\r\nWarning99Eng=Other\r\nWarning04Eng=\r\n"
-        "[Titles]\r\nDeliveryMailEng=Send\r\nAddressBookEng=Book\r\n");
+  Write(
+      "[Warnings]\r\nWarning03Eng=No recipient\r\nWarning99Eng=Other\r\nWarning04Eng=\r\n"
+      "[Titles]\r\nDeliveryMailEng=Send\r\nAddressBookEng=Book\r\n");
   ShowWarning(kTitleDeliveryMail, kWarningNoRecipient);
   ShowWarning(kTitleAddressBook, 42);
   ShowWarning(7, kWarningBadRecipient);

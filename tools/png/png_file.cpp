@@ -45,7 +45,8 @@ std::vector<uint8_t> EncodePng(const PixelBuffer& pixels, int32_t scale) {
   png_alloc_size_t size = 0;
   if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) RaiseError(kErrorMemory);
   std::vector<uint8_t> bytes(size);
-  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr)) RaiseError(kErrorMemory);
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr))
+    RaiseError(kErrorMemory);
   bytes.resize(size);
   return bytes;
 }
@@ -54,7 +55,8 @@ void WritePng(const std::string& path, const PixelBuffer& pixels, int32_t scale)
   const std::vector<uint8_t> bytes = EncodePng(pixels, scale);
   std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
   if (!file) RaiseFileError(kErrorFileCreate, path);
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) RaiseFileError(kErrorFileWrite, path);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
+    RaiseFileError(kErrorFileWrite, path);
   if (std::fclose(file.release()) != 0) RaiseFileError(kErrorFileWrite, path);
 }
 

@@ -78,7 +78,8 @@ std::u16string StoredLetterUnits(std::u16string_view codeString) {
   const size_t end = codes.find(u'\0');
   if (end != std::u16string_view::npos) codes = codes.substr(0, end);
   writer.Raw(codes);
-  if (codes.empty() || codes.back() != static_cast<char16_t>(LineEnd)) writer.Unit(static_cast<char16_t>(LineEnd));
+  if (codes.empty() || codes.back() != static_cast<char16_t>(LineEnd))
+    writer.Unit(static_cast<char16_t>(LineEnd));
   writer.Unit(0);
   return writer.Units();
 }

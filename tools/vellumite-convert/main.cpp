@@ -49,7 +49,8 @@ int32_t PositiveNumber(const std::string& option, const std::string& text, int32
   int32_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > limit)
-    throw UsageError(option + " wants a number from 1 to " + std::to_string(limit) + ", not \"" + text + "\"");
+    throw UsageError(option + " wants a number from 1 to " + std::to_string(limit) + ", not \"" + text +
+                     "\"");
   return value;
 }
 
@@ -154,7 +155,8 @@ void WriteOutput(const std::string& path, const Output& output, LetterFormat for
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out) RaiseFileError(kErrorFileCreate, path);
-    out.write(reinterpret_cast<const char*>(output.bytes.data()), static_cast<std::streamsize>(output.bytes.size()));
+    out.write(reinterpret_cast<const char*>(output.bytes.data()),
+              static_cast<std::streamsize>(output.bytes.size()));
     out.close();
     if (!out) {
       std::remove(temporary.c_str());
