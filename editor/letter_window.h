@@ -1,0 +1,50 @@
+#pragma once
+// The letter window: one stored message written and read as a formula letter,
+// and the read-only preview of the main window. This header is the contract
+// between the shell and the editor; the shell includes nothing else of editor/.
+
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+
+namespace vellumite {
+
+class Message;
+class Account;
+class LetterWindow;
+
+// What a letter window tells the main window. Implemented by the shell.
+class LetterWindowHost {
+ public:
+  virtual ~LetterWindowHost() = default;
+  // The message's fields or body changed and were saved (the notification the
+  // main window answers by refreshing the message's row). Called synchronously.
+  virtual void MessageChanged(Message& message) = 0;
+  // The frame is being destroyed; the window no longer shows its message.
+  virtual void LetterWindowClosed(LetterWindow& window) = 0;
+};
+
+class LetterWindow {
+ public:
+  explicit LetterWindow(LetterWindowHost& host);
+  ~LetterWindow();
+  LetterWindow(const LetterWindow&) = delete;
+  LetterWindow& operator=(const LetterWindow&) = delete;
+
+  // Shows the message in a new frame window at the given outer placement.
+  // False when the frame cannot be created. The account lists the window.
+  bool OpenWindow(Account& account, Message& message, int x, int y, int width, int height);
+
+  // The message shown, or nullptr once the frame is gone.
+  Message* ShownMessage() const;
+  // The top-level frame while open, else nullptr.
+  QWidget* Frame() const;
+  // Brings the open frame to the front and gives it the focus.
+  void Activate();
+
+  // Paints the message's letter read-only into `target` at `rect` (the main
+  // window's preview pane), `scale` whole device pixels per letter pixel.
+  static void RenderPreview(Message& message, const QRect& rect, QImage& target, int scale = 1);
+};
+
+}  // namespace vellumite
