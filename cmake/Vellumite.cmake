@@ -1,8 +1,15 @@
 # One static library per subsystem folder: every .cpp of the folder (and its
-# subfolders) belongs to it, so adding a file needs no edit here.
+# subfolders) belongs to it, so adding a file needs no edit here. A subfolder
+# with a CMakeLists.txt of its own (a subsystem's Qt dialogs in ui/, say) is a
+# target of its own and never part of the folder's library.
 function(vellumite_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list_file ${own_lists})
+    get_filename_component(own_dir ${list_file} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${own_dir}/")
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
