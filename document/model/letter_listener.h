@@ -9,7 +9,7 @@
 // display rows already made for the new state. Also when the command failed.
 // In this order:
 //
-//   LinesChanged  lines [first, last] hold cells (codes or boxes) that may
+//   LinesChanged  lines [first, last] hold cells (codes, sizes, boxes) that may
 //                 differ from before. With `linesMoved` lines were inserted or
 //                 removed: every line below `first` may have moved, and the
 //                 range runs to the letter's last line (the rows of lines that
