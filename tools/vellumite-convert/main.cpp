@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -147,26 +146,17 @@ Output Convert(const Options& options, const std::u16string& codes) {
 
 void WriteOutput(const std::string& path, const Output& output, LetterFormat format) {
   if (format == LetterFormat::Fp) {
-    if (!SafeWrite(path, output.units)) RaiseFileError(kErrorFileWrite, path);
+    std::string bytes;
+    bytes.reserve(output.units.size() * 2);
+    for (const char16_t unit : output.units) {
+      bytes.push_back(static_cast<char>(unit & 0xFF));
+      bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    SafeWriteFile(path, bytes);
     return;
   }
-  // Through a temporary beside the target, so a failed write leaves any old file.
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) RaiseFileError(kErrorFileCreate, path);
-    out.write(reinterpret_cast<const char*>(output.bytes.data()),
-              static_cast<std::streamsize>(output.bytes.size()));
-    out.close();
-    if (!out) {
-      std::remove(temporary.c_str());
-      RaiseFileError(kErrorFileWrite, path);
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    RaiseFileError(kErrorFileWrite, path);
-  }
+  SafeWriteFile(path,
+                std::string_view(reinterpret_cast<const char*>(output.bytes.data()), output.bytes.size()));
 }
 
 int Run(int argc, char** argv) {
