@@ -53,7 +53,7 @@ std::string ExecArgument(std::string_view path) {
   return StringValue(escaped);
 }
 
-std::string DesktopEntryText(const std::string& programDir) {
+std::string DesktopEntryText(const std::string& programDir, const std::string& icon) {
   return "[Desktop Entry]\n"
          "Type=Application\n"
          "Name=Vellumite\n"
@@ -66,7 +66,7 @@ std::string DesktopEntryText(const std::string& programDir) {
          StringValue(programDir) +
          "\n"
          "Icon=" +
-         StringValue(programDir + "vellumite.png") +
+         StringValue(icon.empty() ? programDir + "vellumite.png" : icon) +
          "\n"
          "Terminal=false\n"
          "Categories=Office;Email;Network;\n";
