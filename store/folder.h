@@ -111,12 +111,16 @@ class Folder {
   size_t unreadCount_ = 0;  // unread entries that are not deleted
   std::vector<std::unique_ptr<Entry>> entries_;
 
-  // The index as last built. While only flags change, the next write patches
-  // their units in it instead of building the whole index again: marking one
-  // message of a large folder costs the write, not the build.
-  std::u16string built_;
+  // While only flags change, the index on disk keeps its layout: each changed
+  // flags unit is written where it stands (Entry::flagsAt) instead of writing
+  // the whole index again, so marking one message of a large folder costs one
+  // small write and a sync. This holds only while the file on disk is exactly
+  // the index built from the entries with their written flags.
+  bool WriteChangedFlags();
+  bool onDiskExact_ = false;  // the file is that index, `onDiskUnits_` units long
+  size_t onDiskUnits_ = 0;
   bool structureChanged_ = true;
-  std::vector<Entry*> flagChanges_;  // entries whose flags changed since the last build or write
+  std::vector<Entry*> flagChanges_;  // entries whose flags changed since the last write
 };
 
 }  // namespace vellumite
