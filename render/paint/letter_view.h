@@ -51,6 +51,12 @@ struct LetterView {
   int32_t viewWidth = 0;  // the letter area's client size
   int32_t viewHeight = 0;
   bool showEmptySlots = true;  // Placeholder cells drawn as boxes
+  // The zoom factor k (1 to 4) PaintLetter draws at: the window sets its
+  // screen's device pixel ratio here, and the canvas's surface becomes k
+  // times the view in each direction, every stroke k pixels wide and the
+  // text drawn from the font at k times its size. Scroll positions, the view
+  // size, the mouse and the caret stay in layout pixels.
+  int32_t zoom = 1;
   Highlights highlights;
 
   // The letter changed since the last paint: the window copies its codes

@@ -9,6 +9,7 @@ void PaintLetter(RasterCanvas& canvas, LetterView& view) {
     if (view.onLetterChanged) view.onLetterChanged();
     context.modified = false;
   }
+  canvas.SetZoom(view.zoom);
   if (canvas.ViewWidth() != view.viewWidth || canvas.ViewHeight() != view.viewHeight)
     canvas.Resize(view.viewWidth, view.viewHeight);
   if (context.viewWidth != view.viewWidth || context.viewHeight != view.viewHeight) {
