@@ -149,6 +149,23 @@ bool SafeWrite(const std::string& path, std::u16string_view units) {
   return SyncDirectory(path);
 }
 
+void SafeWriteFile(const std::string& path, std::string_view bytes) {
+  // mkostemp creates the file with O_EXCL and mode 0600 under a name no one
+  // can guess beforehand; the short name leaves room for any target name.
+  std::string temporary = DirectoryOf(path) + "/.vellumite-XXXXXX";
+  const int fd = Injected(SafeWriteStep::Open, path) ? -1 : ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) RaiseFileError(kErrorFileCreate, path);
+  bool written = WriteAll(fd, bytes, path) && !Injected(SafeWriteStep::Sync, path) && ::fsync(fd) == 0;
+  if (::close(fd) != 0) written = false;
+  written =
+      written && !Injected(SafeWriteStep::Rename, path) && ::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!written) {
+    ::unlink(temporary.c_str());
+    RaiseFileError(kErrorFileWrite, path);
+  }
+  if (!SyncDirectory(path)) RaiseFileError(kErrorFileWrite, path);
+}
+
 bool PatchUnitsInPlace(const std::string& path, size_t fileUnits, std::span<const UnitPatch> patches) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return false;

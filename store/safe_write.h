@@ -23,6 +23,17 @@ namespace vellumite {
 // readable and writable by its owner only.
 bool SafeWrite(const std::string& path, std::u16string_view units);
 
+// The same safe write for a file outside the store (an exported letter, a
+// picture): `bytes` go to a new temporary file of an unpredictable name
+// beside `path`, created exclusively (so a planted link or file under any
+// name is never written through or destroyed), synced and renamed over
+// `path`; a link at `path` itself is replaced, not followed. Any name the
+// directory takes works, up to 255 bytes. Raises 3003 naming `path` when the
+// temporary file cannot be created, 3004 when it cannot be written, synced or
+// put in place; `path` then keeps what it held and no temporary file stays.
+// The file is readable and writable by its owner only.
+void SafeWriteFile(const std::string& path, std::string_view bytes);
+
 // One unit of a stored file to be replaced where it stands.
 struct UnitPatch {
   size_t position;  // in units from the start of the file
