@@ -1,6 +1,7 @@
 // vellumite-convert IN OUT [--width N] [--show-empty] [--scale N]
 // Reads a letter from IN (.fp, .fpm, .txt) and writes it to OUT (.png, .fp,
-// .tex), both chosen by extension. A bad input or command line gives one
+// .tex), both chosen by extension. --scale N draws the picture N times as
+// large, sharp (from the font and the strokes at that size) up to 4. A bad input or command line gives one
 // line on standard error naming the file and what is wrong, and exit status
 // 2; a failure to write OUT gives status 1. Nothing is written unless the
 // whole conversion succeeded.
@@ -16,6 +17,7 @@
 
 #include "document/model/code_string.h"
 #include "platform/freetype/freetype_font_source.h"
+#include "render/canvas/raster_canvas.h"
 #include "render/metrics.h"
 #include "store/safe_write.h"
 #include "text/errors.h"
@@ -121,7 +123,13 @@ Output Convert(const Options& options, const std::u16string& codes) {
       const ScopedFontSource scoped(font);
       EditContext context = LetterContext(codes, options.image.width);
       CheckPictureSize(options.image.width, std::max(context.totalHeight, 1), options.scale);
-      output.bytes = EncodePng(PaintLetterImage(context, options.image), options.scale);
+      // The canvas draws sharp up to its largest zoom; a larger scale is the
+      // largest zoom that divides it, each pixel then enlarged by the rest.
+      LetterImageOptions image = options.image;
+      image.zoom = 1;
+      for (int32_t k = 2; k <= RasterCanvas::kMaxZoom; ++k)
+        if (options.scale % k == 0) image.zoom = k;
+      output.bytes = EncodePng(PaintLetterImage(context, image), options.scale / image.zoom);
       break;
     }
     case LetterFormat::Fp: {
