@@ -19,10 +19,14 @@ constexpr int32_t kMargin = 2;
 
 bool IsOrdinary(char16_t code) { return code >= kFirstOrdinary && code <= kLastOrdinary; }
 
+// The run's TeX as it stands inside a line ("$...$"): a text character
+// before it keeps a formula that fills its line out of an equation.
 std::string TrimmedTeX(std::u16string_view run) {
-  std::u16string codes(run);
+  std::u16string codes = u"x";
+  codes += run;
   codes += static_cast<char16_t>(LineEnd);
   std::string tex = Utf16ToUtf8(ToTeX(codes));
+  if (!tex.empty() && tex.front() == 'x') tex.erase(0, 1);
   const size_t first = tex.find_first_not_of(" \r\n\t");
   if (first == std::string::npos) return {};
   const size_t last = tex.find_last_not_of(" \r\n\t");

@@ -154,7 +154,8 @@ void AddQuotedPrintablePart(std::string& out, std::string_view contentType, std:
   out += contentType;
   out += "\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n";
   out += EncodeQuotedPrintable(utf8, false, false, false);
-  if (out.size() < 2 || out.compare(out.size() - 2, 2, "\r\n") != 0) out += "\r\n";
+  // The line break before the next boundary belongs to the boundary.
+  out += "\r\n";
 }
 
 std::string LetterPartBytes(std::u16string_view codes) {
@@ -270,16 +271,16 @@ OutgoingMail ComposeMail(const MailDraft& draft) {
   out += "Date: " + MailDate(draft.when) + "\r\n";
   out += "Message-ID: <" + mail.messageId + ">\r\n";
   out += "MIME-Version: 1.0\r\n";
-  out += "Content-Type: multipart/mixed; boundary=\"" + mixed + "\"\r\n\r\n";
+  out += "Content-Type: multipart/mixed;\r\n\tboundary=\"" + mixed + "\"\r\n\r\n";
   out += "This is a message in MIME format.\r\n";
 
   out += "\r\n--" + mixed + "\r\n";
-  out += "Content-Type: multipart/alternative; boundary=\"" + alternative + "\"\r\n\r\n";
+  out += "Content-Type: multipart/alternative;\r\n\tboundary=\"" + alternative + "\"\r\n\r\n";
   out += "--" + alternative + "\r\n";
   AddQuotedPrintablePart(out, "text/plain; charset=utf-8", Utf16ToUtf8(ToTeX(draft.codes)));
   out += "--" + alternative + "\r\n";
   const HtmlLetter html = LetterAsHtml(draft.codes, unique, domain);
-  out += "Content-Type: multipart/related; type=\"text/html\"; boundary=\"" + related + "\"\r\n\r\n";
+  out += "Content-Type: multipart/related; type=\"text/html\";\r\n\tboundary=\"" + related + "\"\r\n\r\n";
   out += "--" + related + "\r\n";
   AddQuotedPrintablePart(out, "text/html; charset=utf-8", html.html);
   for (const FormulaPicture& picture : html.pictures) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <mutex>
 
 #include "attach/attachments.h"
@@ -174,7 +175,9 @@ void Reader::SavePart(GMimePart* part, std::u16string name) {
   GMimeDataWrapper* content = g_mime_part_get_content(part);
   if (content != nullptr && g_mime_data_wrapper_write_to_stream(content, out) < 0)
     RaiseFileError(kErrorFileWrite, path);
-  if (g_mime_stream_flush(out) != 0) RaiseFileError(kErrorFileWrite, path);
+  // Not flushed: the file stream writes at once, and its flush would sync
+  // every part to the disk.
+  if (g_mime_stream_close(out) != 0) RaiseFileError(kErrorFileWrite, path);
   mail_.files.push_back({std::move(name), path});
 }
 
@@ -185,7 +188,7 @@ void Reader::SaveEmbedded(GMimeMessagePart* part) {
   GMimeMessage* message = g_mime_message_part_get_message(part);
   if (message != nullptr && g_mime_object_write_to_stream(GMIME_OBJECT(message), nullptr, out.object) < 0)
     RaiseFileError(kErrorFileWrite, path);
-  if (g_mime_stream_flush(out.object) != 0) RaiseFileError(kErrorFileWrite, path);
+  if (g_mime_stream_close(out.object) != 0) RaiseFileError(kErrorFileWrite, path);
   mail_.files.push_back({u"message" + Utf8ToUtf16(std::to_string(++partNumber_)) + u".eml", path});
 }
 
@@ -360,15 +363,26 @@ ReceivedMail Reader::Read() {
   return std::move(mail_);
 }
 
-std::string DistinctName(const std::string& directory, const std::string& name) {
+// A name not yet used in the directory: "a.txt", "a (2).txt", ... The
+// counter of each name goes on from where it stopped, so many parts of one
+// name cost one look each.
+std::string DistinctName(const std::string& directory, const std::string& name,
+                         std::map<std::string, size_t>& next) {
   struct stat info;
-  if (::lstat(JoinPath(directory, name).c_str(), &info) != 0) return name;
+  size_t& n = next[name];
+  if (n == 0) {
+    n = 2;
+    if (::lstat(JoinPath(directory, name).c_str(), &info) != 0) return name;
+  }
   const size_t dot = name.rfind('.');
   const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
   const std::string extension = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
-  for (size_t n = 2;; ++n) {
+  for (;; ++n) {
     std::string candidate = stem + " (" + std::to_string(n) + ")" + extension;
-    if (::lstat(JoinPath(directory, candidate).c_str(), &info) != 0) return candidate;
+    if (::lstat(JoinPath(directory, candidate).c_str(), &info) != 0) {
+      ++n;
+      return candidate;
+    }
   }
 }
 
@@ -393,8 +407,9 @@ Message& StoreReceivedMail(ReceivedMail& mail, Folder& inbox) {
     const std::string directory = message.AttachmentDirectory();
     if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) RaiseFileError(kErrorFileCreate, directory);
     AttachmentList& list = message.Attachments();
+    std::map<std::string, size_t> next;
     for (ReceivedFile& file : mail.files) {
-      const std::string name = DistinctName(directory, Utf16ToUtf8(SafeAttachmentName(file.name)));
+      const std::string name = DistinctName(directory, Utf16ToUtf8(SafeAttachmentName(file.name)), next);
       const std::string target = JoinPath(directory, name);
       if (std::rename(file.path.c_str(), target.c_str()) != 0) RaiseFileError(kErrorFileCreate, target);
       list.push_back(std::make_unique<Attachment>(target));

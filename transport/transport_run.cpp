@@ -116,7 +116,9 @@ struct Run {
     const std::string idsPath = ReceivedIdsPath(storeDirectory);
     const std::string work = storeDirectory + "incoming.tmp/";
     if (::mkdir(work.c_str(), 0700) != 0 && errno != EEXIST) RaiseFileError(kErrorFileCreate, work);
-    const std::string key = access.user + "@" + access.host + ":" + std::to_string(access.port);
+    // The port is left out: the same mailbox reached on another port is
+    // still the same mailbox.
+    const std::string key = access.user + "@" + access.host;
 
     // Lines of other servers are kept as they are.
     std::vector<std::u16string> otherLines;

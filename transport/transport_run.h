@@ -89,7 +89,7 @@ class TransportWorker {
 };
 
 // The remembered unique ids of a store's mailbox: UTF-16LE text, one
-// "user@host:port TAB id" a line.
+// "user@host TAB id" a line.
 std::string ReceivedIdsPath(const std::string& storeDirectory);
 
 }  // namespace vellumite
