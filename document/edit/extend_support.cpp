@@ -9,8 +9,7 @@ namespace vellumite {
 Position CursorOf(const EditContext& ctx) { return Position{ctx.cursorLine, ctx.cursorColumn}; }
 
 void SetCursor(EditContext& ctx, Position at) {
-  ctx.cursorLine = at.line;
-  ctx.cursorColumn = at.column;
+  ctx.SetCursor(at.line, at.column);
   ClampCursor(ctx);
 }
 
@@ -97,7 +96,7 @@ void ExtendForward(EditContext& ctx, Position o) {
     }
   } else {
     if (RowOfPosition(ctx, o) == endRow && o.line == end.line && o.column <= end.column) {
-      if (end.column >= RowEnd(ctx, endRow)) {
+      if (end.column >= RowLastCell(ctx, endRow)) {
         ClearSelection(doc);
         return;
       }

@@ -19,18 +19,7 @@ int32_t RowFirst(const EditContext& ctx, int32_t row) {
   return static_cast<int32_t>(ctx.rows[row].firstCell);
 }
 
-int32_t RowOf(const EditContext& ctx, int32_t line, int32_t column) {
-  // Rows are in letter order: the last one at or before (line, column).
-  const auto after =
-      std::upper_bound(ctx.rows.begin(), ctx.rows.end(), std::pair<int64_t, int64_t>(line, column),
-                       [](const std::pair<int64_t, int64_t>& key, const VisualRow& row) {
-                         return key < std::pair<int64_t, int64_t>(row.line, row.firstCell);
-                       });
-  if (after == ctx.rows.begin()) return 0;
-  return static_cast<int32_t>(after - ctx.rows.begin()) - 1;
-}
-
-int32_t RowEnd(const EditContext& ctx, int32_t row) {
+int32_t RowLastCell(const EditContext& ctx, int32_t row) {
   const int32_t line = RowLine(ctx, row);
   const int32_t lastCell = std::max(0, CellCount(ctx.Doc(), line) - 1);
   if (row + 1 <= LastRow(ctx) && RowLine(ctx, row + 1) == line) {
@@ -41,7 +30,7 @@ int32_t RowEnd(const EditContext& ctx, int32_t row) {
 
 int32_t XHit(const EditContext& ctx, int32_t row, int32_t x) {
   const int32_t line = RowLine(ctx, row);
-  const int32_t end = RowEnd(ctx, row);
+  const int32_t end = RowLastCell(ctx, row);
   if (row < 0 || row > LastRow(ctx)) return end;
   const int32_t target = x + ctx.rows[row].xStart;
   const auto& cells = ctx.Doc().lines[line].cells;
@@ -56,13 +45,13 @@ int32_t XHit(const EditContext& ctx, int32_t row, int32_t x) {
 void SetCursorAtRow(EditContext& ctx, int32_t column, int32_t row) {
   const Document& doc = ctx.Doc();
   if (row < 0 || row > LastRow(ctx) || ctx.rows[row].line >= doc.LineCount()) {
-    ctx.cursorLine = static_cast<int32_t>(doc.LineCount()) - 1;
-    ctx.cursorColumn = CellCount(doc, ctx.cursorLine) - 1;
+    const int32_t last = static_cast<int32_t>(doc.LineCount()) - 1;
+    ctx.SetCursor(last, CellCount(doc, last) - 1);
     return;
   }
-  ctx.cursorLine = RowLine(ctx, row);
+  const int32_t line = RowLine(ctx, row);
   const int64_t wanted = static_cast<int64_t>(RowFirst(ctx, row)) + std::max(column, 0);
-  ctx.cursorColumn = static_cast<int32_t>(std::min<int64_t>(wanted, CellCount(doc, ctx.cursorLine) - 1));
+  ctx.SetCursor(line, static_cast<int32_t>(std::min<int64_t>(wanted, CellCount(doc, line) - 1)));
 }
 
 void AddLineRow(EditContext& ctx, int32_t line) { AddLineRows(ctx, line, 1); }
@@ -106,12 +95,13 @@ void RemoveLineRows(EditContext& ctx, int32_t line, int32_t count) {
 void ClampCursor(EditContext& ctx) {
   const Document& doc = ctx.Doc();
   const int32_t lines = static_cast<int32_t>(doc.LineCount());
-  if (ctx.cursorLine < 0) ctx.cursorLine = 0;
-  if (ctx.cursorLine >= lines) {
-    ctx.cursorLine = lines - 1;
-    ctx.cursorColumn = CellCount(doc, ctx.cursorLine) - 1;
+  int32_t line = std::max(ctx.cursorLine, 0);
+  int32_t column = ctx.cursorColumn;
+  if (line >= lines) {
+    line = lines - 1;
+    column = CellCount(doc, line) - 1;
   }
-  ctx.cursorColumn = std::clamp(ctx.cursorColumn, 0, std::max(0, CellCount(doc, ctx.cursorLine) - 1));
+  ctx.SetCursor(line, std::clamp(column, 0, std::max(0, CellCount(doc, line) - 1)));
 }
 
 void FinishEdit(EditContext& ctx, int32_t editedLine) {

@@ -47,6 +47,14 @@ struct LayoutState {
   int32_t lineIndex = 0;
 };
 
+// An insertion point of the letter, or the cell there: the caret stands
+// before cell `column` of `line`.
+struct Position {
+  int32_t line = 0;
+  int32_t column = 0;
+  auto operator<=>(const Position&) const = default;
+};
+
 // The selection runs from its start cell to its end cell inclusive; count 0
 // means none, and then the four positions are 0.
 struct Selection {
@@ -57,6 +65,28 @@ struct Selection {
   int32_t count = 0;
   bool Empty() const { return count == 0; }
   void Clear() { *this = Selection{}; }
+  bool operator==(const Selection&) const = default;
+};
+
+// The lines the recorded primitives changed since the letter last told its
+// listeners (document/model/letter_listener.h). A line inserted or removed
+// moves every line below it: `linesMoved` then says that the range runs on to
+// the end of the letter.
+struct ChangedLines {
+  int32_t first = -1;  // -1: nothing changed
+  int32_t last = -1;
+  bool linesMoved = false;
+
+  bool Empty() const { return first < 0; }
+  void Note(int32_t line) {
+    if (first < 0 || line < first) first = line;
+    if (line > last) last = line;
+  }
+  void NoteMoved(int32_t line) {
+    Note(line);
+    linesMoved = true;
+  }
+  void Clear() { *this = ChangedLines{}; }
 };
 
 struct Document {
@@ -71,6 +101,7 @@ struct Document {
   int64_t historyStep = -1;
   LayoutState layout;
   Selection selection;
+  ChangedLines changed;
 
   uint32_t LineCount() const { return static_cast<uint32_t>(lines.size()); }
   bool ActionOpen() const { return actionStartLine != -1; }

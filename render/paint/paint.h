@@ -23,7 +23,8 @@ void PaintCells(Canvas& canvas, const LetterView& view);
 // The paint of the letter area: rebuilds the rows when the view size
 // changed, composes the letter off screen on white, copies it to (1, 1) of
 // the client area, applies the highlights, whitens the uncovered left column
-// and top row.
+// and top row. The canvas takes the view's zoom first, so the window surface
+// it leaves is (view + 2) x zoom device pixels on each side.
 void PaintLetter(RasterCanvas& canvas, LetterView& view);
 
 // Removes the drawn highlights, recomputes them from the caret and the
@@ -34,7 +35,7 @@ void UpdateHover(Canvas& canvas, LetterView& view, int32_t mouseX, int32_t mouse
 
 // The boxes of an insertion point (row-relative); the caret box always has
 // a place, the neighbours may be empty.
-InsertionBoxes ComputeInsertionBoxes(const EditContext& context, LetterPosition position);
+InsertionBoxes ComputeInsertionBoxes(const EditContext& context, Position position);
 // The selection rectangles in row-relative x and stacked y; `count` gets 0
 // to 3 rectangles.
 std::array<Box, 3> ComputeSelectionBoxes(const EditContext& context, int32_t& count);
