@@ -66,8 +66,10 @@ struct Run {
       throw TransportError(TransportSection::Socket, socket_error::kConnect, server, "bad port");
     if (logIn && !remembered) {
       std::optional<std::u16string> answer;
-      Owner([&] { answer = host.AskPassword(outgoing); });
+      std::u16string user = Utf8ToUtf16(access.user);
+      Owner([&] { answer = host.AskPassword(outgoing, user); });
       if (!answer) throw TransportCancelled();
+      access.user = Utf16ToUtf8(user);
       access.password = Utf16ToUtf8(*answer);
     }
     return access;

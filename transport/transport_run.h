@@ -52,8 +52,9 @@ class TransportHost {
   // exception of `work` passes out of this call.
   virtual void RunOnOwner(const std::function<void()>& work) = 0;
   // Asked on the owner's thread when the account does not remember the
-  // password: the password, or nothing when the user declined.
-  virtual std::optional<std::u16string> AskPassword(bool outgoing) = 0;
+  // password: the password, or nothing when the user declined. `user` holds
+  // the account's user name and may be changed for this run.
+  virtual std::optional<std::u16string> AskPassword(bool outgoing, std::u16string& user) = 0;
   // From the run's thread; cheap, and never touches the store.
   virtual void Progress(const TransportProgress& progress) = 0;
 };

@@ -32,7 +32,7 @@ constexpr int kLetters = 1000;
 class InlineHost : public TransportHost {
  public:
   void RunOnOwner(const std::function<void()>& work) override { work(); }
-  std::optional<std::u16string> AskPassword(bool) override { return std::nullopt; }
+  std::optional<std::u16string> AskPassword(bool, std::u16string&) override { return std::nullopt; }
   void Progress(const TransportProgress&) override {}
 };
 
@@ -75,7 +75,8 @@ void BM_SendAndReceive1000Letters(benchmark::State& state) {
     state.ResumeTiming();
 
     const auto sendStart = std::chrono::steady_clock::now();
-    const TransportResult sent = RunTransport(TransportTask::Send, *sender, host, settings, cancel, converter);
+    const TransportResult sent =
+        RunTransport(TransportTask::Send, *sender, host, settings, cancel, converter);
     const auto receiveStart = std::chrono::steady_clock::now();
     const TransportResult received =
         RunTransport(TransportTask::Receive, *receiver, host, settings, cancel, converter);

@@ -249,7 +249,12 @@ TEST_F(ReceiveTest, FiftyMegabyteAttachmentInBoundedMemory) {
       Message& message = ReceiveFile(raw);
       const long rise = PeakKilobytes() - before;
       std::fprintf(stderr, "peak rose by %ld kB\n", rise);
-      ::_exit(message.Attachments().size() == 1 && rise < 10 * 1024 ? 0 : 1);
+#if defined(__SANITIZE_ADDRESS__)
+      const long limit = 1L << 30;  // the sanitizer keeps freed memory in quarantine
+#else
+      const long limit = 10 * 1024;
+#endif
+      ::_exit(message.Attachments().size() == 1 && rise < limit ? 0 : 1);
     } catch (...) {
       ::_exit(2);
     }

@@ -26,7 +26,7 @@ class RecordingHost : public TransportHost {
     std::lock_guard<std::mutex> lock(mutex);
     work();
   }
-  std::optional<std::u16string> AskPassword(bool outgoing) override {
+  std::optional<std::u16string> AskPassword(bool outgoing, std::u16string&) override {
     ++asked;
     askedOutgoing = outgoing;
     return answer;
