@@ -10,6 +10,7 @@
 #include "encoding/text_conversions.h"
 #include "tex/tex_export.h"
 #include "text/errors.h"
+#include "text/memory_error.h"
 
 namespace vellumite {
 
@@ -17,14 +18,12 @@ void PutCodesOnClipboard(Clipboard& clipboard, std::u16string_view codes) {
   const size_t end = codes.find(u'\0');
   if (end != std::u16string_view::npos) codes = codes.substr(0, end);
   ClipboardContent content;
-  try {
+  // Nothing reaches the clipboard when this fails.
+  WithMemoryError([&] {
     content.codes = std::u16string(codes);
     content.text = ToTeX(codes);
     content.narrowText = ToAnsi(content.text);
-  } catch (const std::bad_alloc&) {
-    // Nothing has reached the clipboard yet.
-    RaiseMemoryError();
-  }
+  });
   clipboard.Put(content);
 }
 
@@ -42,7 +41,7 @@ std::u16string PlainTextCodes(std::u16string_view text) {
 }
 
 std::u16string ReadClipboardCodes(Clipboard& clipboard) {
-  try {
+  return WithMemoryError([&]() -> std::u16string {
     if (std::optional<std::u16string> codes = clipboard.PrivateCodes()) return RepairCodeString(*codes);
     if (std::optional<std::u16string> text = clipboard.UnicodeText()) return PlainTextCodes(*text);
     if (std::optional<std::string> narrow = clipboard.NarrowText()) {
@@ -50,10 +49,8 @@ std::u16string ReadClipboardCodes(Clipboard& clipboard) {
       std::erase(*narrow, '\0');
       return PlainTextCodes(FromAnsi(*narrow));
     }
-  } catch (const std::bad_alloc&) {
-    RaiseMemoryError();
-  }
-  return {};
+    return {};
+  });
 }
 
 void CopySelection(const EditContext& ctx, Clipboard& clipboard) {
