@@ -37,13 +37,13 @@ function(vellumite_test name)
 endfunction()
 
 # One Google Benchmark program per benchmark folder; every .cpp of the folder
-# is part of it. With MAIN the library's own main() is linked (for sources
-# without BENCHMARK_MAIN).
+# is part of it, and SOURCES from elsewhere (a test's servers, say). With MAIN
+# the library's own main() is linked (for sources without BENCHMARK_MAIN).
 function(vellumite_benchmark name)
-  cmake_parse_arguments(ARG "MAIN" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "MAIN" "" "DEPS;SOURCES" ${ARGN})
   find_package(benchmark REQUIRED)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_executable(${name} ${sources})
+  add_executable(${name} ${sources} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
   if(ARG_MAIN)
     target_link_libraries(${name} PRIVATE benchmark::benchmark_main)
