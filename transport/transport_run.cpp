@@ -90,7 +90,16 @@ struct Run {
       std::optional<OutgoingMail> mail;
       Owner([&] {
         Message* message = account.AccountStore().Outbox().FindMessage(names[i]);
-        if (message != nullptr) mail = ComposeMail(DraftOfMessage(account, *message, std::time(nullptr)));
+        if (message == nullptr) return;
+        try {
+          mail = ComposeMail(DraftOfMessage(account, *message, std::time(nullptr)));
+        } catch (const DraftError& error) {
+          // Refused here, before the server could: shown as the server's refusal.
+          throw TransportError(TransportSection::Smtp,
+                               error.GetKind() == DraftError::Kind::Sender ? smtp_error::kSenderRefused
+                                                                           : smtp_error::kRecipientRefused,
+                               connection.ServerName(), "unusable address " + error.Address());
+        }
       });
       if (!mail) continue;  // moved away meanwhile
       const size_t index = i + 1, count = names.size();

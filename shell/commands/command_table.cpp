@@ -5,6 +5,7 @@
 #include "shell/application.h"
 #include "shell/commands/command_ids.h"
 #include "shell/commands/letter_commands.h"
+#include "shell/transport_commands.h"
 
 namespace vellumite {
 
@@ -31,9 +32,9 @@ constexpr std::array kCommands = {
     CommandRow{kCmdDeselectAll, nullptr, Capture::Yes},
     CommandRow{kCmdMarkRead, nullptr, Capture::Yes},
     CommandRow{kCmdMarkUnread, nullptr, Capture::Yes},
-    CommandRow{kCmdDelivery, nullptr, Capture::Yes},  // the mail transport
-    CommandRow{kCmdReceive, nullptr, Capture::Yes},
-    CommandRow{kCmdSend, nullptr, Capture::Yes},
+    CommandRow{kCmdDelivery, DeliverCommand, Capture::Yes},  // the mail transport
+    CommandRow{kCmdReceive, ReceiveCommand, Capture::Yes},
+    CommandRow{kCmdSend, SendCommand, Capture::Yes},
     CommandRow{kCmdAccount, nullptr, Capture::Yes},  // account dialog
     CommandRow{kCmdOpenAlias, OpenCurrentMessageCommand, Capture::WhenActed},
     CommandRow{kCmdNewLetterAlias, ComposeNewLetterCommand, Capture::Yes},
