@@ -35,14 +35,16 @@ bool StartRun(MainWindow& window, TransportTask task) {
   // Certificates are verified against the system's store.
   auto* panel = new TransportPanel(&window, *app.currentAccount, task, ConnectionSettings(), AskPassword);
   running = panel;
-  panel->Start([&window, panel](const TransportResult& result) {
-    Guarded([&] {
-      window.FillMessageList();
-      window.RefreshPreview();
-      window.UpdateEnablingForList();
-      if (result.error) QMessageBox::warning(&window, window.windowTitle(), ErrorMessageText(result.error));
-    });
+  QPointer<MainWindow> owner(&window);
+  panel->Start([owner, panel](const TransportResult& result) {
     panel->deleteLater();
+    if (owner.isNull()) return;
+    Guarded([&] {
+      owner->FillMessageList();
+      owner->RefreshPreview();
+      owner->UpdateEnablingForList();
+      if (result.error) QMessageBox::warning(owner, owner->windowTitle(), ErrorMessageText(result.error));
+    });
   });
   return true;
 }

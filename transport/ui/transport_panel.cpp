@@ -110,6 +110,7 @@ TransportPanel::TransportPanel(QWidget* owner, Account& account, TransportTask t
 }
 
 TransportPanel::~TransportPanel() {
+  finished_ = nullptr;  // whoever waited for the end goes with this window
   worker_->Cancel();
   // The run may wait for this thread: answer it until it is over.
   while (running_ && worker_->Running()) {
