@@ -31,7 +31,7 @@
 namespace vellumite {
 namespace {
 
-using namespace testing_support;
+using namespace test;
 
 // Waits, with the event loop running, until `done` or the time is up.
 bool RunUntil(const std::function<bool()>& done, int milliseconds) {
