@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "attach/attachments.h"
 #include "text/errors.h"
+#include "text/file_bytes.h"
+#include "text/file_descriptor.h"
 #include "text/utf.h"
 
 namespace vellumite {
@@ -14,26 +17,6 @@ namespace {
 // Attachments are mail: only their owner may read them.
 constexpr mode_t kFileMode = 0600;
 constexpr mode_t kDirectoryMode = 0700;
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return fd_; }
-  // Closes now so that a failing close (a write the system deferred) is seen.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat infoA {
@@ -61,23 +44,17 @@ void UndoFailedFile(const std::string& path, bool removeFile, const std::string&
   if (madeDirectory) ::rmdir(directory.c_str());
 }
 
-void WriteAll(int fd, const char* data, uint64_t length, const std::string& path) {
-  while (length > 0) {
-    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(length, uint64_t{1} << 30));
-    const ssize_t written = ::write(fd, data, chunk);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) RaiseFileError(kErrorFileWrite, path);
-    data += written;
-    length -= static_cast<uint64_t>(written);
-  }
+void WriteOrRaise(int fd, const char* data, uint64_t length, const std::string& path) {
+  if (length > SIZE_MAX || !WriteAll(fd, data, static_cast<size_t>(length)))
+    RaiseFileError(kErrorFileWrite, path);
 }
 
 // Opens `path` for writing, created or truncated. Inside an attachment
 // directory a symbolic link is never followed.
-int OpenForWriting(const std::string& path, bool followLink) {
-  int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+FileDescriptor OpenForWriting(const std::string& path, bool followLink) {
+  int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY;
   if (!followLink) flags |= O_NOFOLLOW;
-  return ::open(path.c_str(), flags, kFileMode);
+  return FileDescriptor::Open(path, flags, kFileMode);
 }
 
 // Copies `source` to `target`; raises with the path that failed.
@@ -85,20 +62,17 @@ int OpenForWriting(const std::string& path, bool followLink) {
 void CopyFile(const std::string& source, const std::string& target, bool followTargetLink,
               bool& targetOpened) {
   if (SameFile(source, target)) return;
-  FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (in.Get() < 0) RaiseFileError(kErrorFileOpen, source);
-  struct stat info {};
-  if (::fstat(in.Get(), &info) != 0 || !S_ISREG(info.st_mode)) RaiseFileError(kErrorFileRead, source);
-  FileDescriptor out(OpenForWriting(target, followTargetLink));
+  // A FIFO or a device as the file to attach is refused at once, not waited on.
+  const FileDescriptor in = OpenRegularFile(source);
+  FileDescriptor out = OpenForWriting(target, followTargetLink);
   if (out.Get() < 0) RaiseFileError(kErrorFileCreate, target);
   targetOpened = true;
   char buffer[1 << 16];
   for (;;) {
-    const ssize_t got = ::read(in.Get(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
+    const ssize_t got = ReadSome(in.Get(), buffer, sizeof buffer);
     if (got < 0) RaiseFileError(kErrorFileRead, source);
     if (got == 0) break;
-    WriteAll(out.Get(), buffer, static_cast<uint64_t>(got), target);
+    WriteOrRaise(out.Get(), buffer, static_cast<uint64_t>(got), target);
   }
   if (!out.Close()) RaiseFileError(kErrorFileWrite, target);
 }
@@ -120,10 +94,10 @@ Attachment* AddAttachmentData(AttachmentList& list, const std::string& directory
   const bool madeDirectory = EnsureDirectory(dir);
   bool created = false;
   try {
-    FileDescriptor out(OpenForWriting(path, false));
+    FileDescriptor out = OpenForWriting(path, false);
     if (out.Get() < 0) RaiseFileError(kErrorFileCreate, path);
     created = true;
-    WriteAll(out.Get(), static_cast<const char*>(data), length, path);
+    WriteOrRaise(out.Get(), static_cast<const char*>(data), length, path);
     if (!out.Close()) RaiseFileError(kErrorFileWrite, path);
   } catch (...) {
     UndoFailedFile(path, created, dir, madeDirectory);

@@ -36,7 +36,7 @@ void ClickToCursorStop(EditContext& ctx, int32_t x, int32_t y) {
       best = static_cast<int32_t>(i);
     }
   }
-  if (best >= 0) ctx.cursorColumn = best;
+  if (best >= 0) ctx.SetCursor(ctx.cursorLine, best);
 }
 
 }  // namespace vellumite

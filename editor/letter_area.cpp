@@ -9,10 +9,12 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "document/edit/action.h"
 #include "editor/click.h"
 #include "platform/api/font_source.h"
 #include "platform/qt/screen_pixels.h"
 #include "render/paint/paint.h"
+#include "render/paint/rows.h"
 
 namespace vellumite {
 
@@ -35,15 +37,11 @@ LetterArea::LetterArea(QWidget* parent, EditContext& context, Callbacks callback
   canvas_->SetFocused(false);
   view_.context = &context_;
   view_.showEmptySlots = true;
-  view_.onLetterChanged = [this] {
-    if (callbacks_.letterChanged) callbacks_.letterChanged();
-  };
   view_.hitTest = [this](int32_t x, int32_t y) {
     const int32_t line = context_.cursorLine, column = context_.cursorColumn;
     ClickToCursorStop(context_, x, y);
     const LetterPosition at{context_.cursorLine, context_.cursorColumn};
-    context_.cursorLine = line;
-    context_.cursorColumn = column;
+    context_.SetCursor(line, column);
     return at;
   };
 
@@ -56,19 +54,23 @@ LetterArea::LetterArea(QWidget* parent, EditContext& context, Callbacks callback
 
   const int flash = QApplication::cursorFlashTime();
   if (flash > 0) blink_.setInterval(flash / 2);
+  context_.AddListener(*this);
   connect(&blink_, &QTimer::timeout, this, [this] {
     caretOn_ = !caretOn_;
     viewport()->update(CaretRect());
   });
 }
 
-LetterArea::~LetterArea() = default;
+LetterArea::~LetterArea() { context_.RemoveListener(*this); }
 
 void LetterArea::TakeViewSize() {
   const int w = viewport()->width(), h = viewport()->height();
-  const int scale = WholePixelScale(viewport()->devicePixelRatioF());
+  const int scale = std::min(WholePixelScale(viewport()->devicePixelRatioF()), int{RasterCanvas::kMaxZoom});
   view_.viewWidth = w;
   view_.viewHeight = h;
+  // On a dense screen the canvas draws the letter that many times larger,
+  // and the screen image holds device pixels one for one.
+  view_.zoom = scale;
   if (screen_.width() != w * scale || screen_.height() != h * scale || scale != scale_) {
     scale_ = scale;
     screen_ = QImage(std::max(w, 1) * scale, std::max(h, 1) * scale, QImage::Format_RGB32);
@@ -92,6 +94,8 @@ void LetterArea::PaintWhole() {
     vellumite::PaintLetter(*canvas_, view_);
     wholePending_ = false;
     bandPending_ = false;
+    highlightsPending_ = false;
+    paintedHeight_ = context_.totalHeight;
     RefreshScrollBars(false);
     if (!wholePending_) break;
   }
@@ -106,26 +110,60 @@ void LetterArea::PaintWhole() {
 void LetterArea::RefreshWindow() {
   if (view_.viewWidth != viewport()->width() || view_.viewHeight != viewport()->height())
     wholePending_ = true;
-  // Without news of which lines an edit changed, a changed letter is
-  // painted whole.
-  if (context_.modified && !bandPending_) wholePending_ = true;
   if (wholePending_) {
     PaintWhole();
   } else if (bandPending_) {
     bandPending_ = false;
+    highlightsPending_ = false;
     MarkHighlights();
     PaintRows(*canvas_, view_, bandTop_, bandBottom_);
+    paintedHeight_ = context_.totalHeight;
     MarkHighlights();
-    MarkClient(QRect(0, bandTop_ - view_.vScroll, view_.viewWidth, bandBottom_ - bandTop_ + 2));
+    const int64_t top = std::max<int64_t>(int64_t{bandTop_} - view_.vScroll, 0);
+    const int64_t bottom = std::min<int64_t>(int64_t{bandBottom_} - view_.vScroll, view_.viewHeight);
+    if (bottom > top)
+      MarkClient(QRect(0, static_cast<int>(top), view_.viewWidth, static_cast<int>(bottom - top)));
     RefreshScrollBars(false);
     if (wholePending_) PaintWhole();
   } else {
+    highlightsPending_ = false;
     MarkHighlights();
     vellumite::UpdateHighlights(*canvas_, view_);
     MarkHighlights();
   }
   Show();
 }
+
+void LetterArea::LinesChanged(int32_t first, int32_t last, bool linesMoved) {
+  if (context_.rows.empty() || !context_.document) {
+    wholePending_ = true;
+    return;
+  }
+  const auto lines = static_cast<int32_t>(context_.Doc().LineCount());
+  first = std::clamp(first, 0, lines - 1);
+  last = std::clamp(last, first, lines - 1);
+  int32_t firstRow = RowOfCell(context_, first, 0);
+  if (firstRow < 0) {
+    wholePending_ = true;
+    return;
+  }
+  const int32_t top = StackedRowTop(context_, static_cast<uint32_t>(firstRow));
+  // Rows below the changed lines moved when lines came or went, or when the
+  // changed lines' rows grew or shrank: then everything below is painted.
+  if (linesMoved || context_.totalHeight != paintedHeight_) {
+    RowsChanged(top - 1, INT32_MAX / 2);
+    return;
+  }
+  int32_t lastRow = firstRow;
+  while (static_cast<uint32_t>(lastRow + 1) < context_.RowCount() &&
+         static_cast<int32_t>(context_.rows[static_cast<size_t>(lastRow) + 1].line) <= last)
+    ++lastRow;
+  const int32_t bottom = StackedRowTop(context_, static_cast<uint32_t>(lastRow)) +
+                         context_.rows[static_cast<size_t>(lastRow)].height + 1;
+  RowsChanged(top - 1, bottom + 1);
+}
+
+void LetterArea::CursorMoved() { highlightsPending_ = true; }
 
 void LetterArea::RowsChanged(int32_t top, int32_t bottom) {
   if (bandPending_) {
@@ -143,6 +181,7 @@ void LetterArea::UpdateHighlights() {
     RefreshWindow();
     return;
   }
+  highlightsPending_ = false;
   MarkHighlights();
   vellumite::UpdateHighlights(*canvas_, view_);
   MarkHighlights();
@@ -187,9 +226,12 @@ void LetterArea::Show() {
   const QRect r = marked_ & area;
   marked_ = QRect();
   if (r.isEmpty()) return;
+  // The surface holds the client area at (1, 1), all in device pixels.
   const PixelBuffer& surface = canvas_->Window();
-  CopyPixelsScaled(surface.Pixels().data(), surface.Width(), surface.Height(), r.translated(1, 1), screen_,
-                   r.topLeft(), scale_);
+  const int k = canvas_->Zoom();
+  const QRect device(r.topLeft() * k, r.size() * k);
+  CopyPixelsScaled(surface.Pixels().data(), surface.Width(), surface.Height(), device.translated(k, k),
+                   screen_, device.topLeft(), 1);
   viewport()->update(r);
 }
 
@@ -273,7 +315,8 @@ void LetterArea::ScrollTo(int32_t h, int32_t v, bool paintNow) {
 
 void LetterArea::KeepCaretVisible(bool scrollNow) {
   RefreshScrollBars(false);
-  const vellumite::Box caret = ComputeInsertionBoxes(context_, {context_.cursorLine, context_.cursorColumn}).caret;
+  const vellumite::Box caret =
+      ComputeInsertionBoxes(context_, {context_.cursorLine, context_.cursorColumn}).caret;
   const int32_t x = caret.x, y = caret.y;
   const int32_t w = view_.viewWidth, hgt = view_.viewHeight;
   int32_t hPos = view_.hScroll, vPos = view_.vScroll;
@@ -312,9 +355,11 @@ void LetterArea::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   if (!hasFocus()) setFocus(Qt::MouseFocusReason);
   // No dragging: a click only places the caret.
-  context_.Doc().selection.Clear();
   const QPoint at = event->position().toPoint();
-  ClickToCursorStop(context_, at.x() + view_.hScroll, at.y() + view_.vScroll);
+  RunMovement(context_, [&] {
+    context_.Doc().selection.Clear();
+    ClickToCursorStop(context_, at.x() + view_.hScroll, at.y() + view_.vScroll);
+  });
   UpdateHighlights();
 }
 

@@ -18,16 +18,16 @@
 #include <memory>
 
 #include "document/model/edit_context.h"
+#include "document/model/letter_listener.h"
 #include "render/canvas/raster_canvas.h"
 #include "render/paint/letter_view.h"
 
 namespace vellumite {
 
-class LetterArea : public QAbstractScrollArea {
+class LetterArea : public QAbstractScrollArea, public LetterListener {
  public:
   struct Callbacks {
-    std::function<void()> letterChanged;  // the letter is modified: save it
-    std::function<void()> focused;        // the area got the keyboard focus
+    std::function<void()> focused;  // the area got the keyboard focus
     // A key press or release (auto-repeat included); answers whether the
     // keyboard took it.
     std::function<void(QKeyEvent&, bool pressed)> key;
@@ -51,6 +51,13 @@ class LetterArea : public QAbstractScrollArea {
   void PaintLetter() { RefreshWindow(); }
   // The band [top, bottom) of the stacked letter changed.
   void RowsChanged(int32_t top, int32_t bottom);
+  // Whether a part of the area waits to be painted.
+  bool RepaintPending() const { return wholePending_ || bandPending_ || highlightsPending_; }
+
+  // What the letter tells: the rows of the changed lines wait for the next
+  // refresh, and so do the highlights when the caret moved.
+  void LinesChanged(int32_t first, int32_t last, bool linesMoved) override;
+  void CursorMoved() override;
   void UpdateHighlights();
   void UpdateHover(int32_t x, int32_t y);
   void KeepCaretVisible(bool scrollNow);
@@ -97,6 +104,10 @@ class LetterArea : public QAbstractScrollArea {
   bool wholePending_ = true;  // the next refresh paints the whole area
   int32_t bandTop_ = 0, bandBottom_ = 0;
   bool bandPending_ = false;
+  bool highlightsPending_ = false;
+  // The letter's height when the area was last painted: rows below a
+  // changed line moved when it differs.
+  int32_t paintedHeight_ = -1;
   bool settingBars_ = false;
   QPoint lastMouse_{-1, -1};
   QTimer blink_;

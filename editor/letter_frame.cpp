@@ -83,6 +83,9 @@ LetterFrame::LetterFrame(Callbacks callbacks) : callbacks_(std::move(callbacks))
     if (callbacks_.focusWindowChanged) callbacks_.focusWindowChanged(id);
   };
   fieldCallbacks.tabReleased = [this](int32_t) { CycleFocus(); };
+  fieldCallbacks.key = [this](QKeyEvent& event, bool pressed) {
+    return callbacks_.fieldKey && callbacks_.fieldKey(event, pressed);
+  };
   for (int32_t id = kToField; id <= kSubjectField; ++id) {
     auto* field = new HeaderField(this, id, fieldCallbacks);
     field->setFont(font);

@@ -11,6 +11,7 @@
 #include "editor/frame_layout.h"
 
 class QLabel;
+class QKeyEvent;
 
 namespace vellumite {
 
@@ -24,6 +25,8 @@ class LetterFrame : public QWidget {
     std::function<void(int32_t id)> focusWindowChanged;
     std::function<void()> deactivated;
     std::function<void()> closing;
+    // A key of a header field; true when the keyboard took it.
+    std::function<bool(QKeyEvent&, bool pressed)> fieldKey;
   };
 
   // `area` becomes the frame's child 106; the fields are created here.

@@ -32,15 +32,13 @@ OptionalText FromQString(const QString& text) {
 
 }  // namespace
 
-void LetterWindow::Impl::SaveLetter() {
-  if (message == nullptr || !context.document) return;
-  const std::u16string codes = CodeString(context.Doc());
-  message->SetBody(std::u16string_view(codes).substr(0, codes.size() - 1));
-  // A failed write keeps the letter marked changed: the next change or the
-  // closing of the window tries again.
-  if (!message->SaveMessage()) return;
-  context.modified = false;
-  host.MessageChanged(*message);
+LetterWindow::Impl::~Impl() {
+  context.RemoveListener(*this);
+  keeper.reset();
+}
+
+void LetterWindow::Impl::LetterEdited() {
+  if (message != nullptr) host.MessageChanged(*message);
 }
 
 void LetterWindow::Impl::FieldChanged(int32_t id, const QString& text) {
@@ -72,10 +70,11 @@ void LetterWindow::Impl::FrameClosing() {
   open = false;
   auto& windows = OpenWindows();
   windows.erase(std::remove(windows.begin(), windows.end(), &self), windows.end());
-  if (message != nullptr) {
-    if (context.modified) SaveLetter();
-    if (message->Dirty() || message->HeaderDirty()) message->SaveMessage();
-  }
+  if (grabbed && area != nullptr) GrabKeyboard(false);
+  Keyboard::Shared().Reset(this);
+  if (keeper) keeper->SaveBeforeClose();
+  context.RemoveListener(*this);
+  keeper.reset();
   message = nullptr;
   area = nullptr;
   host.LetterWindowClosed(self);
@@ -108,11 +107,13 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
   LetterFrame::Callbacks callbacks;
   callbacks.fieldChanged = [&impl](int32_t id, const QString& text) { impl.FieldChanged(id, text); };
   callbacks.closing = [&impl] { impl.FrameClosing(); };
+  callbacks.deactivated = [&impl] { impl.Deactivated(); };
+  callbacks.fieldKey = [&impl](QKeyEvent& event, bool pressed) { return impl.FieldKey(event, pressed); };
   auto* frame = new LetterFrame(callbacks);
   impl.frame = frame;
 
   LetterArea::Callbacks areaCallbacks;
-  areaCallbacks.letterChanged = [&impl] { impl.SaveLetter(); };
+  areaCallbacks.key = [&impl](QKeyEvent& event, bool pressed) { impl.AreaKey(event, pressed); };
   areaCallbacks.focused = [&impl] {
     if (impl.frame) impl.frame->SetFocusWindow(kLetterArea);
   };
@@ -122,6 +123,9 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
 
   const int32_t viewWidth = std::max(width, 0), viewHeight = std::max(height - kHeaderHeight, 0);
   ShowCodeString(impl.context, message.Body(), viewWidth, viewHeight);
+  // The keeper saves the letter after every edit; then the main window hears.
+  impl.keeper = std::make_unique<LetterKeeper>(impl.context, message);
+  impl.context.AddListener(impl);
   frame->SetFieldTexts(ToQString(message.To()), ToQString(message.Cc()), ToQString(message.Bcc()),
                        ToQString(message.Subject()));
   frame->setWindowTitle(ToQString(message.Subject()));

@@ -32,7 +32,7 @@ struct Entry {
   bool important = false;
   bool hasAttachments = false;
   uint16_t writtenFlags = 0;  // the flags unit as last written
-  size_t flagsAt = 0;         // where its flags unit lies in the folder's built index
+  size_t flagsAt = 0;         // where its flags unit lies in the folder's index on disk
 
   std::u16string date;
   std::u16string correspondent;

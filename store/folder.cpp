@@ -1,8 +1,11 @@
 #include "store/folder.h"
 
+#include <algorithm>
+
 #include "store/message.h"
 #include "store/names.h"
 #include "store/store.h"
+#include "store/store_listener.h"
 #include "store/stored_file.h"
 #include "text/errors.h"
 
@@ -28,20 +31,32 @@ void Folder::LoadFolderIndex() {
   ReadIndex(ReadStoredFile(indexPath_));
 }
 
+namespace {
+// Above this many changed units one whole write is cheaper than the small
+// writes, and it replaces the index in one step.
+constexpr size_t kMaxUnitsInPlace = 512;
+}  // namespace
+
 void Folder::ReadIndex(std::u16string_view units) {
   UnitReader reader(units, indexPath_);
   uint32_t count = reader.Number32();
   std::u16string current = reader.Text();
   std::u16string caption = reader.Text();
 
+  // Whether the file is exactly what writing these entries would give: then
+  // flag changes can go into it in place from the first one on.
+  bool exact = units[2] == kMajorVersion && units[3] == kMinorVersion;
   std::vector<std::unique_ptr<Entry>> entries;
   // Each record takes at least 5 units: the count cannot ask for more room
   // than the file can fill.
   entries.reserve(std::min<size_t>(count, reader.Remaining() / 5) + 10);
   size_t unread = 0;
-  for (uint32_t i = 0; i < count && !reader.AtEnd(); ++i) {
+  uint32_t records = 0;
+  for (; records < count && !reader.AtEnd(); ++records) {
     auto entry = std::make_unique<Entry>();
-    entry->SetFlagsUnit(reader.Unit());
+    entry->flagsAt = reader.Position();
+    const uint16_t flags = reader.Unit();
+    entry->SetFlagsUnit(flags);
     // A record cut short by the end of the file ends the index there.
     if (!reader.TryText(entry->date) || !reader.TryText(entry->correspondent) ||
         !reader.TryText(entry->subject) || !reader.TryText(entry->name)) {
@@ -49,19 +64,26 @@ void Folder::ReadIndex(std::u16string_view units) {
     }
     // A name the store never hands out would become a path outside the
     // store: the record is skipped.
-    if (!IsMessageName(entry->name)) continue;
+    if (!IsMessageName(entry->name)) {
+      exact = false;
+      continue;
+    }
     entry->folder = this;
     entry->writtenFlags = entry->FlagsUnit();
+    if (entry->writtenFlags != flags) exact = false;
     if (entry->unread) ++unread;
     entries.push_back(std::move(entry));
   }
+  exact = exact && records == count && reader.AtEnd();
   currentMessage_ = std::move(current);
   caption_ = std::move(caption);
   entries_ = std::move(entries);
   unreadCount_ = unread;
   loaded_ = true;
   dirty_ = false;
-  structureChanged_ = true;
+  onDiskExact_ = exact;
+  onDiskUnits_ = units.size();
+  structureChanged_ = !exact;
   flagChanges_.clear();
 }
 
@@ -91,31 +113,50 @@ std::u16string Folder::BuildIndex() {
   return writer.Take();
 }
 
+bool Folder::WriteChangedFlags() {
+  // An entry changed twice is listed twice; one changed back needs nothing.
+  std::sort(flagChanges_.begin(), flagChanges_.end());
+  flagChanges_.erase(std::unique(flagChanges_.begin(), flagChanges_.end()), flagChanges_.end());
+  std::vector<UnitPatch> patches;
+  for (const Entry* entry : flagChanges_) {
+    const uint16_t unit = entry->FlagsUnit();
+    if (!entry->deleted && unit != entry->writtenFlags) patches.push_back({entry->flagsAt, unit});
+  }
+  if (patches.size() > kMaxUnitsInPlace) return false;
+  if (!patches.empty()) {
+    // Until the units are confirmed on disk the file may hold some of them.
+    onDiskExact_ = false;
+    if (!PatchUnitsInPlace(indexPath_, onDiskUnits_, patches)) return false;
+    onDiskExact_ = true;
+  }
+  for (Entry* entry : flagChanges_) {
+    entry->writtenFlags = entry->FlagsUnit();
+    entry->dirty = false;
+  }
+  flagChanges_.clear();
+  dirty_ = false;
+  return true;
+}
+
 bool Folder::WriteIndex() {
   // A deleted folder's index goes at exit; it is not written again.
   if (!dirty_ || deleted_) return true;
-  const bool rebuilt = structureChanged_;
-  if (rebuilt) {
-    built_ = BuildIndex();
-    structureChanged_ = false;
-  } else {
-    for (Entry* entry : flagChanges_) {
-      if (!entry->deleted) built_[entry->flagsAt] = entry->FlagsUnit();
-    }
-  }
-  if (!SafeWrite(indexPath_, built_)) return false;
-  auto written = [](Entry& entry) {
-    if (entry.deleted) {
-      entry.deletionWritten = true;
+  if (!structureChanged_ && onDiskExact_ && WriteChangedFlags()) return true;
+  // Any other change, and a flags write that could not be done in place,
+  // replaces the whole index by the safe write.
+  std::u16string built = BuildIndex();
+  onDiskExact_ = false;
+  if (!SafeWrite(indexPath_, built)) return false;
+  onDiskExact_ = true;
+  onDiskUnits_ = built.size();
+  structureChanged_ = false;
+  for (std::unique_ptr<Entry>& entry : entries_) {
+    if (entry->deleted) {
+      entry->deletionWritten = true;
     } else {
-      entry.writtenFlags = entry.FlagsUnit();
+      entry->writtenFlags = entry->FlagsUnit();
     }
-    entry.dirty = false;
-  };
-  if (rebuilt) {
-    for (std::unique_ptr<Entry>& entry : entries_) written(*entry);
-  } else {
-    for (Entry* entry : flagChanges_) written(*entry);
+    entry->dirty = false;
   }
   flagChanges_.clear();
   dirty_ = false;
@@ -130,29 +171,47 @@ bool Folder::SaveFolderIndex() {
   return store_.SaveFolderList() && written;
 }
 
-const std::u16string& Folder::Caption() {
-  LoadFolderIndex();
+const std::u16string& Folder::Caption() const {
+  EnsureLoaded();
   return caption_;
 }
 
-const std::u16string& Folder::CurrentMessage() {
-  LoadFolderIndex();
+const std::u16string& Folder::CurrentMessage() const {
+  EnsureLoaded();
   return currentMessage_;
 }
 
-size_t Folder::UnreadCount() {
-  LoadFolderIndex();
+size_t Folder::UnreadCount() const {
+  EnsureLoaded();
   return unreadCount_;
 }
 
-size_t Folder::EntryCount() {
-  LoadFolderIndex();
+size_t Folder::EntryCount() const {
+  EnsureLoaded();
   return entries_.size();
 }
 
-Entry& Folder::EntryAt(size_t index) {
-  LoadFolderIndex();
+const Entry& Folder::EntryAt(size_t index) const {
+  EnsureLoaded();
   return *entries_.at(index);
+}
+
+Entry& Folder::EntryAt(size_t index) {
+  EnsureLoaded();
+  return *entries_.at(index);
+}
+
+size_t Folder::IndexOf(const Entry& entry) const {
+  EnsureLoaded();
+  for (size_t i = entries_.size(); i-- > 0;) {
+    if (entries_[i].get() == &entry) return i;
+  }
+  return entries_.size();
+}
+
+void Folder::TellChanged(Entry& entry) {
+  const size_t index = IndexOf(entry);
+  if (index < entries_.size()) store_.TellEntriesChanged(*this, index, 1);
 }
 
 Message* Folder::MessageAt(size_t index) {
@@ -182,6 +241,7 @@ Message& Folder::NewMessage() {
   added.message = std::make_unique<Message>(store_, &added, std::move(name));
   Message& message = *added.message;
   message.InitialiseNew();
+  store_.TellEntriesInserted(*this, entries_.size() - 1, 1);
   message.SaveMessage();
   return message;
 }
@@ -207,11 +267,15 @@ void Folder::MarkFlagsDirty(Entry& entry) {
   dirty_ = true;
 }
 
-void Folder::MarkEntryDeleted(Entry& entry) {
+void Folder::MarkEntryDeleted(Entry& entry, bool tell) {
   if (entry.deleted) return;
   entry.deleted = true;
   if (entry.unread && unreadCount_ > 0) --unreadCount_;
   MarkEntryDirty(entry);
+  if (tell) {
+    const size_t index = IndexOf(entry);
+    if (index < entries_.size()) store_.TellEntriesRemoved(*this, index, 1);
+  }
 }
 
 void Folder::RenameFolder(const std::optional<std::u16string>& caption) {
@@ -221,6 +285,7 @@ void Folder::RenameFolder(const std::optional<std::u16string>& caption) {
   if (text == caption_ && caption.has_value()) return;
   caption_ = std::move(text);
   MarkDirty();
+  store_.TellFolderListChanged();
 }
 
 void Folder::DeleteFolder() {
@@ -234,9 +299,11 @@ void Folder::DeleteFolder() {
     parentName_ = store_.Trash().Name();
     MarkDirty();
     store_.MarkDirty();
+    store_.TellFolderListChanged();
     SaveFolderIndex();
   } else {
     MarkDeleted();
+    store_.TellFolderListChanged();
     store_.SaveFolderList();
   }
 }
@@ -269,32 +336,46 @@ void Folder::SetUnreadFlag(Entry& entry, bool unread) {
 
 void Folder::SetUnread(Entry& entry) {
   LoadFolderIndex();
+  if (entry.unread) return;
   SetUnreadFlag(entry, true);
+  TellChanged(entry);
 }
 
 void Folder::SetRead(Entry& entry) {
   LoadFolderIndex();
+  if (!entry.unread) return;
   SetUnreadFlag(entry, false);
+  TellChanged(entry);
 }
 
 void Folder::ToggleMarked(Entry& entry) {
   LoadFolderIndex();
   entry.marked = !entry.marked;
   MarkFlagsDirty(entry);
+  TellChanged(entry);
 }
 
-void Folder::MarkAllRead() {
+void Folder::MarkAll(bool unread) {
   LoadFolderIndex();
-  for (std::unique_ptr<Entry>& entry : entries_) {
-    if (!entry->deleted) SetUnreadFlag(*entry, false);
+  // Each run of entries that changed is told as one range.
+  size_t runStart = 0, runLength = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    Entry& entry = *entries_[i];
+    const bool changes = !entry.deleted && entry.unread != unread;
+    if (changes) {
+      SetUnreadFlag(entry, unread);
+      if (runLength == 0) runStart = i;
+      ++runLength;
+    } else if (runLength > 0) {
+      store_.TellEntriesChanged(*this, runStart, runLength);
+      runLength = 0;
+    }
   }
+  if (runLength > 0) store_.TellEntriesChanged(*this, runStart, runLength);
 }
 
-void Folder::MarkAllUnread() {
-  LoadFolderIndex();
-  for (std::unique_ptr<Entry>& entry : entries_) {
-    if (!entry->deleted) SetUnreadFlag(*entry, true);
-  }
-}
+void Folder::MarkAllRead() { MarkAll(false); }
+
+void Folder::MarkAllUnread() { MarkAll(true); }
 
 }  // namespace vellumite

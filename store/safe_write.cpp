@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -146,6 +147,49 @@ bool SafeWrite(const std::string& path, std::u16string_view units) {
   const std::string backup = BackupName(path);
   if (Exists(backup)) std::remove(backup.c_str());
   return SyncDirectory(path);
+}
+
+void SafeWriteFile(const std::string& path, std::string_view bytes) {
+  // mkostemp creates the file with O_EXCL and mode 0600 under a name no one
+  // can guess beforehand; the short name leaves room for any target name.
+  std::string temporary = DirectoryOf(path) + "/.vellumite-XXXXXX";
+  const int fd = Injected(SafeWriteStep::Open, path) ? -1 : ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) RaiseFileError(kErrorFileCreate, path);
+  bool written = WriteAll(fd, bytes, path) && !Injected(SafeWriteStep::Sync, path) && ::fsync(fd) == 0;
+  if (::close(fd) != 0) written = false;
+  written =
+      written && !Injected(SafeWriteStep::Rename, path) && ::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!written) {
+    ::unlink(temporary.c_str());
+    RaiseFileError(kErrorFileWrite, path);
+  }
+  if (!SyncDirectory(path)) RaiseFileError(kErrorFileWrite, path);
+}
+
+bool PatchUnitsInPlace(const std::string& path, size_t fileUnits, std::span<const UnitPatch> patches) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct stat status;
+  bool written = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                 static_cast<uint64_t>(status.st_size) == uint64_t{fileUnits} * 2;
+  for (size_t i = 0; written && i < patches.size(); ++i) {
+    const UnitPatch& patch = patches[i];
+    if (patch.position >= fileUnits || Injected(SafeWriteStep::PatchWrite, path)) {
+      written = false;
+      break;
+    }
+    const char bytes[2] = {static_cast<char>(patch.unit & 0xFF), static_cast<char>(patch.unit >> 8)};
+    ssize_t result;
+    do {
+      result = ::pwrite(fd, bytes, 2, static_cast<off_t>(patch.position * 2));
+    } while (result < 0 && errno == EINTR);
+    written = result == 2;
+  }
+  // The size is unchanged, so syncing the data is enough to make the units
+  // durable; the time stamps may follow later.
+  written = written && !Injected(SafeWriteStep::PatchSync, path) && ::fdatasync(fd) == 0;
+  if (::close(fd) != 0) written = false;
+  return written;
 }
 
 bool RecoverStoredFile(const std::string& path) {

@@ -7,7 +7,9 @@
 // crash, a full disk or an I/O error never leaves P half-written. After a
 // successful write neither P + "t" nor P + "p" exists.
 
+#include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,33 @@ namespace vellumite {
 // the directory sync failed): the caller keeps its change pending. The file is
 // readable and writable by its owner only.
 bool SafeWrite(const std::string& path, std::u16string_view units);
+
+// The same safe write for a file outside the store (an exported letter, a
+// picture): `bytes` go to a new temporary file of an unpredictable name
+// beside `path`, created exclusively (so a planted link or file under any
+// name is never written through or destroyed), synced and renamed over
+// `path`; a link at `path` itself is replaced, not followed. Any name the
+// directory takes works, up to 255 bytes. Raises 3003 naming `path` when the
+// temporary file cannot be created, 3004 when it cannot be written, synced or
+// put in place; `path` then keeps what it held and no temporary file stays.
+// The file is readable and writable by its owner only.
+void SafeWriteFile(const std::string& path, std::string_view bytes);
+
+// One unit of a stored file to be replaced where it stands.
+struct UnitPatch {
+  size_t position;  // in units from the start of the file
+  char16_t unit;
+};
+
+// Writes each unit in place into the existing file `path`, which must hold
+// exactly `fileUnits` units, then syncs its data. A unit is two bytes at an
+// even offset, so it never straddles a sector: each write lands whole or not
+// at all, and after any crash every unit holds its old or its new value. Meant
+// for changes that keep the file's layout, where the file's bytes afterwards
+// are exactly those a whole write would give. Raises nothing: false when the
+// file is missing, not a regular file, of another size, or any write or the
+// sync fails; the caller then writes the whole file by SafeWrite.
+bool PatchUnitsInPlace(const std::string& path, size_t fileUnits, std::span<const UnitPatch> patches);
 
 // The temporary and backup names of a target.
 std::string TemporaryName(const std::string& path);
@@ -34,7 +63,7 @@ bool RecoverStoredFile(const std::string& path);
 // Test seam: the steps of the safe write that can fail. A failure hook that
 // answers true for a step makes that step fail as the system call would (the
 // caller sees the same error or result as for a real failure).
-enum class SafeWriteStep { Open, Write, Sync, Rename, SyncDirectory };
+enum class SafeWriteStep { Open, Write, Sync, Rename, SyncDirectory, PatchWrite, PatchSync };
 using SafeWriteFailureHook = std::function<bool(SafeWriteStep step, const std::string& path)>;
 // Installs the hook (an empty function removes it); returns the previous one.
 SafeWriteFailureHook SetSafeWriteFailureHook(SafeWriteFailureHook hook);

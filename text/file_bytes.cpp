@@ -4,12 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
-#include <new>
-#include <stdexcept>
 
 #include "text/errors.h"
+#include "text/file_descriptor.h"
+#include "text/memory_error.h"
 
 namespace vellumite {
 namespace {
@@ -17,46 +16,29 @@ namespace {
 // Resizes `buffer` to hold at least `bytes` bytes.
 template <class Char>
 void GrowTo(std::basic_string<Char>& buffer, size_t bytes) {
-  try {
-    buffer.resize((bytes + sizeof(Char) - 1) / sizeof(Char));
-  } catch (const std::bad_alloc&) {
-    RaiseMemoryError();
-  } catch (const std::length_error&) {
-    RaiseMemoryError();
-  }
+  WithMemoryError([&] { buffer.resize((bytes + sizeof(Char) - 1) / sizeof(Char)); });
 }
 
 // The whole file as bytes laid into a buffer of `Char`; a last part shorter
 // than one `Char` is dropped.
 template <class Char>
 std::basic_string<Char> ReadWhole(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) RaiseFileError(kErrorFileOpen, path);
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
+  const FileDescriptor file = OpenRegularFile(path);
+  const int fd = file.Get();
   struct stat info {};
   if (::fstat(fd, &info) != 0) RaiseFileError(kErrorFileRead, path);
-  if (!S_ISREG(info.st_mode)) RaiseFileError(kErrorFileOpen, path);
   const size_t expected = static_cast<size_t>(info.st_size);
   std::basic_string<Char> buffer;
   GrowTo(buffer, expected);
   // The size is only a hint: a file that shrinks or grows meanwhile is read
   // as far as it goes now.
-  size_t done = 0;
-  while (done < expected) {
-    const ssize_t got = ::read(fd, reinterpret_cast<char*>(buffer.data()) + done, expected - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) RaiseFileError(kErrorFileRead, path);
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
-  }
+  const ssize_t first = ReadFull(fd, reinterpret_cast<char*>(buffer.data()), expected);
+  if (first < 0) RaiseFileError(kErrorFileRead, path);
+  size_t done = static_cast<size_t>(first);
   if (done == expected) {
     char more[4096];
     for (;;) {
-      const ssize_t got = ::read(fd, more, sizeof more);
-      if (got < 0 && errno == EINTR) continue;
+      const ssize_t got = ReadSome(fd, more, sizeof more);
       if (got < 0) RaiseFileError(kErrorFileRead, path);
       if (got == 0) break;
       GrowTo(buffer, done + static_cast<size_t>(got));
@@ -69,6 +51,21 @@ std::basic_string<Char> ReadWhole(const std::string& path) {
 }
 
 }  // namespace
+
+FileDescriptor OpenRegularFile(const std::string& path) {
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
+  // come, and a terminal or device could be opened as the controlling one.
+  FileDescriptor file = FileDescriptor::Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (!file.IsOpen()) RaiseFileError(kErrorFileOpen, path);
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0) RaiseFileError(kErrorFileRead, path);
+  if (!S_ISREG(info.st_mode)) RaiseFileError(kErrorFileOpen, path);
+  // A regular file never blocks, but its reads are plain blocking reads again.
+  const int flags = ::fcntl(file.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+    RaiseFileError(kErrorFileRead, path);
+  return file;
+}
 
 std::string ReadFileBytes(const std::string& path) { return ReadWhole<char>(path); }
 

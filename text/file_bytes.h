@@ -5,7 +5,14 @@
 
 #include <string>
 
+#include "text/file_descriptor.h"
+
 namespace vellumite {
+
+// Opens `path` for reading when it is a regular file, without waiting on a
+// FIFO or a device on the way. Raises SExceptionIO with the path: 3001 when it
+// cannot be opened or is not a regular file (a FIFO, a directory, a device).
+FileDescriptor OpenRegularFile(const std::string& path);
 
 // The whole content of the file at `path`. Raises SExceptionIO with the path:
 // 3001 when it cannot be opened (or is not a regular file), 3002 when the

@@ -1,5 +1,6 @@
 // Painting the letter area (800 x 600) with the real font: a one-page letter
-// with 20 formulas, and the 2,000-line letter scrolled to its middle.
+// with 20 formulas, and the 2,000-line letter scrolled to its middle; both
+// also at zoom 2.
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,7 @@ struct Scene {
   std::unique_ptr<RasterCanvas> canvas;
 };
 
-std::unique_ptr<Scene> MakeScene(int lines, int formulas, bool middle) {
+std::unique_ptr<Scene> MakeScene(int lines, int formulas, bool middle, int32_t zoom = 1) {
   FontSource& font = UseRealFont();
   auto scene = std::make_unique<Scene>();
   scene->context.document = std::make_unique<Document>();
@@ -32,6 +33,7 @@ std::unique_ptr<Scene> MakeScene(int lines, int formulas, bool middle) {
   scene->view.context = &scene->context;
   scene->view.viewWidth = 800;
   scene->view.viewHeight = 600;
+  scene->view.zoom = zoom;
   scene->canvas = std::make_unique<RasterCanvas>(font, 800, 600);
   PaintLetter(*scene->canvas, scene->view);  // rows made, glyphs cached
   if (middle) {
@@ -48,6 +50,15 @@ void PaintLetterArea(benchmark::State& state, int lines, int formulas, bool midd
     benchmark::DoNotOptimize(scene->canvas->Window().Pixels().data());
   }
   state.counters["rows"] = static_cast<double>(scene->context.rows.size());
+}
+
+// The same at zoom 2, as on a screen with a device pixel ratio of 2.
+void PaintLetterAreaZoomed(benchmark::State& state, int lines, int formulas, bool middle) {
+  auto scene = MakeScene(lines, formulas, middle, 2);
+  for (auto _ : state) {
+    PaintLetter(*scene->canvas, scene->view);
+    benchmark::DoNotOptimize(scene->canvas->Window().Pixels().data());
+  }
 }
 
 void PaintCellsOnly(benchmark::State& state, int lines, int formulas, bool middle) {
@@ -67,6 +78,10 @@ void Highlights(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(PaintLetterArea, page_20_formulas, 40, 20, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PaintLetterArea, lines_2000_middle, 2000, 500, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PaintLetterAreaZoomed, page_20_formulas_zoom_2, 40, 20, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PaintLetterAreaZoomed, lines_2000_middle_zoom_2, 2000, 500, true)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PaintCellsOnly, page_20_formulas, 40, 20, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PaintCellsOnly, lines_2000_middle, 2000, 500, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Highlights)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 // A folder of 100,000 messages: opening it (the store's folder list and the
-// folder's index), marking one message read with the safe write of its
-// index, and moving one message to another folder with both indexes written.
+// folder's index), marking one message read (its flags unit written in
+// place and synced), and moving one message to another folder with both
+// indexes written by the safe write.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -26,6 +26,14 @@ class FontSource {
   // lacks measures as its missing-glyph shape.
   virtual int32_t Advance(int32_t cellHeight, FontWeight weight, char16_t unit) = 0;
   virtual GlyphBitmap Glyph(int32_t cellHeight, FontWeight weight, char16_t unit) = 0;
+  // The glyph antialiased, for drawing at a zoom: `ink` holds coverage from
+  // 0 to 255. A source without smooth glyphs gives its one-bit glyph at full
+  // coverage.
+  virtual GlyphBitmap SmoothGlyph(int32_t cellHeight, FontWeight weight, char16_t unit) {
+    GlyphBitmap glyph = Glyph(cellHeight, weight, unit);
+    for (uint8_t& ink : glyph.ink) ink = ink != 0 ? 255 : 0;
+    return glyph;
+  }
 };
 
 // The process-wide font source that measuring and drawing use. Set once at

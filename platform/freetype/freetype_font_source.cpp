@@ -191,12 +191,21 @@ int32_t FreeTypeFontSource::Advance(int32_t cellHeight, FontWeight weight, char1
 }
 
 GlyphBitmap FreeTypeFontSource::Glyph(int32_t cellHeight, FontWeight weight, char16_t unit) {
+  return Render(cellHeight, weight, unit, false);
+}
+
+GlyphBitmap FreeTypeFontSource::SmoothGlyph(int32_t cellHeight, FontWeight weight, char16_t unit) {
+  return Render(cellHeight, weight, unit, true);
+}
+
+GlyphBitmap FreeTypeFontSource::Render(int32_t cellHeight, FontWeight weight, char16_t unit, bool smooth) {
   Face& face = FaceOf(weight);
   ActivateSize(face, cellHeight);
   const FT_UInt index = FT_Get_Char_Index(face.handle, unit);
-  if (FT_Load_Glyph(face.handle, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) {
-    RaiseError(kErrorFontWidths);
-  }
+  // Smooth glyphs are hinted lightly, vertically only, so their shapes keep
+  // the design's proportions at every zoom.
+  const FT_Int32 flags = FT_LOAD_RENDER | (smooth ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_MONO);
+  if (FT_Load_Glyph(face.handle, index, flags) != 0) RaiseError(kErrorFontWidths);
   const FT_GlyphSlot slot = face.handle->glyph;
   const FT_Bitmap& bitmap = slot->bitmap;
   GlyphBitmap glyph;
@@ -211,6 +220,9 @@ GlyphBitmap FreeTypeFontSource::Glyph(int32_t cellHeight, FontWeight weight, cha
       uint8_t ink;
       if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
         ink = (source[column >> 3] >> (7 - (column & 7))) & 1;
+        if (smooth) ink = ink != 0 ? 255 : 0;
+      } else if (smooth) {
+        ink = source[column];
       } else {
         ink = source[column] >= 128 ? 1 : 0;  // a grey bitmap from a face without hinting
       }

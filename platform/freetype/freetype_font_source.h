@@ -30,6 +30,7 @@ class FreeTypeFontSource : public FontSource {
 
   int32_t Advance(int32_t cellHeight, FontWeight weight, char16_t unit) override;
   GlyphBitmap Glyph(int32_t cellHeight, FontWeight weight, char16_t unit) override;
+  GlyphBitmap SmoothGlyph(int32_t cellHeight, FontWeight weight, char16_t unit) override;
 
   // The em size in whole pixels for a cell height, and the baseline's
   // distance from the cell's top.
@@ -45,6 +46,7 @@ class FreeTypeFontSource : public FontSource {
   static int32_t EmOf(const Face& face, int32_t cellHeight);
   // Makes the size for the cell height current on the face.
   void ActivateSize(Face& face, int32_t cellHeight);
+  GlyphBitmap Render(int32_t cellHeight, FontWeight weight, char16_t unit, bool smooth);
   void Open(const std::string& regularFile, const std::string& boldFile);
 
   struct Library;

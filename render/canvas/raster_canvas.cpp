@@ -7,14 +7,32 @@
 
 namespace vellumite {
 
-RasterCanvas::RasterCanvas(FontSource& fonts, int32_t viewWidth, int32_t viewHeight) : fonts_(fonts) {
+namespace {
+
+// Layout coordinates far outside any surface are pulled in before they are
+// multiplied by the zoom, so the products stay in 32 bits.
+constexpr int32_t kZoomCoordinateLimit = INT32_MAX / (2 * RasterCanvas::kMaxZoom) - 2;
+
+int32_t Pulled(int32_t v) { return std::clamp(v, -kZoomCoordinateLimit, kZoomCoordinateLimit); }
+
+}  // namespace
+
+RasterCanvas::RasterCanvas(FontSource& fonts, int32_t viewWidth, int32_t viewHeight, int32_t zoom)
+    : fonts_(fonts), zoom_(std::clamp(zoom, 1, kMaxZoom)) {
   Resize(viewWidth, viewHeight);
+}
+
+void RasterCanvas::SetZoom(int32_t zoom) {
+  zoom = std::clamp(zoom, 1, kMaxZoom);
+  if (zoom == zoom_) return;
+  zoom_ = zoom;
+  Resize(viewWidth_, viewHeight_);
 }
 
 void RasterCanvas::Resize(int32_t viewWidth, int32_t viewHeight) {
   viewWidth_ = std::max(viewWidth, 0);
   viewHeight_ = std::max(viewHeight, 0);
-  window_.Reset(viewWidth_ + 2, viewHeight_ + 2, kWhite);
+  window_.Reset((viewWidth_ + 2) * zoom_, (viewHeight_ + 2) * zoom_, kWhite);
   EndTarget();
 }
 
@@ -27,33 +45,49 @@ void RasterCanvas::BeginTarget(PixelBuffer& target) {
 }
 
 void RasterCanvas::BeginComposition() {
-  window_.FillRect(1, 1, viewWidth_, viewHeight_, kWhite);
+  window_.FillRect(zoom_, zoom_, viewWidth_ * zoom_, viewHeight_ * zoom_, kWhite);
   surface_ = &window_;
-  surfaceDx_ = 2;
-  surfaceDy_ = 2;
-  clipWidth_ = std::max(viewWidth_ - 1, 0);
-  clipHeight_ = std::max(viewHeight_ - 1, 0);
+  surfaceDx_ = 2 * zoom_;
+  surfaceDy_ = 2 * zoom_;
+  clipWidth_ = std::max(viewWidth_ - 1, 0) * zoom_;
+  clipHeight_ = std::max(viewHeight_ - 1, 0) * zoom_;
 }
 
 void RasterCanvas::EndTarget() {
   surface_ = &window_;
-  surfaceDx_ = 1;
-  surfaceDy_ = 1;
-  clipWidth_ = viewWidth_;
-  clipHeight_ = viewHeight_;
+  surfaceDx_ = zoom_;
+  surfaceDy_ = zoom_;
+  clipWidth_ = viewWidth_ * zoom_;
+  clipHeight_ = viewHeight_ * zoom_;
 }
 
 void RasterCanvas::Plot(int32_t x, int32_t y, Colour c) {
+  if (zoom_ != 1) {
+    Fill(int64_t{x} * zoom_, int64_t{y} * zoom_, zoom_, zoom_, c);
+    return;
+  }
   if (x >= 0 && y >= 0 && x < clipWidth_ && y < clipHeight_) surface_->Set(x + surfaceDx_, y + surfaceDy_, c);
 }
 
-void RasterCanvas::Fill(int32_t x, int32_t y, int32_t width, int32_t height, Colour c) {
+void RasterCanvas::Fill(int64_t x, int64_t y, int64_t width, int64_t height, Colour c) {
   const int64_t left = std::max<int64_t>(x, 0), top = std::max<int64_t>(y, 0);
-  const int64_t right = std::min<int64_t>(int64_t{x} + width, clipWidth_);
-  const int64_t bottom = std::min<int64_t>(int64_t{y} + height, clipHeight_);
+  const int64_t right = std::min<int64_t>(x + width, clipWidth_);
+  const int64_t bottom = std::min<int64_t>(y + height, clipHeight_);
   if (right <= left || bottom <= top) return;
   surface_->FillRect(static_cast<int32_t>(left + surfaceDx_), static_cast<int32_t>(top + surfaceDy_),
                      static_cast<int32_t>(right - left), static_cast<int32_t>(bottom - top), c);
+}
+
+void RasterCanvas::Blend(int64_t x, int64_t y, Colour c, uint32_t coverage) {
+  if (x < 0 || y < 0 || x >= clipWidth_ || y >= clipHeight_) return;
+  const int32_t sx = static_cast<int32_t>(x + surfaceDx_), sy = static_cast<int32_t>(y + surfaceDy_);
+  const Colour under = surface_->Get(sx, sy);
+  auto mix = [coverage](uint32_t from, uint32_t to) {
+    return (from * (255 - coverage) + to * coverage + 127) / 255;
+  };
+  surface_->Set(
+      sx, sy,
+      Rgb(mix(RedOf(under), RedOf(c)), mix(GreenOf(under), GreenOf(c)), mix(BlueOf(under), BlueOf(c))));
 }
 
 void RasterCanvas::ShowPanel(int32_t id) {
@@ -79,10 +113,12 @@ void RasterCanvas::TintRect(int32_t x, int32_t y, int32_t width, int32_t height,
   if (w <= 0 || h <= 0) return;
   const Colour colour = TintColour(kind);
   if (colour == 0) return;
-  const int64_t right = std::min<int64_t>(left + w - 1, window_.Width());
-  const int64_t bottom = std::min<int64_t>(top + h - 1, window_.Height());
-  for (int64_t row = top + 1; row < bottom; ++row)
-    for (int64_t col = left + 1; col < right; ++col)
+  // At a zoom the untinted ring is as wide as the zoom, like every stroke.
+  const int64_t k = zoom_;
+  const int64_t right = std::min<int64_t>((left + w - 1) * k, window_.Width());
+  const int64_t bottom = std::min<int64_t>((top + h - 1) * k, window_.Height());
+  for (int64_t row = (top + 1) * k; row < bottom; ++row)
+    for (int64_t col = (left + 1) * k; col < right; ++col)
       window_.Xor(static_cast<int32_t>(col), static_cast<int32_t>(row), colour);
 }
 
@@ -97,6 +133,11 @@ void RasterCanvas::SetPixel(int32_t x, int32_t y, Colour colour) { Plot(x, y, co
 void RasterCanvas::MoveTo(int32_t x, int32_t y) { penPosition_ = {x, y}; }
 
 void RasterCanvas::LineTo(int32_t x, int32_t y) {
+  if (zoom_ != 1) {
+    ZoomedLine(penPosition_.x, penPosition_.y, x, y);
+    penPosition_ = {x, y};
+    return;
+  }
   RasterLine(penPosition_.x, penPosition_.y, x, y, clipWidth_, clipHeight_,
              [this](int32_t px, int32_t py) { Plot(px, py, pen_); });
   penPosition_ = {x, y};
@@ -112,7 +153,51 @@ void RasterCanvas::FrameRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   Polyline(corners, 5);
 }
 
+void RasterCanvas::ZoomedLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  // The line between the zoomed points, drawn with a square pen of the
+  // zoom's side whose corner follows the line: a horizontal or vertical line
+  // covers exactly the zoomed pixels of the unzoomed line, and a slanted one
+  // keeps its weight with finer steps. The pen's square covers the last
+  // zoom - 1 steps, which are left out, as the end point is.
+  const int32_t k = zoom_;
+  // Shifted by one pen so that a square starting left of or above the
+  // target still reaches into it.
+  const int32_t ax = Pulled(x1) * k + k, ay = Pulled(y1) * k + k;
+  const int32_t bx = Pulled(x2) * k + k, by = Pulled(y2) * k + k;
+  RasterLine(
+      ax, ay, bx, by, clipWidth_ + k, clipHeight_ + k,
+      [this, k](int32_t px, int32_t py) { Fill(int64_t{px} - k, int64_t{py} - k, k, k, pen_); }, k - 1);
+}
+
+void RasterCanvas::ZoomedEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  const int64_t k = zoom_;
+  const int64_t x0 = int64_t{Pulled(left)} * k, y0 = int64_t{Pulled(top)} * k;
+  const int64_t w = (int64_t{Pulled(right)} - Pulled(left)) * k,
+                h = (int64_t{Pulled(bottom)} - Pulled(top)) * k;
+  if (w <= 0 || h <= 0) return;
+  // Pixel (i, j) of the box lies inside the ellipse inset by d on every side
+  // when its centre does.
+  auto inside = [&](int64_t i, int64_t j, int64_t d) {
+    const int64_t iw = w - 2 * d, ih = h - 2 * d;
+    if (iw <= 0 || ih <= 0) return false;
+    const double ex = static_cast<double>(2 * (i - d) + 1 - iw) / static_cast<double>(iw);
+    const double ey = static_cast<double>(2 * (j - d) + 1 - ih) / static_cast<double>(ih);
+    return ex * ex + ey * ey <= 1.0;
+  };
+  const int64_t j0 = std::max<int64_t>(0, -y0), j1 = std::min<int64_t>(h, clipHeight_ - y0);
+  const int64_t i0 = std::max<int64_t>(0, -x0), i1 = std::min<int64_t>(w, clipWidth_ - x0);
+  for (int64_t j = j0; j < j1; ++j)
+    for (int64_t i = i0; i < i1; ++i)
+      if (inside(i, j, 0)) Fill(x0 + i, y0 + j, 1, 1, inside(i, j, k) ? brush_ : pen_);
+}
+
 void RasterCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (zoom_ != 1) {
+    ZoomedEllipse(left, top, right, bottom);
+    return;
+  }
   RasterEllipse(left, top, right, bottom, clipWidth_, clipHeight_,
                 [this](int32_t x, int32_t y, bool outline) { Plot(x, y, outline ? pen_ : brush_); });
 }
@@ -134,14 +219,18 @@ void RasterCanvas::BoldTextChar(int32_t x, int32_t y, int32_t size, char16_t cha
   DrawText(x, y, size, FontWeight::Bold, character);
 }
 
-const RasterCanvas::CachedText& RasterCanvas::CachedGlyph(int32_t size, FontWeight weight,
-                                                          char16_t character) {
-  const GlyphKey key{size, weight, character};
+const RasterCanvas::CachedText& RasterCanvas::CachedGlyph(int32_t size, FontWeight weight, char16_t character,
+                                                          bool smooth) {
+  const GlyphKey key{size, weight, character, smooth};
   auto found = glyphs_.find(key);
   if (found != glyphs_.end()) return found->second;
   CachedText text;
   text.advance = fonts_.Advance(size, weight, character);
-  const GlyphBitmap g = fonts_.Glyph(size, weight, character);
+  const GlyphBitmap g =
+      smooth ? fonts_.SmoothGlyph(size, weight, character) : fonts_.Glyph(size, weight, character);
+  // A one-bit glyph is all full ink; a smooth one has runs of full ink and
+  // edge pixels of partial coverage.
+  const uint8_t full = smooth ? 255 : 1;
   if (g.width > 0 && g.height > 0 && g.ink.size() >= static_cast<size_t>(g.width) * g.height) {
     for (int32_t row = 0; row < g.height; ++row) {
       const uint8_t* ink = &g.ink[static_cast<size_t>(row) * g.width];
@@ -150,9 +239,13 @@ const RasterCanvas::CachedText& RasterCanvas::CachedGlyph(int32_t size, FontWeig
           ++col;
           continue;
         }
-        int32_t end = col;
-        while (end < g.width && ink[end] != 0) ++end;
-        text.runs.push_back({g.top + row, g.left + col, end - col});
+        int32_t end = col + 1;
+        if (smooth && ink[col] < full) {
+          text.edges.push_back({g.top + row, g.left + col, ink[col]});
+        } else {
+          while (end < g.width && ink[end] >= full) ++end;
+          text.runs.push_back({g.top + row, g.left + col, end - col});
+        }
         text.inkTop = std::min(text.inkTop, g.top + row);
         text.inkBottom = std::max(text.inkBottom, g.top + row + 1);
         text.inkLeft = std::min(text.inkLeft, g.left + col);
@@ -164,12 +257,30 @@ const RasterCanvas::CachedText& RasterCanvas::CachedGlyph(int32_t size, FontWeig
   return glyphs_.emplace(key, std::move(text)).first->second;
 }
 
+void RasterCanvas::DrawZoomedText(int32_t x, int32_t y, int32_t size, FontWeight weight, char16_t character) {
+  const int64_t k = zoom_;
+  // The cell keeps its layout width times k; the glyph comes from the font
+  // at k times the size, centred in it, since the font's own advance there
+  // differs from k times the whole-pixel advance by up to k / 2 pixels.
+  const int32_t advance = CachedGlyph(size, weight, character).advance;
+  const CachedText& text = CachedGlyph(size * zoom_, weight, character, true);
+  const int64_t cellX = int64_t{Pulled(x)} * k, cellY = int64_t{Pulled(y)} * k;
+  Fill(cellX, cellY, advance * k, size * k, textBackground_);
+  const int64_t gx = cellX + (advance * k - text.advance) / 2;
+  for (const InkRun& run : text.runs) Fill(gx + run.column, cellY + run.row, run.length, 1, text_);
+  for (const EdgePixel& edge : text.edges) Blend(gx + edge.column, cellY + edge.row, text_, edge.coverage);
+}
+
 void RasterCanvas::DrawText(int32_t x, int32_t y, int32_t size, FontWeight weight, char16_t character) {
   if (size <= 0) return;  // an unmeasured cell has no font height
   if (size != fontSize_ || weight != fontWeight_) {
     fontSize_ = size;
     fontWeight_ = weight;
     ++fontChanges_;
+  }
+  if (zoom_ != 1) {
+    DrawZoomedText(x, y, size, weight, character);
+    return;
   }
   const CachedText& text = CachedGlyph(size, weight, character);
   // Opaque background: the whole character cell first, then the ink.

@@ -7,6 +7,15 @@
 // painter has made an off-screen buffer the target. Text goes through the
 // same FontSource that measures. The window services that need the real
 // window (the panel, focus) are callbacks and flags the window sets.
+//
+// Zoom: at a whole zoom factor k (1 to 4) every operation still takes the
+// letter's own pixels (layout coordinates), and the canvas draws them k
+// times larger: each coordinate and the pen's width times k, text from the
+// font at k times its size, antialiased when k > 1. The surfaces (window,
+// client area, targets) are then k times as wide and high as the view. At
+// k = 1 the pixels are exactly those of the unzoomed letter. A window on a
+// screen with a device pixel ratio of 2 sets zoom 2 and shows the surface at
+// that ratio; the caret and the mouse stay in layout coordinates.
 
 #include <cstdint>
 #include <functional>
@@ -23,7 +32,13 @@ namespace vellumite {
 class RasterCanvas : public Canvas {
  public:
   // A letter area whose client area is viewWidth x viewHeight, all white.
-  RasterCanvas(FontSource& fonts, int32_t viewWidth, int32_t viewHeight);
+  RasterCanvas(FontSource& fonts, int32_t viewWidth, int32_t viewHeight, int32_t zoom = 1);
+
+  static constexpr int32_t kMaxZoom = 4;
+  // Sets the zoom factor k (clamped to 1..kMaxZoom); a change resizes the
+  // window surface to k times the view and makes it white.
+  void SetZoom(int32_t zoom);
+  int32_t Zoom() const { return zoom_; }
 
   // --- the twelve operations ---
   void ShowPanel(int32_t id) override;
@@ -40,18 +55,20 @@ class RasterCanvas : public Canvas {
   void BoldTextChar(int32_t x, int32_t y, int32_t size, char16_t character) override;
 
   // --- the window's side ---
-  // Resizes the client area; the surface becomes white.
+  // Resizes the client area (layout pixels); the surface becomes white.
   void Resize(int32_t viewWidth, int32_t viewHeight);
   int32_t ViewWidth() const { return viewWidth_; }
   int32_t ViewHeight() const { return viewHeight_; }
-  // The whole-window surface (client area at (1, 1)).
+  // The whole-window surface (client area at (1, 1) times the zoom), in
+  // device pixels: (view + 2) x zoom on each side.
   const PixelBuffer& Window() const { return window_; }
   PixelBuffer& Window() { return window_; }
-  // A copy of the client area.
-  PixelBuffer Client() const { return window_.Crop(1, 1, viewWidth_, viewHeight_); }
+  // A copy of the client area, in device pixels.
+  PixelBuffer Client() const { return window_.Crop(zoom_, zoom_, viewWidth_ * zoom_, viewHeight_ * zoom_); }
 
-  // Makes `target` the target of the drawing operations (its own coordinates)
-  // until EndTarget; the client area is the target otherwise.
+  // Makes `target` the target of the drawing operations until EndTarget; the
+  // client area is the target otherwise. The target holds device pixels:
+  // layout point (x, y) lands at (x, y) times the zoom.
   void BeginTarget(PixelBuffer& target);
   // Composition of the whole letter area: the client area becomes white and
   // the target is a view-sized bitmap placed at client (1, 1), clipped to
@@ -85,16 +102,23 @@ class RasterCanvas : public Canvas {
 
  private:
   void Plot(int32_t x, int32_t y, Colour c);
-  // Fills a rectangle of the target, clipped as Plot clips.
-  void Fill(int32_t x, int32_t y, int32_t width, int32_t height, Colour c);
+  // Fills a rectangle of the target in device pixels, clipped to the target.
+  void Fill(int64_t x, int64_t y, int64_t width, int64_t height, Colour c);
+  // Mixes `c` into one device pixel of the target with coverage 0..255.
+  void Blend(int64_t x, int64_t y, Colour c, uint32_t coverage);
   void DrawText(int32_t x, int32_t y, int32_t size, FontWeight weight, char16_t character);
+  void DrawZoomedText(int32_t x, int32_t y, int32_t size, FontWeight weight, char16_t character);
+  void ZoomedLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  void ZoomedEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
 
   FontSource& fonts_;
+  int32_t zoom_ = 1;
   int32_t viewWidth_ = 0;
   int32_t viewHeight_ = 0;
   PixelBuffer window_;
   // Where the drawing operations go: a surface, the offset of target point
-  // (0, 0) on it, and the target's size (points outside are clipped).
+  // (0, 0) on it, and the target's size (points outside are clipped), all
+  // in device pixels.
   PixelBuffer* surface_ = nullptr;
   int32_t surfaceDx_ = 1;
   int32_t surfaceDy_ = 1;
@@ -115,24 +139,32 @@ class RasterCanvas : public Canvas {
     int32_t size;
     FontWeight weight;
     char16_t character;
+    bool smooth;
     bool operator==(const GlyphKey&) const = default;
   };
   struct GlyphKeyHash {
     size_t operator()(const GlyphKey& k) const {
-      return (static_cast<size_t>(k.size) << 20) ^ (static_cast<size_t>(k.weight) << 17) ^ k.character;
+      return (static_cast<size_t>(k.size) << 20) ^ (static_cast<size_t>(k.smooth) << 18) ^
+             (static_cast<size_t>(k.weight) << 17) ^ k.character;
     }
   };
   // A glyph as horizontal runs of ink, drawn as fills.
   struct InkRun {
     int32_t row, column, length;
   };
+  // A pixel of a smooth glyph's edge, mixed in by its coverage.
+  struct EdgePixel {
+    int32_t row, column;
+    uint32_t coverage;
+  };
   struct CachedText {
     int32_t advance = 0;
     std::vector<InkRun> runs;
+    std::vector<EdgePixel> edges;  // smooth glyphs only
     // The rows and columns the ink spans, from the cell's corner.
     int32_t inkTop = 0, inkBottom = 0, inkLeft = 0, inkRight = 0;
   };
-  const CachedText& CachedGlyph(int32_t size, FontWeight weight, char16_t character);
+  const CachedText& CachedGlyph(int32_t size, FontWeight weight, char16_t character, bool smooth = false);
   std::unordered_map<GlyphKey, CachedText, GlyphKeyHash> glyphs_;
 };
 

@@ -23,7 +23,8 @@ void PaintCells(Canvas& canvas, const LetterView& view);
 // The paint of the letter area: rebuilds the rows when the view size
 // changed, composes the letter off screen on white, copies it to (1, 1) of
 // the client area, applies the highlights, whitens the uncovered left column
-// and top row.
+// and top row. The canvas takes the view's zoom first, so the window surface
+// it leaves is (view + 2) x zoom device pixels on each side.
 void PaintLetter(RasterCanvas& canvas, LetterView& view);
 
 // Paints the band [top, bottom) of the stacked letter again (the rows an

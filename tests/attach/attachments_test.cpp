@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/fifo_watch.h"
 #include "text/errors.h"
 #include "text/utf.h"
 
@@ -255,6 +256,26 @@ TEST_F(AttachmentsTest, SaveCopyAs) {
   Attachment gone(dir_ + "gone");
   EXPECT_THROW(SaveCopyAs(gone, target), SExceptionIO);
   EXPECT_EQ(ReadFile(target), "abc");  // a failed open of the source leaves the target
+}
+
+// A FIFO in place of a file is refused at once, both as the file to attach and
+// as an attachment's own file, instead of waiting for a writer that never comes.
+TEST_F(AttachmentsTest, FifoIsRefusedWithoutWaiting) {
+  {
+    FifoWatch fifo((root_ / "pipe").string());
+    ASSERT_TRUE(fifo.Made());
+    Attachment record(dir_ + "old");
+    EXPECT_THROW(AttachCopyOf(record, (root_ / "pipe").string(), dir_), SExceptionIO);
+    EXPECT_EQ(record.Path(), dir_ + "old");
+    EXPECT_FALSE(fs::exists(dir_));
+    EXPECT_FALSE(fifo.ReaderWaited());
+  }
+  fs::create_directories(dir_);
+  FifoWatch fifo(dir_ + "pipe");
+  ASSERT_TRUE(fifo.Made());
+  Attachment record(dir_ + "pipe");
+  EXPECT_THROW(LoadContents(record), SExceptionIO);
+  EXPECT_FALSE(fifo.ReaderWaited());
 }
 
 struct NameRow {

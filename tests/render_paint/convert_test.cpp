@@ -232,6 +232,26 @@ TEST_F(ConvertToolTest, TextToStoredLetterAndBackToPng) {
   EXPECT_EQ(image.Height(), 34);  // two rows of 16, one pixel apart, and one below
 }
 
+TEST_F(ConvertToolTest, ScaleDrawsSharpAndLargerScalesEnlargeTheLargestZoom) {
+  WriteBytes("in.txt", "Wf");
+  ASSERT_EQ(Run({Path("in.txt"), Path("one.png"), "--width", "30"}), 0) << error;
+  ASSERT_EQ(Run({Path("in.txt"), Path("two.png"), "--width", "30", "--scale", "2"}), 0) << error;
+  ASSERT_EQ(Run({Path("in.txt"), Path("ten.png"), "--width", "30", "--scale", "10"}), 0) << error;
+  const PixelBuffer one = ReadPng(Path("one.png")), two = ReadPng(Path("two.png")),
+                    ten = ReadPng(Path("ten.png"));
+  ASSERT_EQ(two.Width(), 60);
+  ASSERT_EQ(two.Height(), 2 * one.Height());
+  // Zoom 2 is antialiased text, not the one-bit pixels doubled.
+  bool grey = false;
+  for (const Colour c : two.Pixels()) grey = grey || (c != kWhite && c != kBlack);
+  EXPECT_TRUE(grey);
+  // Scale 10 is zoom 2 with every pixel five times as large.
+  ASSERT_EQ(ten.Width(), 300);
+  for (int32_t y = 0; y < ten.Height(); y += 3)
+    for (int32_t x = 0; x < ten.Width(); x += 3)
+      ASSERT_EQ(ten.Get(x, y), two.Get(x / 5, y / 5)) << x << "," << y;
+}
+
 TEST_F(ConvertToolTest, StoredMessageToTeX) {
   std::u16string message = Units({u'F', u'P', 1, 0, 0, 1});
   message += u"Body:";

@@ -235,8 +235,10 @@ TEST_F(StoreTest, FailedIndexWriteKeepsTheChangePending) {
   inbox.SetUnread(inbox.EntryAt(0));
   ASSERT_TRUE(inbox.SaveFolderIndex());
   inbox.SetRead(inbox.EntryAt(0));
-  SetSafeWriteFailureHook(
-      [](SafeWriteStep step, const std::string&) { return step == SafeWriteStep::Rename; });
+  // Neither the write in place nor the whole write that follows its failure.
+  SetSafeWriteFailureHook([](SafeWriteStep step, const std::string&) {
+    return step == SafeWriteStep::Rename || step == SafeWriteStep::PatchWrite;
+  });
   EXPECT_FALSE(inbox.SaveFolderIndex());
   SetSafeWriteFailureHook({});
   EXPECT_TRUE(inbox.Dirty());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "tests/store/store_test_support.h"
@@ -110,6 +112,47 @@ TEST(SafeWrite, MissingDirectoryIsAnOpenError) {
     ADD_FAILURE();
   } catch (const SExceptionIO& error) {
     EXPECT_EQ(error.Code(), kErrorFileOpen);
+  }
+}
+
+// The safe write of files outside the store: every failing step leaves the
+// old content and no temporary file of any name beside it.
+TEST(SafeWriteFile, FailingStepsKeepTheOldFileAndLeaveNothingBeside) {
+  struct Row {
+    const char* name;
+    SafeWriteStep step;
+    int error;
+  };
+  const Row rows[] = {
+      {"open", SafeWriteStep::Open, kErrorFileCreate},
+      {"write", SafeWriteStep::Write, kErrorFileWrite},
+      {"sync", SafeWriteStep::Sync, kErrorFileWrite},
+      {"rename", SafeWriteStep::Rename, kErrorFileWrite},
+      {"directory sync", SafeWriteStep::SyncDirectory, kErrorFileWrite},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDirectory dir;
+    const std::string path = dir.File("out.png");
+    WriteBytes(path, "previous");
+    {
+      HookGuard guard([&](SafeWriteStep step, const std::string&) { return step == row.step; });
+      try {
+        SafeWriteFile(path, "new content");
+        ADD_FAILURE() << "no error raised";
+      } catch (const SExceptionIO& error) {
+        EXPECT_EQ(error.Code(), row.error);
+        EXPECT_EQ(error.FileName(), path);
+      }
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (row.step != SafeWriteStep::SyncDirectory) {
+      EXPECT_EQ(kept, "previous");
+    }
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Dir())) ++files;
+    EXPECT_EQ(files, 1u);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/fifo_watch.h"
 #include "text/errors.h"
 #include "text/program_directory.h"
 #include "text/utf.h"
@@ -169,6 +170,13 @@ TEST_F(GlobalLanguageFileTest, MissingFileRaisesOpenError) {
 TEST_F(GlobalLanguageFileTest, DirectoryInPlaceOfTheFileIsAnError) {
   std::filesystem::create_directory(dir_ / "vellumite.lng");
   EXPECT_THROW(LoadLanguageFile(), SExceptionIO);
+}
+
+TEST_F(GlobalLanguageFileTest, FifoInPlaceOfTheFileIsRefusedWithoutWaiting) {
+  FifoWatch fifo((dir_ / "vellumite.lng").string());
+  ASSERT_TRUE(fifo.Made());
+  EXPECT_THROW(LoadLanguageFile(), SExceptionIO);
+  EXPECT_FALSE(fifo.ReaderWaited());
 }
 
 }  // namespace

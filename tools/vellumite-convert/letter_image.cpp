@@ -25,8 +25,8 @@ EditContext LetterContext(std::u16string_view codes, int32_t width) {
 PixelBuffer PaintLetterImage(EditContext& context, const LetterImageOptions& options) {
   const int32_t width = std::max(options.width, 1);
   const int32_t height = std::max(context.totalHeight, 1);
-  PixelBuffer image(width, height, kWhite);
-  RasterCanvas canvas(CurrentFontSource(), 0, 0);
+  RasterCanvas canvas(CurrentFontSource(), 0, 0, options.zoom);
+  PixelBuffer image(width * canvas.Zoom(), height * canvas.Zoom(), kWhite);
   canvas.BeginTarget(image);
   LetterView view;
   view.context = &context;

@@ -13,6 +13,9 @@ namespace vellumite {
 struct LetterImageOptions {
   int32_t width = 600;
   bool showEmptySlots = false;
+  // The canvas's zoom factor (1 to 4): the picture is zoom times as wide and
+  // high, drawn sharp at that size.
+  int32_t zoom = 1;
 };
 
 // Loads the codes (repairing them as the loader does), lays the letter out

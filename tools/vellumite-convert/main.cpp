@@ -1,6 +1,7 @@
 // vellumite-convert IN OUT [--width N] [--show-empty] [--scale N]
 // Reads a letter from IN (.fp, .fpm, .txt) and writes it to OUT (.png, .fp,
-// .tex), both chosen by extension. A bad input or command line gives one
+// .tex), both chosen by extension. --scale N draws the picture N times as
+// large, sharp (from the font and the strokes at that size) up to 4. A bad input or command line gives one
 // line on standard error naming the file and what is wrong, and exit status
 // 2; a failure to write OUT gives status 1. Nothing is written unless the
 // whole conversion succeeded.
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -17,6 +17,7 @@
 
 #include "document/model/code_string.h"
 #include "platform/freetype/freetype_font_source.h"
+#include "render/canvas/raster_canvas.h"
 #include "render/metrics.h"
 #include "store/safe_write.h"
 #include "text/errors.h"
@@ -122,7 +123,13 @@ Output Convert(const Options& options, const std::u16string& codes) {
       const ScopedFontSource scoped(font);
       EditContext context = LetterContext(codes, options.image.width);
       CheckPictureSize(options.image.width, std::max(context.totalHeight, 1), options.scale);
-      output.bytes = EncodePng(PaintLetterImage(context, options.image), options.scale);
+      // The canvas draws sharp up to its largest zoom; a larger scale is the
+      // largest zoom that divides it, each pixel then enlarged by the rest.
+      LetterImageOptions image = options.image;
+      image.zoom = 1;
+      for (int32_t k = 2; k <= RasterCanvas::kMaxZoom; ++k)
+        if (options.scale % k == 0) image.zoom = k;
+      output.bytes = EncodePng(PaintLetterImage(context, image), options.scale / image.zoom);
       break;
     }
     case LetterFormat::Fp: {
@@ -147,26 +154,17 @@ Output Convert(const Options& options, const std::u16string& codes) {
 
 void WriteOutput(const std::string& path, const Output& output, LetterFormat format) {
   if (format == LetterFormat::Fp) {
-    if (!SafeWrite(path, output.units)) RaiseFileError(kErrorFileWrite, path);
+    std::string bytes;
+    bytes.reserve(output.units.size() * 2);
+    for (const char16_t unit : output.units) {
+      bytes.push_back(static_cast<char>(unit & 0xFF));
+      bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    SafeWriteFile(path, bytes);
     return;
   }
-  // Through a temporary beside the target, so a failed write leaves any old file.
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) RaiseFileError(kErrorFileCreate, path);
-    out.write(reinterpret_cast<const char*>(output.bytes.data()),
-              static_cast<std::streamsize>(output.bytes.size()));
-    out.close();
-    if (!out) {
-      std::remove(temporary.c_str());
-      RaiseFileError(kErrorFileWrite, path);
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    RaiseFileError(kErrorFileWrite, path);
-  }
+  SafeWriteFile(path,
+                std::string_view(reinterpret_cast<const char*>(output.bytes.data()), output.bytes.size()));
 }
 
 int Run(int argc, char** argv) {

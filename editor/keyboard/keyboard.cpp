@@ -1,0 +1,647 @@
+#include "editor/keyboard/keyboard.h"
+
+#include <algorithm>
+
+#include "document/edit/action.h"
+#include "document/edit/bracket_menu.h"
+#include "document/edit/clipboard_exchange.h"
+#include "document/edit/delete_selection.h"
+#include "document/edit/deleting.h"
+#include "document/edit/extend.h"
+#include "document/edit/line_break.h"
+#include "document/edit/matrix_menu.h"
+#include "document/edit/movement.h"
+#include "document/edit/selection.h"
+#include "document/edit/templates.h"
+#include "document/edit/typing.h"
+#include "document/edit/undo_commands.h"
+#include "document/model/queries.h"
+#include "platform/api/caps_lock.h"
+
+namespace vellumite {
+namespace {
+
+bool OnDelimiterGlyph(const EditContext& ctx) {
+  const Document& doc = ctx.Doc();
+  if (ctx.cursorLine < 0 || static_cast<uint32_t>(ctx.cursorLine) >= doc.LineCount()) return false;
+  const Line& line = doc.lines[ctx.cursorLine];
+  if (ctx.cursorColumn < 0 || static_cast<uint32_t>(ctx.cursorColumn) >= line.Count()) return false;
+  return IsDelimiter(line.cells[ctx.cursorColumn].code);
+}
+
+bool OnFrameDelimiter(const EditContext& ctx) {
+  return IsFrameDelimiter(ctx.Doc(), ctx.cursorLine, ctx.cursorColumn);
+}
+
+// Whether Caps Lock opens a structure layer where the caret stands.
+bool CapsLockApplies(const EditContext& ctx) {
+  return OnDelimiterGlyph(ctx) || InBracketElement(ctx) || InMatrixEntry(ctx);
+}
+
+const PlainKey* FindPlainKey(KeyCode key) {
+  for (const PlainKey& plain : PlainKeys()) {
+    if (plain.key == key) return &plain;
+  }
+  return nullptr;
+}
+
+KeyCommand FindBinding(std::span<const KeyBinding> table, KeyCode key) {
+  for (const KeyBinding& binding : table) {
+    if (binding.key == key) return binding.command;
+  }
+  return KeyCommand::Nothing;
+}
+
+// The glyphs typed for four characters whose plain forms the letter draws
+// differently from the symbol a formula needs.
+CellCode TypedCode(char16_t c) {
+  switch (c) {
+    case u'*':
+      return 60142;
+    case u'<':
+      return 60123;
+    case u'>':
+      return 60125;
+    case u'~':
+      return 60131;
+    default:
+      return c;
+  }
+}
+
+void InsertMnemonic(EditContext& ctx, const Mnemonic& m) {
+  switch (m.kind) {
+    case MnemonicKind::Symbol:
+      TypeCode(ctx, m.code);
+      break;
+    case MnemonicKind::Fraction:
+      InsertFraction(ctx);
+      break;
+    case MnemonicKind::Root:
+      InsertRoot(ctx);
+      break;
+    case MnemonicKind::UpperIndex:
+      InsertUpperIndex(ctx);
+      break;
+    case MnemonicKind::LowerIndex:
+      InsertLowerIndex(ctx);
+      break;
+    case MnemonicKind::Indices:
+      InsertIndices(ctx);
+      break;
+    case MnemonicKind::OverSet:
+      InsertOverSet(ctx);
+      break;
+    case MnemonicKind::UnderSet:
+      InsertUnderSet(ctx);
+      break;
+    case MnemonicKind::OverUnderSet:
+      InsertOverUnderSet(ctx);
+      break;
+    case MnemonicKind::Brackets: {
+      const CellCode delimiters[] = {m.left, m.right};
+      InsertBrackets(ctx, 1, delimiters);
+      break;
+    }
+    case MnemonicKind::Matrix:
+      InsertMatrix(ctx, m.left, m.right, m.rows, m.columns);
+      break;
+    case MnemonicKind::AccentOver:
+      InsertAccentOver(ctx, m.code);
+      break;
+    case MnemonicKind::AccentUnder:
+      InsertAccentUnder(ctx, m.code);
+      break;
+  }
+}
+
+}  // namespace
+
+Keyboard& Keyboard::Shared() {
+  static Keyboard keyboard;
+  return keyboard;
+}
+
+int32_t Keyboard::ComputeLayer(KeyboardHost& host, KeyCode key, bool pressed) {
+  if (key == vk::Esc) {
+    ToRest(&host);
+    return 0;
+  }
+  if (key == vk::Alt) alt_ = pressed;
+  if (key == vk::Ctrl) ctrl_ = pressed;
+  if (key == vk::CapsLock) caps_ = pressed;
+
+  int32_t layer = layer::None;
+  if (caps_) {
+    const EditContext& ctx = host.Context();
+    if (OnDelimiterGlyph(ctx)) {
+      layer = layer::Delimiter;
+    } else if (InBracketElement(ctx)) {
+      layer = layer::BracketElement;
+    } else if (InMatrixEntry(ctx)) {
+      layer = layer::Matrix;
+    }
+  } else if (alt_ && ctrl_) {
+    layer = layer::Symbol;
+  } else if (alt_) {
+    layer = layer::Greek;
+  } else if (ctrl_) {
+    layer = layer::Command;
+  }
+  if (layer != shownLayer_) {
+    const bool grab = layer == layer::Symbol;
+    if (grab != grabbed_) {
+      grabbed_ = grab;
+      host.GrabKeyboard(grab);
+    }
+    shownLayer_ = layer;
+    host.ShowPanel(layer);
+  }
+  return layer;
+}
+
+void Keyboard::ToRest(KeyboardHost* host) {
+  alt_ = ctrl_ = caps_ = false;
+  shownLayer_ = 0;
+  areaLayer_ = 0;
+  owner_ = 0;
+  length_ = 0;
+  sequence_.fill(0);
+  if (host != nullptr) {
+    if (grabbed_) host->GrabKeyboard(false);
+    host->ShowPanel(0);
+  }
+  grabbed_ = false;
+}
+
+void Keyboard::Reset(KeyboardHost* host) {
+  ToRest(host);
+  shift_ = false;
+  headerCtrl_ = 0;
+  keyUnderAlt_ = false;
+}
+
+void Keyboard::StartSequence(KeyCode key, int32_t owner) {
+  sequence_.fill(0);
+  sequence_[0] = key;
+  length_ = 1;
+  owner_ = owner;
+}
+
+void Keyboard::Append(KeyCode key) {
+  // Keys beyond the fifteenth are ignored: no mnemonic is that long.
+  if (length_ >= kSequenceUnits - 1) return;
+  sequence_[length_++] = key;
+}
+
+KeyOutcome Keyboard::Key(KeyboardHost& host, KeyCode key, bool pressed, bool system) {
+  if (pressed) {
+    if (key == vk::Alt) {
+      keyUnderAlt_ = false;
+    } else if (alt_) {
+      keyUnderAlt_ = true;
+    }
+    if (key == vk::CapsLock && !capsDown_) {
+      capsDown_ = true;
+      // The platform has just toggled the lock: it was the other way before.
+      if (capsLock_ != nullptr) lockBeforePress_ = !capsLock_->Locked();
+    }
+    return system ? AreaSystemKeyPressed(host, key) : AreaKeyPressed(host, key);
+  }
+  // Alt released after another key went down while it was held is an
+  // ordinary release: the Greek layer ends on it.
+  if (key == vk::Alt && system && keyUnderAlt_) system = false;
+  return system ? AreaSystemKeyReleased(host, key) : AreaKeyReleased(host, key);
+}
+
+KeyOutcome Keyboard::AreaKeyPressed(KeyboardHost& host, KeyCode key) {
+  EditContext& ctx = host.Context();
+  const int32_t previous = areaLayer_;
+  lastKey_ = key;
+  if (key == vk::Shift) shift_ = true;
+  if (key == vk::CapsLock && CapsLockApplies(ctx)) {
+    areaLayer_ = ComputeLayer(host, vk::CapsLock, true);
+    return KeyOutcome::Handled;
+  }
+  if (key == vk::Esc) {
+    // Esc always rests the keyboard, on a frame delimiter too.
+    areaLayer_ = ComputeLayer(host, key, true);
+    return previous != layer::None ? KeyOutcome::Handled : KeyOutcome::Default;
+  }
+  if (!OnFrameDelimiter(ctx)) areaLayer_ = ComputeLayer(host, key, true);
+  const int32_t layer = areaLayer_;
+
+  if (layer == layer::None) {
+    if (previous != layer::None) return KeyOutcome::Handled;
+    const PlainKey* plain = FindPlainKey(key);
+    if (plain == nullptr) return KeyOutcome::Default;
+    if (!shift_ && (key == vk::Delete || key == vk::Backspace) && OnFrameDelimiter(ctx)) {
+      return KeyOutcome::Handled;
+    }
+    RunPlainKey(host, *plain);
+    return KeyOutcome::Handled;
+  }
+  if (layer == layer::BracketElement && previous == layer::BracketElement) {
+    RunStructureKey(host, BracketElementKeys(), key);
+    return KeyOutcome::Handled;
+  }
+  if (layer == layer::Matrix && previous == layer::Matrix) {
+    RunStructureKey(host, MatrixKeys(), key);
+    return KeyOutcome::Handled;
+  }
+  if (layer == layer::Delimiter) {
+    if (vk::IsModifier(key)) return KeyOutcome::Handled;
+    if (previous == layer::Delimiter) {
+      if (owner_ == layer::Delimiter) {
+        Append(key);
+      } else {
+        StartSequence(key, layer::Delimiter);
+      }
+    } else if (owner_ == previous) {
+      Append(key);
+    }
+    return KeyOutcome::Handled;
+  }
+  if (layer == layer::Command && previous == layer::Command && !vk::IsModifier(key)) {
+    if (OnDelimiterGlyph(ctx)) return KeyOutcome::Handled;
+    ToRest(&host);
+    host.ClosePanel();
+    return RunCommand(host, key);
+  }
+  return KeyOutcome::Handled;
+}
+
+KeyOutcome Keyboard::AreaKeyReleased(KeyboardHost& host, KeyCode key) {
+  EditContext& ctx = host.Context();
+  const int32_t previous = areaLayer_;
+  lastKey_ = key;
+  if (key == vk::Tab) {
+    host.CycleFocus();
+    return KeyOutcome::Handled;
+  }
+  if (key == vk::Shift) shift_ = false;
+  if (key == vk::CapsLock) {
+    areaLayer_ = ComputeLayer(host, vk::CapsLock, false);
+    const int32_t length = length_;
+    owner_ = 0;
+    length_ = 0;
+    if (previous == layer::Delimiter && length >= 2) ApplyDelimiterChoice(host);
+    RestoreCapsLock();
+    return KeyOutcome::Handled;
+  }
+  if (previous == layer::None && key != vk::Alt && key != vk::Ctrl && key != vk::Shift) {
+    return KeyOutcome::Default;
+  }
+  if (OnFrameDelimiter(ctx)) return KeyOutcome::Handled;
+  areaLayer_ = ComputeLayer(host, key, false);
+  const int32_t layer = areaLayer_;
+
+  if (previous == layer::Symbol && layer != layer::Symbol && length_ > 0) {
+    EndSymbolLayer(host);
+    return KeyOutcome::Handled;
+  }
+  if (previous == layer::Symbol && layer == layer::Symbol) {
+    // Modifiers are no part of a mnemonic.
+    if (vk::IsModifier(key)) return KeyOutcome::Handled;
+    if (owner_ == 0) {
+      StartSequence(key, layer::Symbol);
+    } else if (owner_ == layer::Symbol) {
+      Append(key);
+    }
+    return KeyOutcome::Handled;
+  }
+  if (previous == layer::Greek && layer == layer::None && sequence_[0] != 0) {
+    const KeyCode first = sequence_[0];
+    const KeyCode second = sequence_[1];
+    ToRest(&host);
+    if (const std::optional<CellCode> letter = GreekLetter(first, second)) {
+      RunAction(ctx, [&] { TypeCode(ctx, *letter); });
+      host.RefreshWindow();
+    }
+    return KeyOutcome::Handled;
+  }
+  return KeyOutcome::Handled;
+}
+
+KeyOutcome Keyboard::AreaSystemKeyPressed(KeyboardHost& host, KeyCode key) {
+  EditContext& ctx = host.Context();
+  const int32_t previous = areaLayer_;
+  lastKey_ = key;
+  if (OnFrameDelimiter(ctx)) return KeyOutcome::Handled;
+  areaLayer_ = ComputeLayer(host, key, true);
+  if (areaLayer_ == layer::Greek) {
+    if (previous == layer::Greek && !vk::IsModifier(key)) {
+      if ((length_ == 0 && (key == kGreekCapitalKey || key == kGreekSmallKey) && owner_ == 0) ||
+          owner_ == layer::Symbol) {
+        StartSequence(key, layer::Greek);
+        return KeyOutcome::Handled;
+      }
+      if (length_ == 1 && (sequence_[0] == kGreekCapitalKey || sequence_[0] == kGreekSmallKey) &&
+          owner_ == layer::Greek) {
+        Append(key);
+        return KeyOutcome::Handled;
+      }
+    } else if (previous != layer::Greek && owner_ == 0) {
+      length_ = 0;
+      sequence_.fill(0);
+    }
+  }
+  return KeyOutcome::Default;
+}
+
+KeyOutcome Keyboard::AreaSystemKeyReleased(KeyboardHost& host, KeyCode key) {
+  EditContext& ctx = host.Context();
+  const int32_t previous = areaLayer_;
+  lastKey_ = key;
+  if (OnFrameDelimiter(ctx)) return KeyOutcome::Handled;
+  areaLayer_ = ComputeLayer(host, key, false);
+  if (previous == layer::Symbol && areaLayer_ != layer::Symbol && length_ > 0) {
+    EndSymbolLayer(host);
+    return KeyOutcome::Handled;
+  }
+  if (previous == layer::Greek && length_ == 0) return KeyOutcome::Handled;
+  return KeyOutcome::Default;
+}
+
+KeyOutcome Keyboard::Character(KeyboardHost& host, char16_t c) {
+  EditContext& ctx = host.Context();
+  lastKey_ = c;
+  if (areaLayer_ != 0) return KeyOutcome::Handled;
+  if (c <= 31 || OnFrameDelimiter(ctx)) return KeyOutcome::Default;
+  RunAction(ctx, [&] { TypeCode(ctx, TypedCode(c)); });
+  ClearSelection(ctx.Doc());
+  host.KeepCaretVisible(true);
+  host.PaintLetter();
+  return KeyOutcome::Handled;
+}
+
+KeyOutcome Keyboard::HeaderKey(KeyboardHost& host, KeyCode key, bool pressed) {
+  if (pressed) {
+    if (key == vk::Ctrl) {
+      if (headerCtrl_ == 0) {
+        headerCtrl_ = vk::Ctrl;
+        ComputeLayer(host, vk::Ctrl, true);
+      }
+      return KeyOutcome::Default;
+    }
+    if (headerCtrl_ == vk::Ctrl) {
+      headerCtrl_ = 0;
+      ComputeLayer(host, vk::Ctrl, false);
+      switch (key) {
+        case 'A':
+        case 'C':
+        case 'V':
+        case 'X':
+        case 'Y':
+        case 'Z':
+          return KeyOutcome::Default;  // the field's own clipboard and undo
+        default: {
+          // Every other Ctrl key is the letter's: the line edit must not see
+          // it (its own bindings would edit the field).
+          const KeyOutcome outcome = RunCommand(host, key);
+          return outcome == KeyOutcome::Closed ? outcome : KeyOutcome::Handled;
+        }
+      }
+    }
+    return KeyOutcome::Default;
+  }
+  if (key == vk::Tab) {
+    host.CycleFocus();
+    return KeyOutcome::Handled;
+  }
+  if (key == vk::Ctrl) {
+    headerCtrl_ = 0;
+    ComputeLayer(host, vk::Ctrl, false);
+  }
+  return KeyOutcome::Default;
+}
+
+KeyOutcome Keyboard::RunCommand(KeyboardHost& host, KeyCode key) {
+  return Execute(host, FindBinding(CommandKeys(), key));
+}
+
+KeyOutcome Keyboard::Execute(KeyboardHost& host, KeyCommand command) {
+  EditContext& ctx = host.Context();
+  const auto closing = [](bool closed) { return closed ? KeyOutcome::Closed : KeyOutcome::Handled; };
+  switch (command) {
+    case KeyCommand::Send:
+      return closing(host.Send());
+    case KeyCommand::ScrollLeft:
+      host.ScrollHalfPage(ScrollDirection::Left);
+      break;
+    case KeyCommand::ScrollRight:
+      host.ScrollHalfPage(ScrollDirection::Right);
+      break;
+    case KeyCommand::ScrollUp:
+      host.ScrollHalfPage(ScrollDirection::Up);
+      break;
+    case KeyCommand::ScrollDown:
+      host.ScrollHalfPage(ScrollDirection::Down);
+      break;
+    case KeyCommand::Remove:
+      ComputeLayer(host, vk::Ctrl, false);
+      return closing(host.Remove());
+    case KeyCommand::SelectAll:
+      SelectAll(ctx);
+      host.PaintLetter();
+      break;
+    case KeyCommand::Copy:
+      CopySelection(ctx, host.SystemClipboard());
+      break;
+    case KeyCommand::Delete:
+      RunAction(ctx, [&] { DeleteSelection(ctx); });
+      host.RefreshWindow();
+      break;
+    case KeyCommand::Close:
+      ComputeLayer(host, vk::Ctrl, false);
+      return closing(host.Close());
+    case KeyCommand::SaveAs:
+      ComputeLayer(host, vk::Ctrl, false);
+      return closing(host.SaveAs());
+    case KeyCommand::Paste:
+      ClearSelection(ctx.Doc());
+      PasteClipboard(ctx, host.SystemClipboard());
+      host.RefreshWindow();
+      break;
+    case KeyCommand::Cut:
+      CutSelection(ctx, host.SystemClipboard());
+      host.PaintLetter();
+      break;
+    case KeyCommand::Redo:
+      Redo(ctx);
+      host.RefreshWindow();
+      break;
+    case KeyCommand::Undo:
+      Undo(ctx);
+      host.RefreshWindow();
+      break;
+    case KeyCommand::EditAddress:
+      ComputeLayer(host, vk::Ctrl, false);
+      return closing(host.EditAddresses());
+    case KeyCommand::EditSubject:
+      host.FocusSubject();
+      break;
+    case KeyCommand::EditAttach:
+      ComputeLayer(host, vk::Ctrl, false);
+      return closing(host.EditAttachments());
+    case KeyCommand::InsertLeftElement:
+      RunAction(ctx, [&] { InsertElementLeft(ctx); });
+      break;
+    case KeyCommand::InsertRightElement:
+      RunAction(ctx, [&] { InsertElementRight(ctx); });
+      break;
+    case KeyCommand::RemoveElement:
+      RunAction(ctx, [&] { vellumite::RemoveElement(ctx); });
+      break;
+    case KeyCommand::InsertLeftCol:
+      RunAction(ctx, [&] { InsertColumnLeft(ctx); });
+      break;
+    case KeyCommand::InsertRightCol:
+      RunAction(ctx, [&] { InsertColumnRight(ctx); });
+      break;
+    case KeyCommand::InsertUpRow:
+      RunAction(ctx, [&] { InsertRowAbove(ctx); });
+      break;
+    case KeyCommand::InsertDownRow:
+      RunAction(ctx, [&] { InsertRowBelow(ctx); });
+      break;
+    case KeyCommand::RemoveCol:
+      RunAction(ctx, [&] { RemoveColumn(ctx); });
+      break;
+    case KeyCommand::RemoveRow:
+      RunAction(ctx, [&] { vellumite::RemoveRow(ctx); });
+      break;
+    default:
+      break;  // the plain keys run through RunPlainKey
+  }
+  return KeyOutcome::Handled;
+}
+
+void Keyboard::RunPlainKey(KeyboardHost& host, const PlainKey& key) {
+  EditContext& ctx = host.Context();
+  const KeyCommand command = shift_ ? key.shifted : key.plain;
+  switch (command) {
+    case KeyCommand::DeleteBackward:
+      RunAction(ctx, [&] { DeleteBackward(ctx); });
+      host.PaintLetter();
+      break;
+    case KeyCommand::BreakLine:
+      RunAction(ctx, [&] { BreakLine(ctx); });
+      host.PaintLetter();
+      break;
+    case KeyCommand::DeleteForward:
+      RunAction(ctx, [&] {
+        if (ctx.Doc().selection.Empty()) {
+          DeleteForward(ctx);
+        } else {
+          DeleteSelection(ctx);
+        }
+      });
+      host.PaintLetter();
+      break;
+    case KeyCommand::PageUp: {
+      vellumite::PageUp(ctx);
+      const int32_t position = host.VerticalScroll() - ctx.viewHeight + 16;
+      host.SetVerticalScroll(std::min(position, host.CaretY() - 16));
+      host.KeepCaretVisible(false);
+      host.RefreshScrollBars(false);
+      host.PaintLetter();
+      break;
+    }
+    case KeyCommand::PageDown:
+      vellumite::PageDown(ctx);
+      host.SetVerticalScroll(host.VerticalScroll() + ctx.viewHeight - 22);
+      host.KeepCaretVisible(false);
+      host.RefreshScrollBars(false);
+      host.PaintLetter();
+      break;
+    case KeyCommand::MoveEnd:
+      MoveEnd(ctx);
+      break;
+    case KeyCommand::MoveHome:
+      MoveHome(ctx);
+      break;
+    case KeyCommand::MoveLeft:
+      MoveLeft(ctx);
+      break;
+    case KeyCommand::MoveUp:
+      MoveUp(ctx);
+      break;
+    case KeyCommand::MoveRight:
+      MoveRight(ctx);
+      break;
+    case KeyCommand::MoveDown:
+      MoveDown(ctx);
+      break;
+    case KeyCommand::ExtendPageUp:
+      vellumite::ExtendPageUp(ctx);
+      break;
+    case KeyCommand::ExtendPageDown:
+      vellumite::ExtendPageDown(ctx);
+      break;
+    case KeyCommand::ExtendEnd:
+      ExtendEnd(ctx);
+      break;
+    case KeyCommand::ExtendHome:
+      ExtendHome(ctx);
+      break;
+    case KeyCommand::ExtendLeft:
+      ExtendLeft(ctx);
+      break;
+    case KeyCommand::ExtendUp:
+      ExtendUp(ctx);
+      break;
+    case KeyCommand::ExtendRight:
+      ExtendRight(ctx);
+      break;
+    case KeyCommand::ExtendDown:
+      ExtendDown(ctx);
+      break;
+    default:
+      break;
+  }
+  if (!shift_) ClearSelection(ctx.Doc());
+  host.KeepCaretVisible(true);
+  host.RefreshScrollBars(true);
+  host.UpdateHighlights();
+}
+
+void Keyboard::RunStructureKey(KeyboardHost& host, std::span<const KeyBinding> table, KeyCode key) {
+  if (!vk::IsLetter(key)) return;
+  const KeyCommand command = FindBinding(table, key);
+  if (command == KeyCommand::Nothing) return;
+  Execute(host, command);
+  host.RefreshWindow();
+  // The caret may have left the structure: the panel follows it.
+  if (caps_) areaLayer_ = ComputeLayer(host, vk::CapsLock, true);
+}
+
+void Keyboard::EndSymbolLayer(KeyboardHost& host) {
+  std::array<KeyCode, kSequenceUnits> keys = sequence_;
+  const int32_t length = length_;
+  ToRest(&host);
+  EditContext& ctx = host.Context();
+  if (const Mnemonic* mnemonic = FindMnemonic(std::span<const KeyCode>(keys.data(), length))) {
+    RunAction(ctx, [&] { InsertMnemonic(ctx, *mnemonic); });
+  }
+  host.RefreshWindow();
+}
+
+void Keyboard::ApplyDelimiterChoice(KeyboardHost& host) {
+  EditContext& ctx = host.Context();
+  const std::optional<CellCode> chosen = ChosenDelimiter(sequence_[0], sequence_[1]);
+  if (!chosen || !OnDelimiterGlyph(ctx)) return;
+  const CellCode before = ctx.Doc().lines[ctx.cursorLine].cells[ctx.cursorColumn].code;
+  if (before == *chosen) return;
+  RunAction(ctx, [&] { ReplaceAtCursor(ctx, *chosen); });
+  host.RefreshWindow();
+}
+
+void Keyboard::RestoreCapsLock() {
+  const bool wasDown = capsDown_;
+  capsDown_ = false;
+  if (!wasDown || capsLock_ == nullptr) return;
+  if (capsLock_->Locked() != lockBeforePress_) capsLock_->SetLocked(lockBeforePress_);
+}
+
+}  // namespace vellumite

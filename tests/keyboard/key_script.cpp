@@ -1,0 +1,161 @@
+#include "tests/keyboard/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+
+#include "tests/document_edit/script.h"
+
+namespace vellumite::test {
+namespace {
+
+struct KeyName {
+  KeyCode key;
+  char16_t plain;  // the character its default handling types, 0 for none
+  char16_t shifted;
+};
+
+KeyName Lookup(const std::string& name) {
+  static const std::map<std::string, KeyName> kNames = {
+      {"Ctrl", {vk::Ctrl, 0, 0}},
+      {"Alt", {vk::Alt, 0, 0}},
+      {"Shift", {vk::Shift, 0, 0}},
+      {"Caps", {vk::CapsLock, 0, 0}},
+      {"Esc", {vk::Esc, 0, 0}},
+      {"Enter", {vk::Enter, 0, 0}},
+      {"Tab", {vk::Tab, 0, 0}},
+      {"Del", {vk::Delete, 0, 0}},
+      {"Bksp", {vk::Backspace, 0, 0}},
+      {"Left", {vk::Left, 0, 0}},
+      {"Right", {vk::Right, 0, 0}},
+      {"Up", {vk::Up, 0, 0}},
+      {"Down", {vk::Down, 0, 0}},
+      {"Home", {vk::Home, 0, 0}},
+      {"End", {vk::End, 0, 0}},
+      {"PgUp", {vk::PageUp, 0, 0}},
+      {"PgDn", {vk::PageDown, 0, 0}},
+      {"Ins", {vk::Insert, 0, 0}},
+      {"F5", {vk::F5, 0, 0}},
+      {"F6", {vk::F6, 0, 0}},
+      {"F7", {vk::F7, 0, 0}},
+      {"Mul", {vk::NumpadMultiply, u'*', u'*'}},
+      {";", {vk::Semicolon, u';', u':'}},
+      {"=", {vk::Equals, u'=', u'+'}},
+      {",", {vk::Comma, u',', u'<'}},
+      {"-", {vk::Minus, u'-', u'_'}},
+      {".", {vk::Period, u'.', u'>'}},
+      {"`", {vk::Grave, u'`', u'~'}},
+      {"[", {vk::LeftBracket, u'[', u'{'}},
+      {"\\", {vk::Backslash, u'\\', u'|'}},
+      {"]", {vk::RightBracket, u']', u'}'}},
+      {"'", {vk::Apostrophe, u'\'', u'"'}},
+  };
+  if (auto it = kNames.find(name); it != kNames.end()) return it->second;
+  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') {
+    return {static_cast<KeyCode>(name[0]), static_cast<char16_t>(name[0] - 'A' + 'a'),
+            static_cast<char16_t>(name[0])};
+  }
+  if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
+    return {static_cast<KeyCode>(name[0]), static_cast<char16_t>(name[0]), 0};
+  }
+  throw std::invalid_argument("unknown key " + name);
+}
+
+std::u16string Utf16(std::string_view text) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    char32_t cp = c;
+    int extra = 0;
+    if (c >= 0xF0) {
+      cp = c & 0x07;
+      extra = 3;
+    } else if (c >= 0xE0) {
+      cp = c & 0x0F;
+      extra = 2;
+    } else if (c >= 0xC0) {
+      cp = c & 0x1F;
+      extra = 1;
+    }
+    ++i;
+    for (int k = 0; k < extra && i < text.size(); ++k, ++i) cp = (cp << 6) | (text[i] & 0x3F);
+    out.push_back(static_cast<char16_t>(cp));
+  }
+  return out;
+}
+
+}  // namespace
+
+FakeHost::FakeHost(std::string_view marked) : ctx(ContextOf(marked)) {}
+
+void FakeHost::ScrollHalfPage(ScrollDirection direction) {
+  static const char* const kNames[] = {"ScrollUp", "ScrollDown", "ScrollLeft", "ScrollRight"};
+  Log(kNames[static_cast<int>(direction)]);
+}
+
+void FakeHost::ShowPanel(int32_t layer) {
+  panel = layer;
+  panels.push_back(layer);
+}
+
+KeyOutcome PlayKeys(FakeHost& host, std::string_view keys, bool header) {
+  Keyboard& keyboard = Keyboard::Shared();
+  keyboard.Reset(nullptr);
+  host.panels.clear();
+  bool alt = false;
+  bool ctrl = false;
+  bool shift = false;
+  KeyOutcome outcome = KeyOutcome::Handled;
+  const auto send = [&](const KeyName& name, bool pressed) {
+    // A press is a system key when Alt is down after it without Ctrl; a
+    // release when Alt was down before it without Ctrl.
+    const bool altBefore = alt;
+    const bool ctrlBefore = ctrl;
+    if (name.key == vk::Alt) alt = pressed;
+    if (name.key == vk::Ctrl) ctrl = pressed;
+    if (name.key == vk::Shift) shift = pressed;
+    const bool system = pressed ? (alt && !ctrl) : (altBefore && !ctrlBefore);
+    if (header) {
+      outcome = keyboard.HeaderKey(host, name.key, pressed);
+      return;
+    }
+    outcome = keyboard.Key(host, name.key, pressed, system);
+    if (pressed && outcome == KeyOutcome::Default && !alt && !ctrl) {
+      const char16_t c = shift ? name.shifted : name.plain;
+      if (c != 0) outcome = keyboard.Character(host, c);
+    }
+  };
+  size_t i = 0;
+  while (i < keys.size()) {
+    if (keys[i] == ' ') {
+      ++i;
+      continue;
+    }
+    if (keys[i] == '"') {
+      const size_t end = keys.find('"', i + 1);
+      if (end == std::string_view::npos) throw std::invalid_argument("unclosed text in key script");
+      for (char16_t c : Utf16(keys.substr(i + 1, end - i - 1))) outcome = keyboard.Character(host, c);
+      i = end + 1;
+      continue;
+    }
+    size_t end = keys.find(' ', i);
+    if (end == std::string_view::npos) end = keys.size();
+    std::string token(keys.substr(i, end - i));
+    i = end;
+    if (token.size() > 1 && token[0] == '+') {
+      send(Lookup(token.substr(1)), true);
+    } else if (token.size() > 1 && token[0] == '-' && token != "-") {
+      send(Lookup(token.substr(1)), false);
+    } else {
+      const KeyName name = Lookup(token);
+      send(name, true);
+      if (outcome != KeyOutcome::Closed) send(name, false);
+    }
+  }
+  return outcome;
+}
+
+std::string Marked(const FakeHost& host) { return MarkedNotation(*host.ctx); }
+
+}  // namespace vellumite::test
