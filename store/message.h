@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "attach/attachments.h"
+#include "text/optional_text.h"
 
 namespace vellumite {
 
@@ -32,8 +33,6 @@ MessageFileParts PartsOfMessageUnits(std::u16string_view units);
 class Folder;
 class Store;
 struct Entry;
-
-using OptionalText = std::optional<std::u16string>;
 
 class Message {
  public:

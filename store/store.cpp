@@ -40,6 +40,7 @@ void Store::SetPaths(const std::string& directory, std::u16string_view name) {
 void Store::CreateStore(const std::string& directory, std::u16string_view name, std::u16string_view caption) {
   SetPaths(directory, name);
   if (::mkdir(directory_.c_str(), 0700) != 0 && errno != EEXIST) RaiseFileError(kErrorFileCreate, directory_);
+  lock_.Take(directory_);
   // A store already on disk holds mail: it is opened, never written over.
   if (StoredFileExists(folderListPath_)) {
     OpenStore(directory, name);
@@ -63,6 +64,7 @@ void Store::CreateStore(const std::string& directory, std::u16string_view name, 
 
 void Store::OpenStore(const std::string& directory, std::u16string_view name) {
   SetPaths(directory, name);
+  lock_.Take(directory_);
   ReadFolderList(ReadStoredFile(folderListPath_));
 }
 

@@ -16,6 +16,7 @@
 #include "store/folder.h"
 #include "store/message.h"
 #include "store/store_listener.h"
+#include "store/store_lock.h"
 
 namespace vellumite {
 
@@ -29,7 +30,9 @@ class Store {
 
   // Creates the store directory and, where no folder list exists yet, the
   // five standard folders and the folder list. An existing store is opened,
-  // never written over.
+  // never written over. Opening a store holds it for this object alone until
+  // the object ends or opens another store: a second opener, here or in
+  // another process, gets SExceptionStoreInUse naming the store directory.
   void CreateStore(const std::string& directory, std::u16string_view name, std::u16string_view caption);
   // Sets the paths and reads the folder list; the indexes stay unread.
   void OpenStore(const std::string& directory, std::u16string_view name);
@@ -127,6 +130,7 @@ class Store {
     Tell([](StoreListener& l) { l.FolderListChanged(); });
   }
 
+  StoreLock lock_;
   bool dirty_ = false;
   bool pathsSet_ = false;
   bool loaded_ = false;

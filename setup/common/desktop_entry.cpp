@@ -69,7 +69,7 @@ std::string DesktopEntryText(const std::string& programDir, const std::string& i
          StringValue(icon.empty() ? programDir + "vellumite.png" : icon) +
          "\n"
          "Terminal=false\n"
-         "Categories=Office;Email;Network;\n";
+         "Categories=Network;Email;\n";
 }
 
 }  // namespace vellumite::setup

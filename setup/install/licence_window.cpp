@@ -7,6 +7,7 @@
 
 #include "setup/common/installed_files.h"
 #include "setup/common/licence_text.h"
+#include "shell/dialog_host/dialog_host.h"
 
 namespace vellumite::setup {
 
@@ -23,32 +24,26 @@ LicenceWindow::LicenceWindow(std::string sourceDir, InstallLayout layout, Starte
   setObjectName(QStringLiteral("VellumiteInstall"));
   setWindowTitle(QStringLiteral(" Vellumite Installer"));
   setFixedSize(kClientWidth, kClientHeight);
-  QFont font(QStringLiteral("Liberation Sans"));
-  font.setPixelSize(12);  // the dialog font's 13-pixel cell
-  setFont(font);
+  setFont(DialogFont());
   setAutoFillBackground(true);
+  QPalette face = palette();
+  face.setColor(QPalette::Window, QColor::fromRgb(kButtonFace));
+  setPalette(face);
 
   text_ = new QPlainTextEdit(this);
   text_->setGeometry(5, 5, kClientWidth - 10, kClientHeight - 40);
   text_->setReadOnly(true);
   text_->setPlainText(QString::fromStdU16String(ReadLicence(sourceDir_ + std::string(kLicenceName))));
 
-  accept_ = new QPushButton(QStringLiteral("Accept"), this);
+  accept_ = new DrawnButton(QStringLiteral("Accept"), this);
   accept_->setGeometry(418, kClientHeight - 27, 80, 22);
-  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel_ = new DrawnButton(QStringLiteral("Cancel"), this);
   cancel_->setGeometry(505, kClientHeight - 27, 80, 22);
-  for (QPushButton* button : {accept_, cancel_}) {
-    button->setAutoDefault(false);
-    button->setFocusPolicy(Qt::TabFocus);
-  }
   connect(accept_, &QPushButton::clicked, this, [this] { Accept(); });
   connect(cancel_, &QPushButton::clicked, this, [this] { close(); });
 
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->geometry();
-    move(std::max(0, area.x() + (area.width() - kClientWidth) / 2),
-         std::max(0, area.y() + (area.height() - kClientHeight) / 2));
-  }
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->geometry().topLeft() + CentredPosition(screen->geometry().size(), size()));
 }
 
 void LicenceWindow::Accept() {
