@@ -92,6 +92,7 @@ void LetterArea::PaintWhole() {
   // is painted once more at the clamped place.
   for (int pass = 0; pass < 2; ++pass) {
     vellumite::PaintLetter(*canvas_, view_);
+    ++counts_.whole;
     wholePending_ = false;
     bandPending_ = false;
     highlightsPending_ = false;
@@ -103,7 +104,8 @@ void LetterArea::PaintWhole() {
   // The hover follows the pointer's real place after a paint.
   if (viewport()->underMouse()) {
     const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
-    if (at.x() != 0 && at.y() != 0) vellumite::UpdateHover(*canvas_, view_, at.x(), at.y());
+    if (viewport()->rect().contains(at) && at.x() != 0 && at.y() != 0)
+      vellumite::UpdateHover(*canvas_, view_, at.x(), at.y());
   }
 }
 
@@ -117,6 +119,7 @@ void LetterArea::RefreshWindow() {
     highlightsPending_ = false;
     MarkHighlights();
     PaintRows(*canvas_, view_, bandTop_, bandBottom_);
+    ++counts_.bands;
     paintedHeight_ = context_.totalHeight;
     MarkHighlights();
     const int64_t top = std::max<int64_t>(int64_t{bandTop_} - view_.vScroll, 0);
@@ -200,17 +203,23 @@ void LetterArea::MarkClient(const QRect& rect) { marked_ |= rect; }
 void LetterArea::MarkHighlights() {
   const Highlights& h = view_.highlights;
   // Highlight boxes are in whole-window coordinates (client + 1) and their
-  // tint may reach two pixels past them.
+  // tint may reach two pixels past them. Called before a change of the
+  // highlights (what is removed) and after it (what is drawn).
   auto mark = [this](const vellumite::Box& box) {
     if (box.width != 0 && box.height != 0)
       MarkClient(QRect(box.x - 3, box.y - 3, box.width + 6, box.height + 6));
   };
-  for (int32_t i = 0; i < h.selectionCount && i < 3; ++i) mark(h.selection[static_cast<size_t>(i)]);
-  mark(h.before);
-  mark(h.after);
-  mark(h.hoverBefore);
-  mark(h.hoverAfter);
-  mark(h.hoverPoint);
+  if (h.selectionDrawn)
+    for (int32_t i = 0; i < h.selectionCount && i < 3; ++i) mark(h.selection[static_cast<size_t>(i)]);
+  if (h.neighboursDrawn) {
+    mark(h.before);
+    mark(h.after);
+  }
+  if (h.hoverDrawn) {
+    mark(h.hoverBefore);
+    mark(h.hoverAfter);
+    mark(h.hoverPoint);
+  }
   MarkClient(shownCaret_);
   MarkClient(CaretRect());
 }
@@ -232,6 +241,7 @@ void LetterArea::Show() {
   const QRect device(r.topLeft() * k, r.size() * k);
   CopyPixelsScaled(surface.Pixels().data(), surface.Width(), surface.Height(), device.translated(k, k),
                    screen_, device.topLeft(), 1);
+  counts_.shown |= r;
   viewport()->update(r);
 }
 

@@ -51,6 +51,17 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
   void PaintLetter() { RefreshWindow(); }
   // The band [top, bottom) of the stacked letter changed.
   void RowsChanged(int32_t top, int32_t bottom);
+  // How the area was painted since the counts were reset: whole paints,
+  // band paints, and the client rectangle that holds every part copied to
+  // the screen.
+  struct PaintCounts {
+    int whole = 0;
+    int bands = 0;
+    QRect shown;
+  };
+  const PaintCounts& Counts() const { return counts_; }
+  void ResetCounts() { counts_ = {}; }
+
   // Whether a part of the area waits to be painted.
   bool RepaintPending() const { return wholePending_ || bandPending_ || highlightsPending_; }
 
@@ -100,6 +111,7 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
   std::unique_ptr<RasterCanvas> canvas_;
   QImage screen_;
   int scale_ = 1;
+  PaintCounts counts_;
   QRect marked_;              // client coordinates
   bool wholePending_ = true;  // the next refresh paints the whole area
   int32_t bandTop_ = 0, bandBottom_ = 0;

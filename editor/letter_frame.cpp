@@ -98,6 +98,13 @@ LetterFrame::LetterFrame(Callbacks callbacks) : callbacks_(std::move(callbacks))
     const bool isKey = id >= kFirstLegendKey;
     auto* label = new QLabel(isKey ? Literal(LegendKeyText(id)) : Caption(ChildCaptionKey(id)), this);
     label->setFont(font);
+    // "Caps Lock" in the sans face is a few pixels wider than its 54-pixel
+    // place: the keys are set a little narrower so that none is cut.
+    if (isKey) {
+      QFont narrow = font;
+      narrow.setStretch(90);
+      label->setFont(narrow);
+    }
     label->setTextFormat(Qt::PlainText);
     PaintLegendColour(label);
     keep(id, label);
