@@ -17,6 +17,9 @@ namespace {
 // Attachments are mail: only their owner may read them.
 constexpr mode_t kFileMode = 0600;
 constexpr mode_t kDirectoryMode = 0700;
+// Attachments of one name in one message, numbered "(2)" on: beyond this
+// many the name is refused rather than searched further.
+constexpr uint32_t kMaxSameName = 1000;
 
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat infoA {
@@ -90,12 +93,19 @@ Attachment* AddAttachmentData(AttachmentList& list, const std::string& directory
                               uint64_t length) {
   if (!fileName || fileName->empty() || data == nullptr) return nullptr;
   const std::string dir = DirectoryOf(directory);
-  const std::string path = JoinPath(dir, Utf16ToUtf8(SafeAttachmentName(*fileName)));
   const bool madeDirectory = EnsureDirectory(dir);
+  std::string path;
   bool created = false;
   try {
-    FileDescriptor out = OpenForWriting(path, false);
-    if (out.Get() < 0) RaiseFileError(kErrorFileCreate, path);
+    // The first free name, taken with O_EXCL: a file already there (another
+    // attachment of the same name, or a link) is never written over.
+    FileDescriptor out;
+    for (uint32_t number = 1; !out.IsOpen(); ++number) {
+      if (number > kMaxSameName) RaiseFileError(kErrorFileCreate, path);
+      path = JoinPath(dir, Utf16ToUtf8(NumberedAttachmentName(*fileName, number)));
+      out = FileDescriptor::Open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, kFileMode);
+      if (!out.IsOpen() && errno != EEXIST) RaiseFileError(kErrorFileCreate, path);
+    }
     created = true;
     WriteOrRaise(out.Get(), static_cast<const char*>(data), length, path);
     if (!out.Close()) RaiseFileError(kErrorFileWrite, path);
@@ -105,7 +115,7 @@ Attachment* AddAttachmentData(AttachmentList& list, const std::string& directory
   }
   for (const std::unique_ptr<Attachment>& record : list) {
     if (record->Path() != path) continue;
-    record->ForgetContent();  // the same file written again
+    record->ForgetContent();  // its old file was removed; this is its new content
     return record.get();
   }
   list.push_back(std::make_unique<Attachment>(path));
