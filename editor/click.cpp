@@ -17,7 +17,7 @@ void ClickToCursorStop(EditContext& ctx, int32_t x, int32_t y) {
   if (ctx.cursorColumn < 0 || static_cast<uint32_t>(ctx.cursorColumn) >= line.Count()) return;
   if (IsCursorStop(line.cells[static_cast<size_t>(ctx.cursorColumn)].code)) return;
 
-  const int32_t row = RowOfCell(ctx, ctx.cursorLine, ctx.cursorColumn);
+  const int32_t row = RowOf(ctx, ctx.cursorLine, ctx.cursorColumn);
   if (row < 0) return;
   const VisualRow& visual = ctx.rows[static_cast<size_t>(row)];
   const uint32_t end = std::min(RowEnd(ctx, static_cast<uint32_t>(row)), line.Count());

@@ -40,7 +40,7 @@ LetterArea::LetterArea(QWidget* parent, EditContext& context, Callbacks callback
   view_.hitTest = [this](int32_t x, int32_t y) {
     const int32_t line = context_.cursorLine, column = context_.cursorColumn;
     ClickToCursorStop(context_, x, y);
-    const LetterPosition at{context_.cursorLine, context_.cursorColumn};
+    const Position at{context_.cursorLine, context_.cursorColumn};
     context_.SetCursor(line, column);
     return at;
   };
@@ -145,7 +145,7 @@ void LetterArea::LinesChanged(int32_t first, int32_t last, bool linesMoved) {
   const auto lines = static_cast<int32_t>(context_.Doc().LineCount());
   first = std::clamp(first, 0, lines - 1);
   last = std::clamp(last, first, lines - 1);
-  int32_t firstRow = RowOfCell(context_, first, 0);
+  int32_t firstRow = RowOf(context_, first, 0);
   if (firstRow < 0) {
     wholePending_ = true;
     return;

@@ -65,7 +65,7 @@ void LetterWindow::Impl::FieldChanged(int32_t id, const QString& text) {
   host.MessageChanged(*message);
 }
 
-void LetterWindow::Impl::FrameClosing() {
+void LetterWindow::Impl::FrameClosing(bool tellHost) {
   if (!open) return;
   open = false;
   auto& windows = OpenWindows();
@@ -77,15 +77,17 @@ void LetterWindow::Impl::FrameClosing() {
   keeper.reset();
   message = nullptr;
   area = nullptr;
-  host.LetterWindowClosed(self);
+  if (tellHost) host.LetterWindowClosed(self);
 }
 
 LetterWindow::LetterWindow(LetterWindowHost& host) : impl_(std::make_unique<Impl>(*this, host)) {}
 
 LetterWindow::~LetterWindow() {
   if (impl_->frame) {
+    // Its owner is letting the window go (the host may be going too): the
+    // letter is saved, and nobody is told.
     LetterFrame* frame = impl_->frame;
-    impl_->FrameClosing();
+    impl_->FrameClosing(false);
     delete frame;
   }
 }

@@ -25,8 +25,9 @@ struct LetterWindow::Impl : public KeyboardHost, public LetterListener {
 
   // A header field changed: into the message, saved at once.
   void FieldChanged(int32_t id, const QString& text);
-  // The frame is going: the message is saved a last time and let go.
-  void FrameClosing();
+  // The frame is going: the message is saved a last time and let go; the
+  // host hears of it unless it is the one letting the window go.
+  void FrameClosing(bool tellHost = true);
   // The letter was saved by its keeper: the main window hears of it.
   void LetterEdited() override;
 

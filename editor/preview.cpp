@@ -18,9 +18,11 @@ void LetterWindow::RenderPreview(Message& message, const QRect& rect, QImage& ta
   message.LoadMessage();
   ShowCodeString(context, message.Body(), width, height);
 
-  // The letter on white, without the boxes of empty slots.
-  RasterCanvas canvas(CurrentFontSource(), 0, 0);
-  PixelBuffer picture(width, height, kWhite);
+  // The letter on white, without the boxes of empty slots, drawn at the
+  // zoom of the target's device pixels so that it stays sharp.
+  const int32_t zoom = std::clamp(scale, 1, int{RasterCanvas::kMaxZoom});
+  RasterCanvas canvas(CurrentFontSource(), 0, 0, zoom);
+  PixelBuffer picture(width * zoom, height * zoom, kWhite);
   canvas.BeginTarget(picture);
   canvas.SelectPen(kBlack);
   canvas.SelectBrush(kWhite);
@@ -30,10 +32,11 @@ void LetterWindow::RenderPreview(Message& message, const QRect& rect, QImage& ta
   view.viewWidth = width;
   view.viewHeight = height;
   view.showEmptySlots = false;
+  view.zoom = zoom;
   PaintCells(canvas, view);
   canvas.EndTarget();
-  CopyPixelsScaled(picture.Pixels().data(), width, height, QRect(0, 0, width, height), target, rect.topLeft(),
-                   std::max(scale, 1));
+  CopyPixelsScaled(picture.Pixels().data(), picture.Width(), picture.Height(),
+                   QRect(0, 0, picture.Width(), picture.Height()), target, rect.topLeft() * zoom, 1);
 }
 
 }  // namespace vellumite
