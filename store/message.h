@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "attach/attachments.h"
+#include "document/model/letter_limits.h"
 #include "text/optional_text.h"
 
 namespace vellumite {
@@ -29,6 +30,12 @@ struct MessageFileParts {
   size_t headerLength;
 };
 MessageFileParts PartsOfMessageUnits(std::u16string_view units);
+
+// The largest message file read: the largest letter (document/model/
+// letter_limits.h) and as much again for the fields. A larger file, or one
+// whose body is too large a letter, is refused with SExceptionFileTooLarge
+// (3005 naming the file).
+inline constexpr size_t kMaxMessageFileUnits = 2 * kMaxLetterCodes + 16;
 
 class Folder;
 class Store;
@@ -81,6 +88,9 @@ class Message {
   void SetSubject(const OptionalText& text);
   void SetBody(std::u16string_view codes);  // up to the first 0; LineEnd appended when missing
   void SetSecondFlag(bool set);
+  // Clear for a message received from outside (set before its From, which
+  // then becomes the correspondent of its entry).
+  void SetComposed(bool set);
 
   // Writes the file when it changed; true when nothing was pending or the new
   // file is in place. False keeps the change pending (the dirty flag stays).

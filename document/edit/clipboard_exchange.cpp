@@ -1,5 +1,6 @@
 #include "document/edit/clipboard_exchange.h"
 
+#include <algorithm>
 #include <new>
 
 #include "document/edit/action.h"
@@ -7,6 +8,7 @@
 #include "document/edit/delete_selection.h"
 #include "document/edit/insert_codes.h"
 #include "document/model/code_string.h"
+#include "document/model/letter_limits.h"
 #include "encoding/text_conversions.h"
 #include "tex/tex_export.h"
 #include "text/errors.h"
@@ -43,9 +45,19 @@ std::u16string PlainTextCodes(std::u16string_view text) {
 
 std::u16string ReadClipboardCodes(Clipboard& clipboard) {
   try {
-    if (std::optional<std::u16string> codes = clipboard.PrivateCodes()) return RepairCodeString(*codes);
-    if (std::optional<std::u16string> text = clipboard.UnicodeText()) return PlainTextCodes(*text);
+    // Refused before the repair or the conversion, which would first copy
+    // all of it: a code takes at least one unit of the private format, and
+    // at most two of text (CR LF).
+    if (std::optional<std::u16string> codes = clipboard.PrivateCodes()) {
+      if (codes->size() > kMaxLetterCodes + 1) throw SExceptionLetterTooLarge();
+      return RepairCodeString(*codes);
+    }
+    if (std::optional<std::u16string> text = clipboard.UnicodeText()) {
+      if (text->size() > 2 * kMaxLetterCodes) throw SExceptionLetterTooLarge();
+      return PlainTextCodes(*text);
+    }
     if (std::optional<std::string> narrow = clipboard.NarrowText()) {
+      if (narrow->size() > 2 * kMaxLetterCodes) throw SExceptionLetterTooLarge();
       // A NUL is dropped as in the Unicode text, not taken for the end.
       std::erase(*narrow, '\0');
       return PlainTextCodes(FromAnsi(*narrow));
@@ -68,6 +80,13 @@ void CutSelection(EditContext& ctx, Clipboard& clipboard) {
 void PasteClipboard(EditContext& ctx, Clipboard& clipboard) {
   ctx.Doc().selection.Clear();
   const std::u16string codes = ReadClipboardCodes(clipboard);
+  // The letter as it would be after the paste must still be one the engine
+  // takes; otherwise nothing is pasted and the letter stays as it is.
+  LetterSize size = SizeOfLetterCodes(codes);
+  size.lines = static_cast<size_t>(std::count(codes.begin(), codes.end(), static_cast<char16_t>(LineEnd)));
+  for (const Line& line : ctx.Doc().lines) size.codes += line.cells.size();
+  size.lines += ctx.Doc().lines.size();
+  if (!LetterFits(size)) throw SExceptionLetterTooLarge();
   RunAction(ctx, [&ctx, &codes] {
     if (!codes.empty()) InsertCodes(ctx, codes);
   });

@@ -1,9 +1,11 @@
 #include "attach/attachments.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -284,6 +286,37 @@ TEST_F(AttachmentsTest, FailedCopyIsReportedAndNotRecorded) {
   EXPECT_THROW(AttachCopyOf(record, (root_ / "does-not-exist").string(), dir_), SExceptionIO);
   EXPECT_EQ(record.Path(), dir_ + "old");
   EXPECT_FALSE(fs::exists(dir_));  // no empty directory left behind
+}
+
+// Adding a file of the same name as an attachment replaces that attachment's
+// file only once the copy is complete: a copy that fails half-way (here the
+// file-size limit stops its writes) leaves the old file whole.
+TEST_F(AttachmentsTest, AFailedCopyOverAnAttachmentKeepsTheOldFile) {
+  fs::create_directories(dir_);
+  WriteFile(dir_ + "report.pdf", "the old report");
+  WriteFile(root_ / "report.pdf", std::string(256 * 1024, 'n'));
+  Attachment record("");
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = before;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  EXPECT_THROW(AttachCopyOf(record, (root_ / "report.pdf").string(), dir_), SExceptionIO);
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(ReadFile(dir_ + "report.pdf"), "the old report");
+  EXPECT_EQ(record.Path(), "");
+  // No partial copy is left anywhere.
+  for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+    EXPECT_EQ(entry.path().filename().string().find(".attachment-copy"), std::string::npos) << entry.path();
+  }
+  // And a copy that succeeds replaces the file.
+  AttachCopyOf(record, (root_ / "report.pdf").string(), dir_);
+  EXPECT_EQ(ReadFile(dir_ + "report.pdf").size(), 256u * 1024u);
+  struct stat info {};
+  ASSERT_EQ(::stat((dir_ + "report.pdf").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(AttachmentsTest, SaveCopyAs) {
