@@ -66,8 +66,7 @@ TEST_P(RepaintTest, AKeystrokePaintsOnlyItsRowsAndLeavesTheWholePaintsPixels) {
   const LetterArea::PaintCounts after = area.Counts();
   EXPECT_EQ(after.whole, 0) << "a keystroke never paints the whole area";
   EXPECT_EQ(after.bands > 0, c.rows);
-  const int32_t rowTop =
-      StackedRowTop(area.Context(), static_cast<uint32_t>(RowOf(area.Context(), 4, 0)));
+  const int32_t rowTop = StackedRowTop(area.Context(), static_cast<uint32_t>(RowOf(area.Context(), 4, 0)));
   if (c.rows) {
     EXPECT_LE(after.shown.top(), rowTop + 1);
   }
