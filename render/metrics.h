@@ -31,6 +31,11 @@ int32_t DelimiterWidth(CellCode code, int32_t size);
 // from the cell's x, which holds the cell's last position.
 int32_t TopLevelOffsetX(CellCode code);
 
+// The first row with ink of ordinary text of that size, from the cell's
+// top: the rows above it are the font's leading, where an accent over the
+// text may reach without touching it. Cached per size.
+int32_t TextInkTop(int32_t size);
+
 // Forgets the cached width tables (after a test installs another font source).
 void ResetWidthCaches();
 
