@@ -68,18 +68,18 @@ size_t FindMailboxAt(std::u16string_view s) {
 
 }  // namespace
 
-void SetAddressText(Address& record, OptionalText text) {
+void SetAddressText(Address& record, OptionalTextView text) {
   record.formatted_.reset();
   record.key_.reset();
   record.address_ = text ? ReadPart(WithoutNul(*text), u'<', u'>') : std::u16string();
 }
 
-void SetNameText(Address& record, OptionalText text) {
+void SetNameText(Address& record, OptionalTextView text) {
   record.formatted_.reset();
   record.name_ = text ? ReadPart(WithoutNul(*text), u'"', u'"') : std::u16string();
 }
 
-void ParseAddress(Address& record, OptionalText text) {
+void ParseAddress(Address& record, OptionalTextView text) {
   record.formatted_.reset();
   record.name_.reset();
   record.address_.reset();

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace vellumite {
+#include "text/optional_text.h"
 
-using OptionalText = std::optional<std::u16string_view>;
+namespace vellumite {
 
 class Address {
  public:
@@ -21,9 +21,9 @@ class Address {
   const std::optional<std::u16string>& Mailbox() const { return address_; }
 
  private:
-  friend void SetAddressText(Address& record, OptionalText text);
-  friend void SetNameText(Address& record, OptionalText text);
-  friend void ParseAddress(Address& record, OptionalText text);
+  friend void SetAddressText(Address& record, OptionalTextView text);
+  friend void SetNameText(Address& record, OptionalTextView text);
+  friend void ParseAddress(Address& record, OptionalTextView text);
   friend const std::u16string& AddressKey(const Address& record);
   friend const std::u16string& FormatAddress(const Address& record);
 
@@ -36,12 +36,12 @@ class Address {
 // The mailbox part from a text: leading blanks and one "<" skipped, copied up
 // to a ">" (comments copied whole, even when they hold one), trailing blanks
 // trimmed when no ">" ended it. An absent text gives an empty mailbox.
-void SetAddressText(Address& record, OptionalText text);
+void SetAddressText(Address& record, OptionalTextView text);
 // The display name from a text, the same way with double quotes as delimiters.
-void SetNameText(Address& record, OptionalText text);
+void SetNameText(Address& record, OptionalTextView text);
 // Splits a whole address text ("name" <mailbox>, name mailbox, mailbox alone,
 // or a name alone) into name and mailbox.
-void ParseAddress(Address& record, OptionalText text);
+void ParseAddress(Address& record, OptionalTextView text);
 // The mailbox without comments and quoted parts; computed once per mailbox.
 const std::u16string& AddressKey(const Address& record);
 // The mailbox alone when there is no name, else the quoted name followed by

@@ -8,7 +8,7 @@
 namespace vellumite {
 namespace {
 
-bool SameOptional(const OptionalU16& value, std::optional<std::u16string_view> wanted) {
+bool SameOptional(const OptionalText& value, std::optional<std::u16string_view> wanted) {
   if (!value || !wanted) return !value && !wanted;
   return EqualIgnoringCase(*value, *wanted);
 }
@@ -65,7 +65,7 @@ void AddressBook::Read() {
   const std::u16string units = ReadStoredFile(path_);  // 3005 for short or foreign files
   UnitReader reader(units, path_);
   const size_t count = reader.Unit();
-  OptionalU16 title = reader.Text();
+  OptionalText title = reader.Text();
   std::vector<std::unique_ptr<AddressRecord>> records;
   // Every record takes at least one unit per field, so a count larger than
   // the file can hold reserves no more than the file can hold.
@@ -137,7 +137,7 @@ std::optional<size_t> AddressBook::FindByPrefix(std::u16string_view prefix) cons
   for (size_t i = 0; i < records_.size(); ++i) {
     const AddressRecord& record = *records_[i];
     if (record.Deleted()) continue;
-    const OptionalU16& display = record.DisplayName();
+    const OptionalText& display = record.DisplayName();
     if (StartsWithIgnoringCase(display ? std::u16string_view(*display) : std::u16string_view(), prefix))
       return i;
   }

@@ -44,7 +44,7 @@ class AddressBook {
   // Every record in file order, then in order of creation; deleted records
   // stay in the list (Deleted()).
   const std::vector<std::unique_ptr<AddressRecord>>& Records() const { return records_; }
-  const OptionalU16& Title() const { return title_; }
+  const OptionalText& Title() const { return title_; }
   const std::string& Name() const { return name_; }
   const std::string& Path() const { return path_; }
   bool Changed() const { return changed_; }
@@ -84,7 +84,7 @@ class AddressBook {
   bool changed_ = false;
   bool opened_ = false;
   bool loaded_ = false;
-  OptionalU16 title_;
+  OptionalText title_;
   std::vector<std::unique_ptr<AddressRecord>> records_;
   size_t liveCount_ = 0;
 };

@@ -9,20 +9,20 @@ void AppendAddress(AddressList& list, const Address& record) {
   if (!FormatAddress(record).empty()) list.Entries().push_back(record);
 }
 
-void AppendNameAndAddress(AddressList& list, OptionalText name, OptionalText address) {
+void AppendNameAndAddress(AddressList& list, OptionalTextView name, OptionalTextView address) {
   Address record;
   SetNameText(record, name);
   SetAddressText(record, address);
   AppendAddress(list, record);
 }
 
-void AppendParsed(AddressList& list, OptionalText text) {
+void AppendParsed(AddressList& list, OptionalTextView text) {
   Address record;
   ParseAddress(record, text);
   AppendAddress(list, record);
 }
 
-void ParseAddressList(AddressList& list, OptionalText text) {
+void ParseAddressList(AddressList& list, OptionalTextView text) {
   list.entries_.clear();
   list.text_.clear();
   if (!text || text->empty()) return;
@@ -55,13 +55,13 @@ void ParseAddressList(AddressList& list, OptionalText text) {
   AppendParsed(list, s.substr(start));
 }
 
-void AppendAddressList(AddressList& target, OptionalText text) {
+void AppendAddressList(AddressList& target, OptionalTextView text) {
   AddressList parsed;
   ParseAddressList(parsed, text);
   for (const Address& record : parsed.Entries()) AppendAddress(target, record);
 }
 
-void RemoveByKey(AddressList& list, OptionalText text) {
+void RemoveByKey(AddressList& list, OptionalTextView text) {
   Address probe;
   SetAddressText(probe, text);
   const std::u16string key = AddressKey(probe);

@@ -18,7 +18,7 @@ class AddressList {
 
  private:
   friend const std::u16string& AddressListText(AddressList& list);
-  friend void ParseAddressList(AddressList& list, OptionalText text);
+  friend void ParseAddressList(AddressList& list, OptionalTextView text);
 
   std::vector<Address> entries_;
   std::u16string text_;  // cache of AddressListText
@@ -27,15 +27,15 @@ class AddressList {
 // Appends a copy of `record` when its text form is not empty.
 void AppendAddress(AddressList& list, const Address& record);
 // Builds an address from a name and a mailbox text and appends it as above.
-void AppendNameAndAddress(AddressList& list, OptionalText name, OptionalText address);
+void AppendNameAndAddress(AddressList& list, OptionalTextView name, OptionalTextView address);
 // Parses one address text and appends it as above.
-void AppendParsed(AddressList& list, OptionalText text);
+void AppendParsed(AddressList& list, OptionalTextView text);
 // Replaces the list by the addresses of a header text (empty pieces dropped).
-void ParseAddressList(AddressList& list, OptionalText text);
+void ParseAddressList(AddressList& list, OptionalTextView text);
 // Parses a header text and appends copies of its addresses to `target`.
-void AppendAddressList(AddressList& target, OptionalText text);
+void AppendAddressList(AddressList& target, OptionalTextView text);
 // Removes every entry whose key equals the key of the mailbox text.
-void RemoveByKey(AddressList& list, OptionalText text);
+void RemoveByKey(AddressList& list, OptionalTextView text);
 // Keeps the first entry of every non-empty key.
 void DeduplicateByKey(AddressList& list);
 // Keeps the first entry of every pair of name and mailbox.

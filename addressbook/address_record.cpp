@@ -49,12 +49,12 @@ std::u16string_view FieldKey(FieldGroup group, size_t index) {
   return {};
 }
 
-const OptionalU16& AddressRecord::DisplayName() const {
-  const OptionalU16& view = user_[kUserViewField];
+const OptionalText& AddressRecord::DisplayName() const {
+  const OptionalText& view = user_[kUserViewField];
   return view && !view->empty() ? view : Email();
 }
 
-OptionalU16& AddressRecord::Slot(FieldGroup group, size_t index) {
+OptionalText& AddressRecord::Slot(FieldGroup group, size_t index) {
   CheckIndex(group, index);
   switch (group) {
     case FieldGroup::User:
@@ -67,12 +67,12 @@ OptionalU16& AddressRecord::Slot(FieldGroup group, size_t index) {
   return work_[index];
 }
 
-const OptionalU16& AddressRecord::Field(FieldGroup group, size_t index) const {
+const OptionalText& AddressRecord::Field(FieldGroup group, size_t index) const {
   return const_cast<AddressRecord*>(this)->Slot(group, index);
 }
 
 void AddressRecord::SetField(FieldGroup group, size_t index, std::optional<std::u16string_view> text) {
-  OptionalU16& slot = Slot(group, index);
+  OptionalText& slot = Slot(group, index);
   if (text) {
     std::u16string value(*text);
     value.erase(std::remove(value.begin(), value.end(), u'\0'), value.end());

@@ -10,19 +10,19 @@
 #include <string>
 #include <string_view>
 
+#include "text/optional_text.h"
+
 namespace vellumite {
 
 class AddressBook;
-
-using OptionalU16 = std::optional<std::u16string>;
 
 class Recipient {
  public:
   virtual ~Recipient() = default;
   virtual const char* ClassName() const = 0;
   // Absent when there is neither a name nor an e-mail.
-  virtual const OptionalU16& DisplayName() const = 0;
-  virtual const OptionalU16& Email() const = 0;
+  virtual const OptionalText& DisplayName() const = 0;
+  virtual const OptionalText& Email() const = 0;
 };
 
 enum class FieldGroup { User, Person, Work };
@@ -46,10 +46,10 @@ class AddressRecord : public Recipient {
 
   const char* ClassName() const override { return kClassName; }
   // "UserView" when present and not empty, otherwise the e-mail.
-  const OptionalU16& DisplayName() const override;
-  const OptionalU16& Email() const override { return user_[kUserEmailField]; }
+  const OptionalText& DisplayName() const override;
+  const OptionalText& Email() const override { return user_[kUserEmailField]; }
 
-  const OptionalU16& Field(FieldGroup group, size_t index) const;
+  const OptionalText& Field(FieldGroup group, size_t index) const;
   // Every setter removes U+0000 from the text (it would end the stored text)
   // and marks the record and its book changed.
   void SetField(FieldGroup group, size_t index, std::optional<std::u16string_view> text);
@@ -71,28 +71,28 @@ class AddressRecord : public Recipient {
 
  private:
   friend class AddressBook;
-  OptionalU16& Slot(FieldGroup group, size_t index);
+  OptionalText& Slot(FieldGroup group, size_t index);
 
   AddressBook* book_;
   bool changed_ = false;
   bool deleted_ = false;
-  std::array<OptionalU16, kUserFieldCount> user_;
-  std::array<OptionalU16, kPersonFieldCount> person_;
-  std::array<OptionalU16, kWorkFieldCount> work_;
+  std::array<OptionalText, kUserFieldCount> user_;
+  std::array<OptionalText, kPersonFieldCount> person_;
+  std::array<OptionalText, kWorkFieldCount> work_;
 };
 
 class BlankAddress : public Recipient {
  public:
   static constexpr const char* kClassName = "SAddressRecordBlank";
 
-  BlankAddress(OptionalU16 name, OptionalU16 email) : name_(std::move(name)), email_(std::move(email)) {}
+  BlankAddress(OptionalText name, OptionalText email) : name_(std::move(name)), email_(std::move(email)) {}
   const char* ClassName() const override { return kClassName; }
-  const OptionalU16& DisplayName() const override { return name_; }
-  const OptionalU16& Email() const override { return email_; }
+  const OptionalText& DisplayName() const override { return name_; }
+  const OptionalText& Email() const override { return email_; }
 
  private:
-  OptionalU16 name_;
-  OptionalU16 email_;
+  OptionalText name_;
+  OptionalText email_;
 };
 
 }  // namespace vellumite

@@ -53,8 +53,10 @@ std::unique_ptr<Account> Account::CreateAccount(std::u16string_view name, const 
 
 Account::~Account() = default;
 
-void Account::EnsureLoaded() {
-  if (!loaded_ && pathsSet_) LoadAccount();
+void Account::EnsureLoaded() const {
+  // Records are never made const: the texts read are the account's own cache
+  // of its file.
+  if (!loaded_ && pathsSet_) const_cast<Account*>(this)->LoadAccount();
 }
 
 void Account::LoadAccount() {
@@ -152,7 +154,7 @@ bool Account::SaveAccount() {
   return true;
 }
 
-const std::u16string& Account::Text(AccountText field) {
+const std::u16string& Account::Text(AccountText field) const {
   EnsureLoaded();
   return texts_.at(Slot(field));
 }
@@ -171,7 +173,7 @@ void Account::SetText(AccountText field, std::u16string_view text) {
   dirty_ = true;
 }
 
-bool Account::Flag(AccountFlag flag) {
+bool Account::Flag(AccountFlag flag) const {
   EnsureLoaded();
   return flags_.at(static_cast<size_t>(flag));
 }
@@ -184,7 +186,7 @@ void Account::SetFlag(AccountFlag flag, bool set) {
   dirty_ = true;
 }
 
-const std::u16string& Account::StoredAccountName() {
+const std::u16string& Account::StoredAccountName() const {
   EnsureLoaded();
   return storedAccountName_;
 }
@@ -194,7 +196,7 @@ Store& Account::AccountStore() {
   return *store_;
 }
 
-const std::vector<std::u16string>& Account::StoredOpenLetters() {
+const std::vector<std::u16string>& Account::StoredOpenLetters() const {
   EnsureLoaded();
   return storedOpenLetters_;
 }

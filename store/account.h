@@ -4,8 +4,11 @@
 // (account name + ".aci") in the program directory. The two passwords are
 // stored only in their protected form (platform/api/secrets.h).
 //
-// Loaded lazily: every accessor reads the file first. Setters mark the account
-// dirty; SaveAccount writes it by the safe write.
+// Loaded lazily: every accessor reads the file first, and may raise what
+// LoadAccount raises. Once LoadAccount has succeeded (called where errors are
+// handled) the const accessors answer from memory: they never raise and never
+// touch the disk. Setters mark the account dirty; SaveAccount writes it by the
+// safe write.
 
 #include <array>
 #include <cstdint>
@@ -68,32 +71,32 @@ class Account {
   const std::string& FilePath() const { return path_; }
   const std::string& Directory() const { return directory_; }
 
-  const std::u16string& Text(AccountText field);
+  const std::u16string& Text(AccountText field) const;
   // Stores the text without NUL, CR and LF (single-line values that go into
   // the server dialogue); marks the account dirty when it changes.
   void SetText(AccountText field, std::u16string_view text);
-  bool Flag(AccountFlag flag);
+  bool Flag(AccountFlag flag) const;
   void SetFlag(AccountFlag flag, bool set);
-  const std::u16string& StoredAccountName();
+  const std::u16string& StoredAccountName() const;
 
   Store& AccountStore();
   // The message names of the open-letter records read from the file; kept,
   // never reopened, and not written back.
-  const std::vector<std::u16string>& StoredOpenLetters();
+  const std::vector<std::u16string>& StoredOpenLetters() const;
 
   // One accessor and setter per field, as the dialogs use them.
-  const std::u16string& DisplayName() { return Text(AccountText::DisplayName); }
-  const std::u16string& OwnAddress() { return Text(AccountText::OwnAddress); }
-  const std::u16string& FullName() { return Text(AccountText::FullName); }
-  const std::u16string& OutgoingServer() { return Text(AccountText::OutgoingServer); }
-  const std::u16string& OutgoingPort() { return Text(AccountText::OutgoingPort); }
-  const std::u16string& OutgoingUser() { return Text(AccountText::OutgoingUser); }
-  const std::u16string& OutgoingPassword() { return Text(AccountText::OutgoingPassword); }
-  const std::u16string& IncomingServer() { return Text(AccountText::IncomingServer); }
-  const std::u16string& IncomingPort() { return Text(AccountText::IncomingPort); }
-  const std::u16string& IncomingUser() { return Text(AccountText::IncomingUser); }
-  const std::u16string& IncomingPassword() { return Text(AccountText::IncomingPassword); }
-  const std::u16string& StoreName() { return Text(AccountText::StoreName); }
+  const std::u16string& DisplayName() const { return Text(AccountText::DisplayName); }
+  const std::u16string& OwnAddress() const { return Text(AccountText::OwnAddress); }
+  const std::u16string& FullName() const { return Text(AccountText::FullName); }
+  const std::u16string& OutgoingServer() const { return Text(AccountText::OutgoingServer); }
+  const std::u16string& OutgoingPort() const { return Text(AccountText::OutgoingPort); }
+  const std::u16string& OutgoingUser() const { return Text(AccountText::OutgoingUser); }
+  const std::u16string& OutgoingPassword() const { return Text(AccountText::OutgoingPassword); }
+  const std::u16string& IncomingServer() const { return Text(AccountText::IncomingServer); }
+  const std::u16string& IncomingPort() const { return Text(AccountText::IncomingPort); }
+  const std::u16string& IncomingUser() const { return Text(AccountText::IncomingUser); }
+  const std::u16string& IncomingPassword() const { return Text(AccountText::IncomingPassword); }
+  const std::u16string& StoreName() const { return Text(AccountText::StoreName); }
   void SetDisplayName(std::u16string_view text) { SetText(AccountText::DisplayName, text); }
   void SetOwnAddress(std::u16string_view text) { SetText(AccountText::OwnAddress, text); }
   void SetFullName(std::u16string_view text) { SetText(AccountText::FullName, text); }
@@ -105,16 +108,16 @@ class Account {
   void SetIncomingPort(std::u16string_view text) { SetText(AccountText::IncomingPort, text); }
   void SetIncomingUser(std::u16string_view text) { SetText(AccountText::IncomingUser, text); }
   void SetIncomingPassword(std::u16string_view text) { SetText(AccountText::IncomingPassword, text); }
-  bool OutgoingOption() { return Flag(AccountFlag::OutgoingOption); }
-  bool IncomingOption() { return Flag(AccountFlag::IncomingOption); }
-  bool OutgoingAuthentication() { return Flag(AccountFlag::OutgoingAuthentication); }
+  bool OutgoingOption() const { return Flag(AccountFlag::OutgoingOption); }
+  bool IncomingOption() const { return Flag(AccountFlag::IncomingOption); }
+  bool OutgoingAuthentication() const { return Flag(AccountFlag::OutgoingAuthentication); }
   void SetOutgoingOption(bool set) { SetFlag(AccountFlag::OutgoingOption, set); }
   void SetIncomingOption(bool set) { SetFlag(AccountFlag::IncomingOption, set); }
   void SetOutgoingAuthentication(bool set) { SetFlag(AccountFlag::OutgoingAuthentication, set); }
 
  private:
   Account() = default;
-  void EnsureLoaded();
+  void EnsureLoaded() const;
   void ReadUnits(std::u16string_view units);
   std::u16string BuildUnits();
   // The stored form of a password field: protected, or empty.

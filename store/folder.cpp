@@ -5,6 +5,7 @@
 #include "store/message.h"
 #include "store/names.h"
 #include "store/store.h"
+#include "store/store_listener.h"
 #include "store/stored_file.h"
 #include "text/errors.h"
 
@@ -170,29 +171,47 @@ bool Folder::SaveFolderIndex() {
   return store_.SaveFolderList() && written;
 }
 
-const std::u16string& Folder::Caption() {
-  LoadFolderIndex();
+const std::u16string& Folder::Caption() const {
+  EnsureLoaded();
   return caption_;
 }
 
-const std::u16string& Folder::CurrentMessage() {
-  LoadFolderIndex();
+const std::u16string& Folder::CurrentMessage() const {
+  EnsureLoaded();
   return currentMessage_;
 }
 
-size_t Folder::UnreadCount() {
-  LoadFolderIndex();
+size_t Folder::UnreadCount() const {
+  EnsureLoaded();
   return unreadCount_;
 }
 
-size_t Folder::EntryCount() {
-  LoadFolderIndex();
+size_t Folder::EntryCount() const {
+  EnsureLoaded();
   return entries_.size();
 }
 
-Entry& Folder::EntryAt(size_t index) {
-  LoadFolderIndex();
+const Entry& Folder::EntryAt(size_t index) const {
+  EnsureLoaded();
   return *entries_.at(index);
+}
+
+Entry& Folder::EntryAt(size_t index) {
+  EnsureLoaded();
+  return *entries_.at(index);
+}
+
+size_t Folder::IndexOf(const Entry& entry) const {
+  EnsureLoaded();
+  for (size_t i = entries_.size(); i-- > 0;) {
+    if (entries_[i].get() == &entry) return i;
+  }
+  return entries_.size();
+}
+
+void Folder::TellChanged(Entry& entry) {
+  const size_t index = IndexOf(entry);
+  if (index < entries_.size()) store_.TellEntriesChanged(*this, index, 1);
 }
 
 Message* Folder::MessageAt(size_t index) {
@@ -222,6 +241,7 @@ Message& Folder::NewMessage() {
   added.message = std::make_unique<Message>(store_, &added, std::move(name));
   Message& message = *added.message;
   message.InitialiseNew();
+  store_.TellEntriesInserted(*this, entries_.size() - 1, 1);
   message.SaveMessage();
   return message;
 }
@@ -247,11 +267,15 @@ void Folder::MarkFlagsDirty(Entry& entry) {
   dirty_ = true;
 }
 
-void Folder::MarkEntryDeleted(Entry& entry) {
+void Folder::MarkEntryDeleted(Entry& entry, bool tell) {
   if (entry.deleted) return;
   entry.deleted = true;
   if (entry.unread && unreadCount_ > 0) --unreadCount_;
   MarkEntryDirty(entry);
+  if (tell) {
+    const size_t index = IndexOf(entry);
+    if (index < entries_.size()) store_.TellEntriesRemoved(*this, index, 1);
+  }
 }
 
 void Folder::RenameFolder(const std::optional<std::u16string>& caption) {
@@ -261,6 +285,7 @@ void Folder::RenameFolder(const std::optional<std::u16string>& caption) {
   if (text == caption_ && caption.has_value()) return;
   caption_ = std::move(text);
   MarkDirty();
+  store_.TellFolderListChanged();
 }
 
 void Folder::DeleteFolder() {
@@ -274,9 +299,11 @@ void Folder::DeleteFolder() {
     parentName_ = store_.Trash().Name();
     MarkDirty();
     store_.MarkDirty();
+    store_.TellFolderListChanged();
     SaveFolderIndex();
   } else {
     MarkDeleted();
+    store_.TellFolderListChanged();
     store_.SaveFolderList();
   }
 }
@@ -309,32 +336,46 @@ void Folder::SetUnreadFlag(Entry& entry, bool unread) {
 
 void Folder::SetUnread(Entry& entry) {
   LoadFolderIndex();
+  if (entry.unread) return;
   SetUnreadFlag(entry, true);
+  TellChanged(entry);
 }
 
 void Folder::SetRead(Entry& entry) {
   LoadFolderIndex();
+  if (!entry.unread) return;
   SetUnreadFlag(entry, false);
+  TellChanged(entry);
 }
 
 void Folder::ToggleMarked(Entry& entry) {
   LoadFolderIndex();
   entry.marked = !entry.marked;
   MarkFlagsDirty(entry);
+  TellChanged(entry);
 }
 
-void Folder::MarkAllRead() {
+void Folder::MarkAll(bool unread) {
   LoadFolderIndex();
-  for (std::unique_ptr<Entry>& entry : entries_) {
-    if (!entry->deleted) SetUnreadFlag(*entry, false);
+  // Each run of entries that changed is told as one range.
+  size_t runStart = 0, runLength = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    Entry& entry = *entries_[i];
+    const bool changes = !entry.deleted && entry.unread != unread;
+    if (changes) {
+      SetUnreadFlag(entry, unread);
+      if (runLength == 0) runStart = i;
+      ++runLength;
+    } else if (runLength > 0) {
+      store_.TellEntriesChanged(*this, runStart, runLength);
+      runLength = 0;
+    }
   }
+  if (runLength > 0) store_.TellEntriesChanged(*this, runStart, runLength);
 }
 
-void Folder::MarkAllUnread() {
-  LoadFolderIndex();
-  for (std::unique_ptr<Entry>& entry : entries_) {
-    if (!entry->deleted) SetUnreadFlag(*entry, true);
-  }
-}
+void Folder::MarkAllRead() { MarkAll(false); }
+
+void Folder::MarkAllUnread() { MarkAll(true); }
 
 }  // namespace vellumite

@@ -3,9 +3,14 @@
 // store directory) that name message files. Moving a message moves its entry;
 // the file stays where it is.
 //
-// The index is read on first access to anything it holds. Changes mark the
-// folder dirty; SaveFolderIndex writes the index by the safe write and then
-// the store's folder list.
+// The index is read on first access to anything it holds, so a read before the
+// index is loaded may raise what LoadFolderIndex raises. A view loads the
+// folder explicitly first, where it handles errors; from then on the const
+// reads (caption, current message, unread count, the entries) answer from
+// memory: they never raise and never touch the disk. Changes mark the folder
+// dirty and are told to the store's listeners (store/store_listener.h);
+// SaveFolderIndex writes the index by the safe write and then the store's
+// folder list.
 
 #include <cstdint>
 #include <memory>
@@ -47,13 +52,18 @@ class Folder {
   // everything pending is on disk; false keeps the dirty flags.
   bool SaveFolderIndex();
 
-  const std::u16string& Caption();
-  const std::u16string& CurrentMessage();
-  size_t UnreadCount();
+  const std::u16string& Caption() const;
+  const std::u16string& CurrentMessage() const;
+  size_t UnreadCount() const;
 
-  // Every entry, deleted ones included (they stay until exit).
-  size_t EntryCount();
+  // Every entry, deleted ones included (they stay until exit). An index
+  // beyond the list raises std::out_of_range.
+  size_t EntryCount() const;
+  const Entry& EntryAt(size_t index) const;
   Entry& EntryAt(size_t index);
+  // The index of the entry in this folder's list; EntryCount() when it is
+  // not one of this folder's.
+  size_t IndexOf(const Entry& entry) const;
   // The message of an entry, made on first use with its paths set; null for
   // an index beyond the list.
   Message* MessageAt(size_t index);
@@ -80,8 +90,11 @@ class Folder {
     structureChanged_ = true;
   }
   void MarkEntryDirty(Entry& entry);
+  // Tells the store's listeners that the entry's texts or flags changed.
+  void TellChanged(Entry& entry);
   Entry& AppendEntry(std::unique_ptr<Entry> entry);
-  void MarkEntryDeleted(Entry& entry);
+  // Marks the entry deleted; `tell` tells the store's listeners.
+  void MarkEntryDeleted(Entry& entry, bool tell = true);
   // A new folder: loaded, empty, with its caption.
   void InitialiseNew(std::u16string caption);
   void MarkDeleted();
@@ -89,11 +102,17 @@ class Folder {
 
  private:
   void ReadIndex(std::u16string_view units);
+  // First-use loading behind the const reads: the records are never made
+  // const, the index read is the folder's own cache of its file.
+  void EnsureLoaded() const {
+    if (!loaded_) const_cast<Folder*>(this)->LoadFolderIndex();
+  }
   // Writes the index alone (no folder list); true when nothing is pending.
   bool WriteIndex();
   friend class Store;
   std::u16string BuildIndex();
   void SetUnreadFlag(Entry& entry, bool unread);
+  void MarkAll(bool unread);
   void MarkFlagsDirty(Entry& entry);
 
   Store& store_;

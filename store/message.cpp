@@ -4,6 +4,7 @@
 #include "store/folder.h"
 #include "store/names.h"
 #include "store/store.h"
+#include "store/store_listener.h"
 #include "store/stored_file.h"
 
 namespace vellumite {
@@ -133,41 +134,41 @@ void Message::BuildHeader() {
   headerDirty_ = false;
 }
 
-bool Message::Composed() {
-  LoadMessage();
+bool Message::Composed() const {
+  EnsureLoaded();
   return composed_;
 }
-bool Message::SecondFlag() {
-  LoadMessage();
+bool Message::SecondFlag() const {
+  EnsureLoaded();
   return secondFlag_;
 }
-const OptionalText& Message::Date() {
-  LoadMessage();
+const OptionalText& Message::Date() const {
+  EnsureLoaded();
   return date_;
 }
-const OptionalText& Message::From() {
-  LoadMessage();
+const OptionalText& Message::From() const {
+  EnsureLoaded();
   return from_;
 }
-const OptionalText& Message::To() {
-  LoadMessage();
+const OptionalText& Message::To() const {
+  EnsureLoaded();
   return to_;
 }
-const OptionalText& Message::Cc() {
-  LoadMessage();
+const OptionalText& Message::Cc() const {
+  EnsureLoaded();
   return cc_;
 }
-const OptionalText& Message::Bcc() {
-  LoadMessage();
+const OptionalText& Message::Bcc() const {
+  EnsureLoaded();
   return bcc_;
 }
-const OptionalText& Message::Subject() {
-  LoadMessage();
+const OptionalText& Message::Subject() const {
+  EnsureLoaded();
   return subject_;
 }
 
-std::u16string_view Message::Body() {
-  LoadMessage();
+std::u16string_view Message::Body() const {
+  EnsureLoaded();
   std::u16string_view body = body_;
   return body.substr(0, body.find(u'\0'));
 }
@@ -180,6 +181,13 @@ void Message::SetField(OptionalText& field, const OptionalText& text) {
   dirty_ = true;
   headerDirty_ = true;
   quoted_.reset();
+  TellChanged();
+}
+
+void Message::TellChanged() { store_.TellMessageChanged(*this); }
+
+void Message::TellEntryChanged() {
+  if (entry_ != nullptr && entry_->folder != nullptr) entry_->folder->TellChanged(*entry_);
 }
 
 void Message::FollowInEntry(std::u16string Entry::*text, const OptionalText& value) {
@@ -188,6 +196,7 @@ void Message::FollowInEntry(std::u16string Entry::*text, const OptionalText& val
   if (entry_->*text == shown) return;
   entry_->*text = std::move(shown);
   if (entry_->folder != nullptr) entry_->folder->MarkEntryDirty(*entry_);
+  TellEntryChanged();
 }
 
 void Message::SetDate(const OptionalText& text) {
@@ -219,17 +228,23 @@ void Message::SetSecondFlag(bool set) {
   secondFlag_ = set;
   dirty_ = true;
   headerDirty_ = true;
+  TellChanged();
 }
 
 void Message::SetBody(std::u16string_view codes) {
   LoadMessage();
   codes = codes.substr(0, codes.find(u'\0'));
-  body_.assign(codes);
-  if (body_.empty() || body_.back() != static_cast<char16_t>(LineEnd))
-    body_.push_back(static_cast<char16_t>(LineEnd));
-  body_.push_back(u'\0');
+  std::u16string body;
+  body.reserve(codes.size() + 2);
+  body.assign(codes);
+  if (body.empty() || body.back() != static_cast<char16_t>(LineEnd))
+    body.push_back(static_cast<char16_t>(LineEnd));
+  body.push_back(u'\0');
   dirty_ = true;
   quoted_.reset();
+  if (body == body_) return;
+  body_ = std::move(body);
+  TellChanged();
 }
 
 AttachmentList& Message::Attachments() {
@@ -253,6 +268,7 @@ bool Message::SaveMessage() {
     if (entry_ != nullptr && entry_->hasAttachments != hasAttachments) {
       entry_->hasAttachments = hasAttachments;
       if (entry_->folder != nullptr) entry_->folder->MarkEntryDirty(*entry_);
+      TellEntryChanged();
     }
   }
   if (!dirty_ && !headerDirty_) return true;

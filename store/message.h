@@ -2,10 +2,13 @@
 // The message record: one message file (name + ".fpm") of the store with its
 // header fields, its body (the letter's code string) and its attachments.
 //
-// Loaded lazily: every accessor reads the file first. Changes mark the record
-// dirty (content) and header-dirty (fields); SaveMessage writes the file by
-// the safe write. A removed message is never written again; its file goes
-// when the store is destroyed.
+// Loaded lazily: every accessor reads the file first, and may raise what
+// LoadMessage raises. Once LoadMessage has succeeded (a view calls it where it
+// handles errors) the const accessors answer from memory: they never raise
+// and never touch the disk. Changes mark the record dirty (content) and
+// header-dirty (fields) and are told to the store's listeners
+// (store/store_listener.h); SaveMessage writes the file by the safe write. A removed message is never written
+// again; its file goes when the store is destroyed.
 
 #include <memory>
 #include <optional>
@@ -13,6 +16,7 @@
 #include <string_view>
 
 #include "attach/attachments.h"
+#include "text/optional_text.h"
 
 namespace vellumite {
 
@@ -29,8 +33,6 @@ MessageFileParts PartsOfMessageUnits(std::u16string_view units);
 class Folder;
 class Store;
 struct Entry;
-
-using OptionalText = std::optional<std::u16string>;
 
 class Message {
  public:
@@ -57,16 +59,16 @@ class Message {
   // letter without fields; a short or foreign file raises 3005.
   void LoadMessage();
 
-  bool Composed();
-  bool SecondFlag();
-  const OptionalText& Date();
-  const OptionalText& From();
-  const OptionalText& To();
-  const OptionalText& Cc();
-  const OptionalText& Bcc();
-  const OptionalText& Subject();
+  bool Composed() const;
+  bool SecondFlag() const;
+  const OptionalText& Date() const;
+  const OptionalText& From() const;
+  const OptionalText& To() const;
+  const OptionalText& Cc() const;
+  const OptionalText& Bcc() const;
+  const OptionalText& Subject() const;
   // The letter's code string without its terminating 0.
-  std::u16string_view Body();
+  std::u16string_view Body() const;
 
   // Each setter loads first and changes nothing when the text is the same. The
   // texts are stored without U+0000, CR and LF (which would forge lines of
@@ -107,6 +109,13 @@ class Message {
 
  private:
   void ReadUnits(std::u16string_view units);
+  // First-use loading behind the const accessors: records are never made
+  // const, and what is read is the record's own cache of its file.
+  void EnsureLoaded() const {
+    if (!loaded_) const_cast<Message*>(this)->LoadMessage();
+  }
+  void TellChanged();
+  void TellEntryChanged();
   void BuildHeader();
   void SetField(OptionalText& field, const OptionalText& text);
   void FollowInEntry(std::u16string Entry::*text, const OptionalText& value);

@@ -29,6 +29,7 @@ void Message::MoveMessage(Folder& target, bool save) {
   target.MarkEntryDirty(added);
   entry_ = &added;
   if (source != nullptr) source->MarkEntryDeleted(old);
+  store_.TellEntriesInserted(target, target.EntryCount() - 1, 1);
   if (save) {
     target.SaveFolderIndex();
     if (source != nullptr && source != &target) source->SaveFolderIndex();

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <unordered_set>
 
@@ -39,6 +40,7 @@ void Store::SetPaths(const std::string& directory, std::u16string_view name) {
 void Store::CreateStore(const std::string& directory, std::u16string_view name, std::u16string_view caption) {
   SetPaths(directory, name);
   if (::mkdir(directory_.c_str(), 0700) != 0 && errno != EEXIST) RaiseFileError(kErrorFileCreate, directory_);
+  lock_.Take(directory_);
   // A store already on disk holds mail: it is opened, never written over.
   if (StoredFileExists(folderListPath_)) {
     OpenStore(directory, name);
@@ -62,6 +64,7 @@ void Store::CreateStore(const std::string& directory, std::u16string_view name, 
 
 void Store::OpenStore(const std::string& directory, std::u16string_view name) {
   SetPaths(directory, name);
+  lock_.Take(directory_);
   ReadFolderList(ReadStoredFile(folderListPath_));
 }
 
@@ -169,6 +172,50 @@ bool Store::FolderNameInUse(std::u16string_view name) {
   return PathExists(path) || PathExists(TemporaryName(path)) || PathExists(BackupName(path));
 }
 
+void Store::AddListener(StoreListener& listener) {
+  if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end())
+    listeners_.push_back(&listener);
+}
+
+void Store::RemoveListener(StoreListener& listener) { std::erase(listeners_, &listener); }
+
+void Store::EmptyTrash() {
+  Folder& trash = Trash();
+  trash.LoadFolderIndex();
+  // The trash's entries that leave are told in runs.
+  size_t runStart = 0, runLength = 0;
+  auto flush = [&] {
+    if (runLength > 0) TellEntriesRemoved(trash, runStart, runLength);
+    runLength = 0;
+  };
+  for (size_t i = 0; i < trash.EntryCount(); ++i) {
+    Entry& entry = trash.EntryAt(i);
+    if (entry.deleted) {
+      flush();
+      continue;
+    }
+    trash.MarkEntryDeleted(entry, false);
+    trash.MessageAt(i)->RemoveMessage(false);
+    if (runLength == 0) runStart = i;
+    ++runLength;
+  }
+  flush();
+  trash.SaveFolderIndex();
+  ++holdFolderList_;
+  try {
+    const std::u16string trashName = trash.Name();
+    for (size_t i = 0; i < folders_.size(); ++i) {
+      Folder& folder = *folders_[i];
+      if (!folder.Deleted() && &folder != &trash && folder.ParentName() == trashName) folder.DeleteFolder();
+    }
+  } catch (...) {
+    ReleaseFolderList();
+    throw;
+  }
+  ReleaseFolderList();
+  SaveFolderList();
+}
+
 Folder& Store::NewFolder(const std::u16string& caption, Folder* parent) {
   size_t live = 0;
   for (const std::unique_ptr<Folder>& folder : folders_) live += !folder->Deleted();
@@ -191,6 +238,7 @@ Folder& Store::AddFolder(std::u16string name, const std::u16string& caption, Fol
   if (!folder->WriteIndex()) RaiseFileError(kErrorFileWrite, folder->IndexPath());
   folders_.push_back(std::move(folder));
   dirty_ = true;
+  TellFolderListChanged();
   WriteFolderListOrRaise();
   return *folders_.back();
 }

@@ -15,6 +15,8 @@
 
 #include "store/folder.h"
 #include "store/message.h"
+#include "store/store_listener.h"
+#include "store/store_lock.h"
 
 namespace vellumite {
 
@@ -28,7 +30,9 @@ class Store {
 
   // Creates the store directory and, where no folder list exists yet, the
   // five standard folders and the folder list. An existing store is opened,
-  // never written over.
+  // never written over. Opening a store holds it for this object alone until
+  // the object ends or opens another store: a second opener, here or in
+  // another process, gets SExceptionStoreInUse naming the store directory.
   void CreateStore(const std::string& directory, std::u16string_view name, std::u16string_view caption);
   // Sets the paths and reads the folder list; the indexes stay unread.
   void OpenStore(const std::string& directory, std::u16string_view name);
@@ -39,6 +43,7 @@ class Store {
   Folder* FindFolder(std::u16string_view name);
   size_t FolderCount() const { return folders_.size(); }
   Folder& FolderAt(size_t index) { return *folders_.at(index); }
+  const Folder& FolderAt(size_t index) const { return *folders_.at(index); }
   Folder& Trash() { return FolderAt(kTrash); }
   Folder& Drafts() { return FolderAt(kDrafts); }
   Folder& Outbox() { return FolderAt(kOutbox); }
@@ -48,6 +53,15 @@ class Store {
   Folder& NewFolder(const std::u16string& caption, Folder* parent);
   // True for the trash and every folder whose parent chain reaches it.
   bool InTrash(const Folder& folder);
+  // Every live message of the trash removed (its index saved), every folder
+  // directly below the trash deleted, the folder list written.
+  void EmptyTrash();
+
+  // The views that hear of the store's changes (store/store_listener.h). A
+  // listener must be removed before it is destroyed; adding one twice adds it
+  // once.
+  void AddListener(StoreListener& listener);
+  void RemoveListener(StoreListener& listener);
 
   const std::u16string& Caption() const { return caption_; }
   void SetCaption(std::u16string caption);
@@ -82,6 +96,41 @@ class Store {
   void RemoveFiles();
   bool RemovalsPending();
 
+  // Telling the listeners, for the folders and the messages.
+  friend class Folder;
+  friend class Message;
+  template <typename Call>
+  void Tell(Call call) {
+    // By index: a listener may add or remove listeners while it is told.
+    for (size_t i = 0; i < listeners_.size(); ++i) call(*listeners_[i]);
+  }
+  void TellEntriesInserted(Folder& folder, size_t first, size_t count) {
+    Tell([&](StoreListener& l) { l.EntriesInserted(folder, first, count); });
+  }
+  void TellEntriesRemoved(Folder& folder, size_t first, size_t count) {
+    Tell([&](StoreListener& l) { l.EntriesRemoved(folder, first, count); });
+  }
+  void TellEntriesChanged(Folder& folder, size_t first, size_t count) {
+    Tell([&](StoreListener& l) { l.EntriesChanged(folder, first, count); });
+  }
+  void TellMessageChanged(Message& message) {
+    Tell([&](StoreListener& l) { l.MessageChanged(message); });
+  }
+  void ReleaseFolderList() {
+    if (--holdFolderList_ == 0 && folderListHeld_) {
+      folderListHeld_ = false;
+      TellFolderListChanged();
+    }
+  }
+  void TellFolderListChanged() {
+    if (holdFolderList_ > 0) {
+      folderListHeld_ = true;
+      return;
+    }
+    Tell([](StoreListener& l) { l.FolderListChanged(); });
+  }
+
+  StoreLock lock_;
   bool dirty_ = false;
   bool pathsSet_ = false;
   bool loaded_ = false;
@@ -92,6 +141,10 @@ class Store {
   std::vector<std::unique_ptr<Folder>> folders_;
   uint32_t nextMessage_ = 1;
   uint32_t nextFolder_ = 1;
+  std::vector<StoreListener*> listeners_;
+  // While above 0, changes of the folder list are gathered into one.
+  int32_t holdFolderList_ = 0;
+  bool folderListHeld_ = false;
 };
 
 }  // namespace vellumite

@@ -1,5 +1,6 @@
 #pragma once
-// Running one editing command as one undoable action.
+// Running one editing command as one undoable action, and one movement of the
+// caret or the selection; the letter's listeners hear of either when it ends.
 
 #include <utility>
 
@@ -12,17 +13,27 @@ namespace vellumite {
 // and Redo then reverse and repeat the command as a whole. The action is also
 // closed when the command fails, so the primitives it already ran stay one
 // action. Not for Undo and Redo themselves, which must not open an action
-// (closing one discards what could be redone).
+// (closing one discards what could be redone); they tell their listeners
+// themselves.
 template <typename Command>
 void RunAction(EditContext& ctx, Command&& command) {
-  BeginAction(ctx);
-  try {
-    std::forward<Command>(command)();
-  } catch (...) {
+  RunLetterChange(ctx, [&] {
+    BeginAction(ctx);
+    try {
+      std::forward<Command>(command)();
+    } catch (...) {
+      EndAction(ctx.Doc(), ctx.cursorLine, ctx.cursorColumn);
+      throw;
+    }
     EndAction(ctx.Doc(), ctx.cursorLine, ctx.cursorColumn);
-    throw;
-  }
-  EndAction(ctx.Doc(), ctx.cursorLine, ctx.cursorColumn);
+  });
+}
+
+// A movement, hit test or selection command as the editor runs it: no action
+// is opened, and the listeners hear where the caret and the selection went.
+template <typename Movement>
+void RunMovement(EditContext& ctx, Movement&& movement) {
+  RunLetterChange(ctx, std::forward<Movement>(movement));
 }
 
 }  // namespace vellumite

@@ -49,11 +49,11 @@ void InsertElement(EditContext& ctx, bool right) {
   if (right) {
     const Cell cells[4] = {bar, open, slot, close};
     InsertCells(doc, line, element.close + 1, cells);
-    ctx.cursorColumn = element.close + 3;
+    ctx.SetCursor(ctx.cursorLine, element.close + 3);
   } else {
     const Cell cells[4] = {open, slot, close, bar};
     InsertCells(doc, line, element.open, cells);
-    ctx.cursorColumn = element.open + 1;
+    ctx.SetCursor(ctx.cursorLine, element.open + 1);
   }
   RelayoutAfterInsert(doc, line, at.open, 4);
   FinishEdit(ctx, line);
@@ -70,7 +70,7 @@ void RemoveElement(EditContext& ctx) {
   Document& doc = ctx.Doc();
   const int32_t line = ctx.cursorLine;
   if (at.elements.size() == 1) {
-    ctx.cursorColumn = at.open;
+    ctx.SetCursor(ctx.cursorLine, at.open);
     DeleteForward(ctx);
     return;
   }
@@ -84,7 +84,7 @@ void RemoveElement(EditContext& ctx) {
   }
   const std::vector<Part> left = PartsOf(doc, line, at.open);
   const size_t k = std::min(static_cast<size_t>(at.index), left.size() - 1);
-  ctx.cursorColumn = left[k].open + 1;
+  ctx.SetCursor(ctx.cursorLine, left[k].open + 1);
   RelayoutAfterInsert(doc, line, at.open, 0);
   FinishEdit(ctx, line);
 }

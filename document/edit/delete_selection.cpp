@@ -23,10 +23,10 @@ void MendAfterCut(EditContext& ctx, int32_t line, int32_t at) {
   const CellCode here = CodeAt(doc, line, at);
   if (before == FormulaOpen && here == FormulaClose) {
     RemoveCells(doc, line, at - 1, 2);
-    ctx.cursorColumn = at - 1;
+    ctx.SetCursor(ctx.cursorLine, at - 1);
   } else if (IsOpener(before) && here == CloserOf(before)) {
     InsertCell(doc, line, at, MakeCell(Placeholder, 0));
-    ctx.cursorColumn = at;
+    ctx.SetCursor(ctx.cursorLine, at);
   }
 }
 
@@ -56,8 +56,7 @@ void DeleteSelection(EditContext& ctx) {
   ClearSelection(doc);
   Position start{static_cast<int32_t>(s.startLine), static_cast<int32_t>(s.startColumn)};
   Position end{static_cast<int32_t>(s.endLine), static_cast<int32_t>(s.endColumn)};
-  ctx.cursorLine = start.line;
-  ctx.cursorColumn = start.column;
+  ctx.SetCursor(start.line, start.column);
   const int32_t lastLine = static_cast<int32_t>(doc.LineCount()) - 1;
 
   // A selected line end joins the next line; the letter's last one stays.

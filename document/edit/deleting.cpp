@@ -39,7 +39,7 @@ void DeleteAtom(EditContext& ctx) {
   if (c > 0 && c < count - 1 && before == FormulaOpen && after == FormulaClose) {
     // The zone would be empty: it goes with its only cell.
     RemoveCells(doc, line, c - 1, 3);
-    ctx.cursorColumn = c - 1;
+    ctx.SetCursor(ctx.cursorLine, c - 1);
     RelayoutAfterInsert(doc, line, c - 1, 0);
     return;
   }
@@ -63,7 +63,7 @@ void DeleteStructure(EditContext& ctx) {
   const CellCode after = CodeAt(doc, line, close + 1);
   if (c > 0 && before == FormulaOpen && after == FormulaClose) {
     RemoveCells(doc, line, c - 1, close - c + 3);
-    ctx.cursorColumn = c - 1;
+    ctx.SetCursor(ctx.cursorLine, c - 1);
     RelayoutAfterInsert(doc, line, c - 1, 0);
     return;
   }
@@ -113,8 +113,7 @@ void DeleteBackward(EditContext& ctx) {
   const int32_t c = ctx.cursorColumn;
   if ((line == 0 && c == 0) || IsFrameDelimiter(doc, line, c)) return;
   if (c == 0) {
-    ctx.cursorLine = line - 1;
-    ctx.cursorColumn = CellCount(doc, line - 1) - 1;
+    ctx.SetCursor(line - 1, CellCount(doc, line - 1) - 1);
     DeleteForward(ctx);
     return;
   }
@@ -122,12 +121,12 @@ void DeleteBackward(EditContext& ctx) {
   if (b == Placeholder) return;
   if (IsAtom(b)) {
     if (IsFrameDelimiter(doc, line, c - 1) || !IsContentPosition(doc, line, c - 1)) return;
-    ctx.cursorColumn = c - 1;
+    ctx.SetCursor(ctx.cursorLine, c - 1);
     DeleteForward(ctx);
   } else if (IsCloser(b) && IsStructureOpener(OpenerOf(b))) {
     const int32_t open = OpenerIndex(doc, line, c - 1);
     if (open < 0) return;
-    ctx.cursorColumn = open;
+    ctx.SetCursor(ctx.cursorLine, open);
     DeleteForward(ctx);
   }
 }

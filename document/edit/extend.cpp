@@ -16,7 +16,7 @@ namespace {
 bool PastStructureAt(EditContext& ctx, int32_t open) {
   const int32_t close = CloserIndex(ctx.Doc(), ctx.cursorLine, open);
   if (close < 0) return false;
-  ctx.cursorColumn = close + 1;
+  ctx.SetCursor(ctx.cursorLine, close + 1);
   return true;
 }
 
@@ -45,7 +45,7 @@ void ExtendRight(EditContext& ctx) {
   } else if (code == FormulaClose) {
     const int32_t open = FindCode(doc, line, c, FormulaOpen, true);
     if (open >= 0) s.column = open;
-    ctx.cursorColumn = c + 1;
+    ctx.SetCursor(ctx.cursorLine, c + 1);
   } else if (IsCloser(code) || code == Placeholder) {
     // Shift+Right inside a slot takes the whole structure around it; where
     // the structure is a root, a bracket structure or a lone script, that
@@ -86,9 +86,9 @@ void ExtendLeft(EditContext& ctx) {
   const CellCode before = c > 0 ? CodeAt(doc, line, c - 1) : 0;
   if (c > 0 && IsCloser(before)) {
     const int32_t open = OpenerIndex(doc, line, c - 1);
-    if (open >= 0) ctx.cursorColumn = open;
+    if (open >= 0) ctx.SetCursor(ctx.cursorLine, open);
   } else if (before == FormulaOpen) {
-    ctx.cursorColumn = c - 1;
+    ctx.SetCursor(ctx.cursorLine, c - 1);
     const int32_t close = FindCode(doc, line, c, FormulaClose, false);
     if (close >= 0) t = Position{line, close};
   } else if (c > 0 && IsOpener(before)) {
@@ -96,13 +96,13 @@ void ExtendLeft(EditContext& ctx) {
     if (open < 0) open = InnermostStructure(doc, line, c);
     const int32_t close = open >= 0 ? CloserIndex(doc, line, open) : -1;
     if (close >= 0) {
-      ctx.cursorColumn = open;
+      ctx.SetCursor(ctx.cursorLine, open);
       t = Position{line, close};
     }
   } else if (c >= 2 && IsDelimiter(before) && CodeAt(doc, line, c - 2) == MatrixOpen) {
     const int32_t close = CloserIndex(doc, line, c - 2);
     if (close >= 0) {
-      ctx.cursorColumn = c - 2;
+      ctx.SetCursor(ctx.cursorLine, c - 2);
       t = Position{line, close};
     }
   } else if (c > 0 && IsFrameDelimiter(doc, line, c - 1)) {
@@ -140,7 +140,7 @@ void ExtendDown(EditContext& ctx) {
   const int32_t close = open >= 0 ? CloserIndex(doc, ctx.cursorLine, open) : -1;
   if (close >= 0) {
     SetSelection(doc, Position{ctx.cursorLine, open}, Position{ctx.cursorLine, close});
-    ctx.cursorColumn = close + 1;
+    ctx.SetCursor(ctx.cursorLine, close + 1);
     return;
   }
   const Position o = CursorOf(ctx);
@@ -159,7 +159,7 @@ void ExtendUp(EditContext& ctx) {
   const int32_t close = open >= 0 ? CloserIndex(doc, ctx.cursorLine, open) : -1;
   if (close >= 0) {
     SetSelection(doc, Position{ctx.cursorLine, open}, Position{ctx.cursorLine, close});
-    ctx.cursorColumn = open;
+    ctx.SetCursor(ctx.cursorLine, open);
     return;
   }
   const Position o = CursorOf(ctx);

@@ -24,7 +24,7 @@ void ExtendEnd(EditContext& ctx) {
   if (o.column >= rowEnd) return;
   if (doc.selection.Empty()) {
     SetSelection(doc, ZoneStart(doc, o), Position{o.line, rowEnd - 1});
-    ctx.cursorColumn = rowEnd;
+    ctx.SetCursor(ctx.cursorLine, rowEnd);
     return;
   }
   const Position start = SelectionStart(doc);

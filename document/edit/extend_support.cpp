@@ -9,8 +9,7 @@ namespace vellumite {
 Position CursorOf(const EditContext& ctx) { return Position{ctx.cursorLine, ctx.cursorColumn}; }
 
 void SetCursor(EditContext& ctx, Position at) {
-  ctx.cursorLine = at.line;
-  ctx.cursorColumn = at.column;
+  ctx.SetCursor(at.line, at.column);
   ClampCursor(ctx);
 }
 

@@ -51,7 +51,7 @@ void InsertSingleLine(EditContext& ctx, const std::u16string& codes) {
   const std::vector<Cell> cells = CellsOf(codes);
   InsertCells(doc, ctx.cursorLine, ctx.cursorColumn, cells);
   RelayoutAfterInsert(doc, ctx.cursorLine, ctx.cursorColumn, static_cast<int32_t>(cells.size()));
-  ctx.cursorColumn += static_cast<int32_t>(cells.size());
+  ctx.SetCursor(ctx.cursorLine, ctx.cursorColumn + static_cast<int32_t>(cells.size()));
 }
 
 void InsertLines(EditContext& ctx, const std::u16string& codes, int32_t lineEnds) {
@@ -81,8 +81,7 @@ void InsertLines(EditContext& ctx, const std::u16string& codes, int32_t lineEnds
     }
     from = stop;
   }
-  ctx.cursorLine = last;
-  ctx.cursorColumn = column;
+  ctx.SetCursor(last, column);
   for (int32_t l = first; l <= last; ++l) RemeasureAndLayoutLine(doc, l);
 }
 
@@ -105,7 +104,7 @@ void InsertCodes(EditContext& ctx, std::u16string_view input) {
     // Typing into an empty slot replaces its Placeholder.
     const int32_t placeholder = SlotPlaceholderAt(doc, line, ctx.cursorColumn);
     if (placeholder >= 0) {
-      ctx.cursorColumn = placeholder;
+      ctx.SetCursor(ctx.cursorLine, placeholder);
       RemoveCell(doc, line, placeholder);
     }
   }

@@ -20,13 +20,12 @@ void BreakLine(EditContext& ctx) {
     InsertLine(doc, line);
     InsertCell(doc, line, 0, MakeLineEndCell());
     AddLineRow(ctx, line);
-    ctx.cursorLine = line + 1;
+    ctx.SetCursor(line + 1, ctx.cursorColumn);
   } else if (column >= count - 1) {
     InsertLine(doc, line + 1);
     InsertCell(doc, line + 1, 0, MakeLineEndCell());
     AddLineRow(ctx, line + 1);
-    ctx.cursorLine = line + 1;
-    ctx.cursorColumn = 0;
+    ctx.SetCursor(line + 1, 0);
   } else {
     if (IsInFormula(doc, line, column)) return;
     const std::vector<Cell> tail(doc.lines[line].cells.begin() + column, doc.lines[line].cells.end());
@@ -41,8 +40,7 @@ void BreakLine(EditContext& ctx) {
     const int32_t tailPen = tail.front().x - TopLevelOffsetX(tail.front().code);
     ShiftCells(doc, line + 1, 0, static_cast<int32_t>(tail.size()), -tailPen, 0);
     AddLineRow(ctx, line + 1);
-    ctx.cursorLine = line + 1;
-    ctx.cursorColumn = 0;
+    ctx.SetCursor(line + 1, 0);
   }
   FinishEdit(ctx);
 }

@@ -55,7 +55,7 @@ void InsertRow(EditContext& ctx, const EntryAt& at, int32_t row) {
     InsertCells(doc, line, place, entry);
     first = place;
   }
-  ctx.cursorColumn = first + 1;
+  ctx.SetCursor(ctx.cursorLine, first + 1);
   RelayoutAfterInsert(doc, line, first, static_cast<int32_t>(entry.size()));
   FinishEdit(ctx, ctx.cursorLine);
 }
@@ -77,7 +77,7 @@ void InsertColumn(EditContext& ctx, bool right) {
   const Part& current = at.shape.columns[at.column];
   const int32_t place = right ? current.close + 1 : current.open;
   InsertCells(doc, line, place, column);
-  ctx.cursorColumn = place + 2;
+  ctx.SetCursor(ctx.cursorLine, place + 2);
   RelayoutAfterInsert(doc, line, place, static_cast<int32_t>(column.size()));
   FinishEdit(ctx, ctx.cursorLine);
 }
@@ -92,7 +92,7 @@ void PlaceInMatrix(EditContext& ctx, int32_t open, int32_t column, int32_t row) 
     const auto& entries = shape.entries[j];
     if (!entries.empty()) {
       const int32_t i = std::clamp(row, 0, static_cast<int32_t>(entries.size()) - 1);
-      ctx.cursorColumn = entries[i].open + 1;
+      ctx.SetCursor(ctx.cursorLine, entries[i].open + 1);
     }
   }
   RelayoutAfterInsert(doc, ctx.cursorLine, open, 0);
@@ -118,7 +118,7 @@ void RemoveRow(EditContext& ctx) {
   const EntryAt at = FindEntry(ctx);
   if (!at.Found()) return;
   if (at.shape.Rows() <= 1) {
-    ctx.cursorColumn = at.shape.open;
+    ctx.SetCursor(ctx.cursorLine, at.shape.open);
     DeleteForward(ctx);
     return;
   }
@@ -136,7 +136,7 @@ void RemoveColumn(EditContext& ctx) {
   const EntryAt at = FindEntry(ctx);
   if (!at.Found()) return;
   if (at.shape.Columns() <= 1) {
-    ctx.cursorColumn = at.shape.open;
+    ctx.SetCursor(ctx.cursorLine, at.shape.open);
     DeleteForward(ctx);
     return;
   }

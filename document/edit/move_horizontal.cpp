@@ -120,11 +120,10 @@ void MoveRight(EditContext& ctx) {
 
   const int32_t row = RowOf(ctx, line, c);
   if (c >= RowEnd(ctx, row)) {
-    ctx.cursorColumn = RowFirst(ctx, row);
+    ctx.SetCursor(ctx.cursorLine, RowFirst(ctx, row));
     MoveDown(ctx);
     const int32_t now = RowOf(ctx, ctx.cursorLine, ctx.cursorColumn);
-    ctx.cursorLine = RowLine(ctx, now);
-    ctx.cursorColumn = RowFirst(ctx, now);
+    ctx.SetCursor(RowLine(ctx, now), RowFirst(ctx, now));
     ClampCursor(ctx);
     return;
   }
@@ -145,7 +144,7 @@ void MoveRight(EditContext& ctx) {
   }
   // The matrix walk can go back to the right delimiter: any cell of the
   // line is a valid answer.
-  if (target >= 0 && target < count) ctx.cursorColumn = target;
+  if (target >= 0 && target < count) ctx.SetCursor(ctx.cursorLine, target);
 }
 
 void MoveLeft(EditContext& ctx) {
@@ -160,12 +159,11 @@ void MoveLeft(EditContext& ctx) {
     if (ctx.cursorLine == line && ctx.cursorColumn == c) {
       // No row above to go to (row table out of step): step to the line before.
       if (c == 0 && line > 0) {
-        ctx.cursorLine = line - 1;
-        ctx.cursorColumn = CellCount(doc, line - 1) - 1;
+        ctx.SetCursor(line - 1, CellCount(doc, line - 1) - 1);
       }
       return;
     }
-    ctx.cursorColumn = RowEnd(ctx, RowOf(ctx, ctx.cursorLine, ctx.cursorColumn));
+    ctx.SetCursor(ctx.cursorLine, RowEnd(ctx, RowOf(ctx, ctx.cursorLine, ctx.cursorColumn)));
     ClampCursor(ctx);
     return;
   }
@@ -224,7 +222,7 @@ void MoveLeft(EditContext& ctx) {
     } else if (a == FormulaOpen || a == FormulaClose) {
       placeholderStep = false;
       if (c == 1) {
-        ctx.cursorColumn = 0;
+        ctx.SetCursor(ctx.cursorLine, 0);
         MoveLeft(ctx);
         return;
       }
@@ -237,7 +235,7 @@ void MoveLeft(EditContext& ctx) {
     }
     if (placeholderStep && target >= 0) target = OntoPlaceholder(doc, line, target);
   }
-  if (target >= 0 && target < CellCount(doc, line)) ctx.cursorColumn = target;
+  if (target >= 0 && target < CellCount(doc, line)) ctx.SetCursor(ctx.cursorLine, target);
 }
 
 }  // namespace vellumite

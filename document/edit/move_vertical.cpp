@@ -62,7 +62,7 @@ void Vertical(EditContext& ctx, bool down) {
     while (s >= 0) {
       const int32_t target = VerticalStep(doc, line, s, c, down);
       if (target >= 0) {
-        ctx.cursorColumn = target;
+        ctx.SetCursor(ctx.cursorLine, target);
         return;
       }
       s = EnclosingStructure(doc, line, s);
@@ -83,8 +83,7 @@ int32_t RowX(const EditContext& ctx, int32_t row) {
 
 void GoToRow(EditContext& ctx, int32_t row, int32_t x) {
   const int32_t column = XHit(ctx, row, x);
-  ctx.cursorLine = RowLine(ctx, row);
-  ctx.cursorColumn = column;
+  ctx.SetCursor(RowLine(ctx, row), column);
   ClampCursor(ctx);
 }
 
@@ -120,13 +119,13 @@ void RowUp(EditContext& ctx) {
 
 void MoveHome(EditContext& ctx) {
   const int32_t row = RowOf(ctx, ctx.cursorLine, ctx.cursorColumn);
-  if (RowLine(ctx, row) == ctx.cursorLine) ctx.cursorColumn = RowFirst(ctx, row);
+  if (RowLine(ctx, row) == ctx.cursorLine) ctx.SetCursor(ctx.cursorLine, RowFirst(ctx, row));
   ClampCursor(ctx);
 }
 
 void MoveEnd(EditContext& ctx) {
   const int32_t row = RowOf(ctx, ctx.cursorLine, ctx.cursorColumn);
-  if (RowLine(ctx, row) == ctx.cursorLine) ctx.cursorColumn = RowEnd(ctx, row);
+  if (RowLine(ctx, row) == ctx.cursorLine) ctx.SetCursor(ctx.cursorLine, RowEnd(ctx, row));
   ClampCursor(ctx);
 }
 
@@ -168,8 +167,7 @@ void HitTest(EditContext& ctx, int32_t x, int32_t y) {
     const int32_t line = RowLine(ctx, i);
     if (top <= y && y <= top + row.height && line < static_cast<int32_t>(doc.LineCount())) {
       if (x > row.width) {
-        ctx.cursorLine = line;
-        ctx.cursorColumn = RowEnd(ctx, i);
+        ctx.SetCursor(line, RowEnd(ctx, i));
         ClampCursor(ctx);
         return;
       }
@@ -191,16 +189,14 @@ void HitTest(EditContext& ctx, int32_t x, int32_t y) {
       }
       const int32_t chosen = best >= 0 ? best : fallback;
       if (chosen >= 0) {
-        ctx.cursorLine = line;
-        ctx.cursorColumn = chosen;
+        ctx.SetCursor(line, chosen);
         return;
       }
       y = top + row.height + 1;
     }
     top += row.height + 1;
   }
-  ctx.cursorLine = RowLine(ctx, LastRow(ctx));
-  ctx.cursorColumn = RowEnd(ctx, LastRow(ctx));
+  ctx.SetCursor(RowLine(ctx, LastRow(ctx)), RowEnd(ctx, LastRow(ctx)));
   ClampCursor(ctx);
 }
 

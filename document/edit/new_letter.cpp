@@ -7,15 +7,15 @@
 #include "render/layout.h"
 
 namespace vellumite {
+namespace {
 
-void NewLetter(EditContext& ctx, int32_t viewWidth, int32_t viewHeight) {
+void StartNewLetter(EditContext& ctx, int32_t viewWidth, int32_t viewHeight) {
   auto doc = std::make_unique<Document>();
   InsertLine(*doc, 0);
   InsertCell(*doc, 0, 0, MakeLineEndCell());
   ClearHistory(*doc);
   ctx.document = std::move(doc);
-  ctx.cursorLine = 0;
-  ctx.cursorColumn = 0;
+  ctx.SetCursor(0, 0);
   LayoutLine(ctx.Doc(), 0);
   ctx.viewWidth = viewWidth;
   ctx.viewHeight = viewHeight;
@@ -23,16 +23,26 @@ void NewLetter(EditContext& ctx, int32_t viewWidth, int32_t viewHeight) {
   ctx.modified = false;
 }
 
-void ShowCodeString(EditContext& ctx, std::u16string_view codes, int32_t viewWidth, int32_t viewHeight) {
+void ShowLetter(EditContext& ctx, std::u16string_view codes, int32_t viewWidth, int32_t viewHeight) {
   if (!ctx.document) ctx.document = std::make_unique<Document>();
   LoadCodeString(ctx.Doc(), codes);
   LayoutLines(ctx.Doc());
-  ctx.cursorLine = 0;
-  ctx.cursorColumn = 0;
+  ctx.SetCursor(0, 0);
   ctx.viewWidth = viewWidth;
   ctx.viewHeight = viewHeight;
   WrapRows(ctx);
   ctx.modified = false;
+}
+
+}  // namespace
+
+// The whole letter is new: every line counts as changed.
+void NewLetter(EditContext& ctx, int32_t viewWidth, int32_t viewHeight) {
+  RunLetterChange(ctx, [&] { StartNewLetter(ctx, viewWidth, viewHeight); });
+}
+
+void ShowCodeString(EditContext& ctx, std::u16string_view codes, int32_t viewWidth, int32_t viewHeight) {
+  RunLetterChange(ctx, [&] { ShowLetter(ctx, codes, viewWidth, viewHeight); });
 }
 
 }  // namespace vellumite

@@ -56,13 +56,13 @@ int32_t XHit(const EditContext& ctx, int32_t row, int32_t x) {
 void SetCursorAtRow(EditContext& ctx, int32_t column, int32_t row) {
   const Document& doc = ctx.Doc();
   if (row < 0 || row > LastRow(ctx) || ctx.rows[row].line >= doc.LineCount()) {
-    ctx.cursorLine = static_cast<int32_t>(doc.LineCount()) - 1;
-    ctx.cursorColumn = CellCount(doc, ctx.cursorLine) - 1;
+    const int32_t last = static_cast<int32_t>(doc.LineCount()) - 1;
+    ctx.SetCursor(last, CellCount(doc, last) - 1);
     return;
   }
-  ctx.cursorLine = RowLine(ctx, row);
+  const int32_t line = RowLine(ctx, row);
   const int64_t wanted = static_cast<int64_t>(RowFirst(ctx, row)) + std::max(column, 0);
-  ctx.cursorColumn = static_cast<int32_t>(std::min<int64_t>(wanted, CellCount(doc, ctx.cursorLine) - 1));
+  ctx.SetCursor(line, static_cast<int32_t>(std::min<int64_t>(wanted, CellCount(doc, line) - 1)));
 }
 
 void AddLineRow(EditContext& ctx, int32_t line) { AddLineRows(ctx, line, 1); }
@@ -106,12 +106,13 @@ void RemoveLineRows(EditContext& ctx, int32_t line, int32_t count) {
 void ClampCursor(EditContext& ctx) {
   const Document& doc = ctx.Doc();
   const int32_t lines = static_cast<int32_t>(doc.LineCount());
-  if (ctx.cursorLine < 0) ctx.cursorLine = 0;
-  if (ctx.cursorLine >= lines) {
-    ctx.cursorLine = lines - 1;
-    ctx.cursorColumn = CellCount(doc, ctx.cursorLine) - 1;
+  int32_t line = std::max(ctx.cursorLine, 0);
+  int32_t column = ctx.cursorColumn;
+  if (line >= lines) {
+    line = lines - 1;
+    column = CellCount(doc, line) - 1;
   }
-  ctx.cursorColumn = std::clamp(ctx.cursorColumn, 0, std::max(0, CellCount(doc, ctx.cursorLine) - 1));
+  ctx.SetCursor(line, std::clamp(column, 0, std::max(0, CellCount(doc, line) - 1)));
 }
 
 void FinishEdit(EditContext& ctx, int32_t editedLine) {

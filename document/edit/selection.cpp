@@ -139,8 +139,7 @@ void SetSelection(Document& doc, int32_t startLine, int32_t startColumn, int32_t
 void SelectAll(EditContext& ctx) {
   Document& doc = ctx.Doc();
   const int32_t lastLine = static_cast<int32_t>(doc.LineCount()) - 1;
-  ctx.cursorLine = lastLine;
-  ctx.cursorColumn = CellCount(doc, lastLine) - 1;
+  ctx.SetCursor(lastLine, CellCount(doc, lastLine) - 1);
   ClearSelection(doc);
   if (lastLine > 0) {
     Position end{lastLine, ctx.cursorColumn - 1};

@@ -21,14 +21,13 @@ int32_t EnsureFormulaZone(EditContext& ctx) {
   Document& doc = ctx.Doc();
   const bool empty = doc.LineCount() == 1 && CellCount(doc, 0) == 1;
   if (empty) {
-    ctx.cursorLine = 0;
-    ctx.cursorColumn = 0;
+    ctx.SetCursor(0, 0);
   } else if (IsInFormula(doc, ctx.cursorLine, ctx.cursorColumn)) {
     return 0;
   }
   const Cell zone[2] = {MakeCodeCell(FormulaOpen), MakeCodeCell(FormulaClose)};
   InsertCells(doc, ctx.cursorLine, ctx.cursorColumn, zone);
-  ++ctx.cursorColumn;
+  ctx.SetCursor(ctx.cursorLine, ctx.cursorColumn + 1);
   ctx.modified = true;
   return 2;
 }
@@ -67,12 +66,12 @@ void InsertStructure(EditContext& ctx, std::span<const CellCode> codes, int32_t 
   // The structure takes an empty slot's place.
   const int32_t placeholder = SlotPlaceholderAt(doc, line, ctx.cursorColumn);
   if (placeholder >= 0) {
-    ctx.cursorColumn = placeholder;
+    ctx.SetCursor(ctx.cursorLine, placeholder);
     RemoveCell(doc, line, placeholder);
   }
   const int32_t at = ctx.cursorColumn;
   InsertCells(doc, line, at, cells);
-  ctx.cursorColumn = at + offset;
+  ctx.SetCursor(ctx.cursorLine, at + offset);
   RelayoutAfterInsert(doc, line, std::min(start, at), static_cast<int32_t>(cells.size()) + zone);
   if (!moved.empty()) InsertCodes(ctx, moved);
   FinishEdit(ctx, line);

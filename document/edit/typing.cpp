@@ -25,7 +25,7 @@ void TypeCode(EditContext& ctx, CellCode code) {
     InsertCell(doc, line, column, cell);
   }
   RelayoutAfterInsert(doc, line, column, 1);
-  ctx.cursorColumn = column + 1;
+  ctx.SetCursor(ctx.cursorLine, column + 1);
   FinishEdit(ctx, line);
 }
 

@@ -65,8 +65,7 @@ void Replay(EditContext& ctx, Step step, bool undo) {
   std::vector<int32_t> touched;
   RowRun rows(ctx);
   while (std::optional<UndoRecord> r = step(doc)) {
-    ctx.cursorLine = r->line;
-    ctx.cursorColumn = r->column;
+    ctx.SetCursor(r->line, r->column);
     touched.push_back(r->line);
     const bool lineGone = undo ? r->kind == UndoKind::LineInserted : r->kind == UndoKind::LineRemoved;
     const bool lineBack = undo ? r->kind == UndoKind::LineRemoved : r->kind == UndoKind::LineInserted;
@@ -75,8 +74,7 @@ void Replay(EditContext& ctx, Step step, bool undo) {
       rows.Added(r->line);
       touched.push_back(r->line - 1);
     }
-    ctx.cursorLine = undo ? r->beforeLine : r->afterLine;
-    ctx.cursorColumn = undo ? r->beforeColumn : r->afterColumn;
+    ctx.SetCursor(undo ? r->beforeLine : r->afterLine, undo ? r->beforeColumn : r->afterColumn);
   }
   rows.Flush();
   ClampCursor(ctx);
@@ -92,7 +90,11 @@ void Replay(EditContext& ctx, Step step, bool undo) {
 
 }  // namespace
 
-void Undo(EditContext& ctx) { Replay(ctx, UndoOne, true); }
-void Redo(EditContext& ctx) { Replay(ctx, RedoOne, false); }
+void Undo(EditContext& ctx) {
+  RunLetterChange(ctx, [&] { Replay(ctx, UndoOne, true); });
+}
+void Redo(EditContext& ctx) {
+  RunLetterChange(ctx, [&] { Replay(ctx, RedoOne, false); });
+}
 
 }  // namespace vellumite

@@ -86,6 +86,7 @@ void LoadCodeString(Document& doc, std::u16string_view codes) {
     });
     if (lines.empty()) lines.emplace_back().cells.push_back(MakeLineEndCell());
     doc.lines = std::move(lines);
+    doc.changed.NoteMoved(0);
   } catch (const std::bad_alloc&) {
     RaiseMemoryError();
   }

@@ -57,6 +57,28 @@ struct Selection {
   int32_t count = 0;
   bool Empty() const { return count == 0; }
   void Clear() { *this = Selection{}; }
+  bool operator==(const Selection&) const = default;
+};
+
+// The lines the recorded primitives changed since the letter last told its
+// listeners (document/model/letter_listener.h). A line inserted or removed
+// moves every line below it: `linesMoved` then says that the range runs on to
+// the end of the letter.
+struct ChangedLines {
+  int32_t first = -1;  // -1: nothing changed
+  int32_t last = -1;
+  bool linesMoved = false;
+
+  bool Empty() const { return first < 0; }
+  void Note(int32_t line) {
+    if (first < 0 || line < first) first = line;
+    if (line > last) last = line;
+  }
+  void NoteMoved(int32_t line) {
+    Note(line);
+    linesMoved = true;
+  }
+  void Clear() { *this = ChangedLines{}; }
 };
 
 struct Document {
@@ -71,6 +93,7 @@ struct Document {
   int64_t historyStep = -1;
   LayoutState layout;
   Selection selection;
+  ChangedLines changed;
 
   uint32_t LineCount() const { return static_cast<uint32_t>(lines.size()); }
   bool ActionOpen() const { return actionStartLine != -1; }

@@ -56,23 +56,27 @@ UndoRecord MakeRecord(Document& doc, UndoKind kind, int32_t line, int32_t column
 void RawInsertLine(Document& doc, int32_t line) {
   if (line < 0 || static_cast<size_t>(line) > doc.lines.size()) BadPosition("InsertLine", line, 0);
   doc.lines.insert(doc.lines.begin() + line, Line{});
+  doc.changed.NoteMoved(line);
 }
 
 void RawRemoveLine(Document& doc, int32_t line) {
   LineAt(doc, line, "RemoveLine");
   doc.lines.erase(doc.lines.begin() + line);
+  doc.changed.NoteMoved(line);
 }
 
 void RawInsertCells(Document& doc, int32_t line, int32_t column, std::span<const Cell> cells) {
   Line& l = LineAt(doc, line, "InsertCells");
   CheckRange(l, line, column, 0, true, "InsertCells");
   l.cells.insert(l.cells.begin() + column, cells.begin(), cells.end());
+  doc.changed.Note(line);
 }
 
 void RawRemoveCells(Document& doc, int32_t line, int32_t column, int32_t count) {
   Line& l = LineAt(doc, line, "RemoveCells");
   CheckRange(l, line, column, count, false, "RemoveCells");
   l.cells.erase(l.cells.begin() + column, l.cells.begin() + column + count);
+  doc.changed.Note(line);
 }
 
 // Runs a change and turns an allocation failure into the program's memory
@@ -187,6 +191,7 @@ void ReplaceCell(Document& doc, int32_t line, int32_t column, const Cell& cell) 
     UndoRecord inserted = MakeRecord(doc, UndoKind::CellInserted, line, column, 1);
     inserted.cell = cell;
     l.cells[static_cast<size_t>(column)] = cell;
+    doc.changed.Note(line);
     doc.undoList.push_back(std::move(removed));
     doc.undoList.push_back(std::move(inserted));
   });
@@ -225,6 +230,7 @@ void ReplaceDerivedCell(Document& doc, int32_t line, int32_t column, const Cell&
   Line& l = LineAt(doc, line, "ReplaceDerivedCell");
   CheckRange(l, line, column, 1, false, "ReplaceDerivedCell");
   l.cells[static_cast<size_t>(column)] = cell;
+  doc.changed.Note(line);
 }
 
 void SetCellBox(Document& doc, int32_t line, int32_t column, int32_t x, int32_t y, int32_t width,

@@ -1,5 +1,7 @@
 #include "platform/api/clipboard.h"
 
+#include <stdexcept>
+
 namespace vellumite {
 
 std::string PrivateBlock(std::u16string_view codes) {
@@ -25,5 +27,19 @@ std::u16string PrivateBlockCodes(std::string_view block) {
   }
   return codes;
 }
+
+namespace {
+Clipboard*& ClipboardSlot() {
+  static Clipboard* clipboard = nullptr;
+  return clipboard;
+}
+}  // namespace
+
+Clipboard& CurrentClipboard() {
+  if (ClipboardSlot() == nullptr) throw std::logic_error("no clipboard installed");
+  return *ClipboardSlot();
+}
+
+void SetClipboard(Clipboard* clipboard) { ClipboardSlot() = clipboard; }
 
 }  // namespace vellumite

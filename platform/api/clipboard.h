@@ -27,6 +27,12 @@ class Clipboard {
   virtual std::optional<std::string> NarrowText() = 0;
 };
 
+// The process-wide clipboard, set once at start-up (the desktop's clipboard
+// in the client; tests set a fake). Not owned. Raises std::logic_error when
+// none is installed.
+Clipboard& CurrentClipboard();
+void SetClipboard(Clipboard* clipboard);
+
 // MIME types of the formats on the desktop.
 inline constexpr const char* kPrivateMimeType = "application/x-vellumite";
 inline constexpr const char* kUnicodeTextMimeType = "text/plain;charset=utf-8";

@@ -3,6 +3,8 @@
 // shows, its scroll position, the show-empty-slots flag, the highlights that
 // are drawn at the moment, and the callbacks through which the painter
 // reaches the window (the window wires them; tests leave them empty).
+// Painting only paints: the letter is saved by the editing that changed it
+// (store/letter_keeper.h).
 
 #include <array>
 #include <cstdint>
@@ -59,9 +61,6 @@ struct LetterView {
   int32_t zoom = 1;
   Highlights highlights;
 
-  // The letter changed since the last paint: the window copies its codes
-  // into the message (the painter clears the context's modified flag after).
-  std::function<void()> onLetterChanged;
   // The insertion point under a point of the stacked letter (x and y
   // including the scroll position); the editing engine's hit test.
   std::function<LetterPosition(int32_t x, int32_t y)> hitTest;

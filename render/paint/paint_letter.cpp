@@ -5,10 +5,6 @@ namespace vellumite {
 void PaintLetter(RasterCanvas& canvas, LetterView& view) {
   if (view.context == nullptr || !view.context->document) return;
   EditContext& context = *view.context;
-  if (context.modified) {
-    if (view.onLetterChanged) view.onLetterChanged();
-    context.modified = false;
-  }
   canvas.SetZoom(view.zoom);
   if (canvas.ViewWidth() != view.viewWidth || canvas.ViewHeight() != view.viewHeight)
     canvas.Resize(view.viewWidth, view.viewHeight);

@@ -290,16 +290,107 @@ std::string RowsDifferFromAFullWrap(EditContext& ctx) {
   return same ? std::string() : "rows differ from a full wrap";
 }
 
+// What the letter told its listeners during one step.
+class News : public LetterListener {
+ public:
+  explicit News(EditContext& ctx) : ctx_(ctx) {
+    TellLetterChanges(ctx_);  // the news of the set-up is not the first step's
+    ctx_.AddListener(*this);
+  }
+  ~News() override { ctx_.RemoveListener(*this); }
+  News(const News&) = delete;
+  News& operator=(const News&) = delete;
+
+  void LinesChanged(int32_t first, int32_t last, bool linesMoved) override {
+    if (first < 0 || last < first || last >= static_cast<int32_t>(ctx_.Doc().LineCount()))
+      badRange = "lines " + std::to_string(first) + ".." + std::to_string(last) + " told";
+    lines.Note(first);
+    lines.Note(last);
+    lines.linesMoved = lines.linesMoved || linesMoved;
+  }
+  void CursorMoved() override { ++cursorMoves; }
+  void Clear() {
+    lines.Clear();
+    cursorMoves = 0;
+    badRange.clear();
+  }
+
+  ChangedLines lines;
+  int cursorMoves = 0;
+  std::string badRange;
+
+ private:
+  EditContext& ctx_;
+};
+
+// What a view shows of a cell. The axis is the layout's working value: a
+// later layout may settle it again without moving anything.
+bool SameCell(const Cell& a, const Cell& b) {
+  return a.code == b.code && a.size == b.size && a.x == b.x && a.y == b.y && a.width == b.width &&
+         a.height == b.height;
+}
+
+// Every line whose cells differ from before the step (compared line by line,
+// in full) must lie in the range the letter told; and the caret or the
+// selection moved exactly when the letter said so.
+std::string NewsMissed(const EditContext& ctx, const std::vector<Line>& before, const Position& caret,
+                       const Selection& selection, const News& news) {
+  if (!news.badRange.empty()) return news.badRange;
+  const std::vector<Line>& now = ctx.Doc().lines;
+  for (size_t l = 0; l < std::max(before.size(), now.size()); ++l) {
+    const bool differs =
+        l >= before.size() || l >= now.size() || before[l].cells.size() != now[l].cells.size() ||
+        !std::equal(before[l].cells.begin(), before[l].cells.end(), now[l].cells.begin(), SameCell);
+    if (!differs) continue;
+    const auto line = static_cast<int32_t>(l);
+    const bool told =
+        !news.lines.Empty() && line >= news.lines.first && (line <= news.lines.last || news.lines.linesMoved);
+    if (!told) {
+      std::string detail;
+      if (l < before.size() && l < now.size() && before[l].cells.size() == now[l].cells.size()) {
+        for (size_t c = 0; c < now[l].cells.size(); ++c) {
+          if (!SameCell(before[l].cells[c], now[l].cells[c])) {
+            const Cell& a = before[l].cells[c];
+            const Cell& b = now[l].cells[c];
+            detail = " (cell " + std::to_string(c) + " code " + std::to_string(a.code) + "/" +
+                     std::to_string(b.code) + " box " + std::to_string(a.x) + "," + std::to_string(a.y) +
+                     "," + std::to_string(a.width) + "," + std::to_string(a.height) + " size " +
+                     std::to_string(a.size) + " against " + std::to_string(b.x) + "," + std::to_string(b.y) +
+                     "," + std::to_string(b.width) + "," + std::to_string(b.height) + " size " +
+                     std::to_string(b.size) + ")";
+            break;
+          }
+        }
+      }
+      return "line " + std::to_string(l) + " changed and was not told" + detail + " told " +
+             std::to_string(news.lines.first) + ".." + std::to_string(news.lines.last);
+    }
+  }
+  const bool moved =
+      caret != Position{ctx.cursorLine, ctx.cursorColumn} || !(selection == ctx.Doc().selection);
+  if (moved && news.cursorMoves != 1)
+    return "the caret or the selection moved, and that was told " + std::to_string(news.cursorMoves) +
+           " times";
+  if (!moved && news.cursorMoves != 0) return "a cursor move was told, and neither caret nor selection moved";
+  return {};
+}
+
 void RunSteps(EditContext& ctx, const std::vector<Step>& steps, const std::string& scriptName,
               int layoutCheckEvery) {
+  News news(ctx);
   for (size_t i = 0; i < steps.size(); ++i) {
     const Step& step = steps[i];
+    const std::vector<Line> before = ctx.Doc().lines;
+    const Position caret{ctx.cursorLine, ctx.cursorColumn};
+    const Selection selection = ctx.Doc().selection;
+    news.Clear();
     if (step.action) {
       RunAction(ctx, [&] { step.run(ctx); });
     } else {
-      step.run(ctx);
+      RunMovement(ctx, [&] { step.run(ctx); });
     }
     std::string broken = BrokenRule(ctx);
+    if (broken.empty()) broken = NewsMissed(ctx, before, caret, selection, news);
     const bool layoutCheck =
         (i + 1) % static_cast<size_t>(std::max(layoutCheckEvery, 1)) == 0 || i + 1 == steps.size();
     if (broken.empty() && layoutCheck) broken = RowsDifferFromAFullWrap(ctx);

@@ -99,13 +99,22 @@ void FakeHost::ShowPanel(int32_t layer) {
   panels.push_back(layer);
 }
 
+namespace {
+// The modifiers the script holds down, as the widget tracks them.
+bool alt = false;
+bool ctrl = false;
+bool shift = false;
+}  // namespace
+
 KeyOutcome PlayKeys(FakeHost& host, std::string_view keys, bool header) {
-  Keyboard& keyboard = Keyboard::Shared();
-  keyboard.Reset(nullptr);
+  Keyboard::Shared().Reset(nullptr);
   host.panels.clear();
-  bool alt = false;
-  bool ctrl = false;
-  bool shift = false;
+  alt = ctrl = shift = false;
+  return MoreKeys(host, keys, header);
+}
+
+KeyOutcome MoreKeys(FakeHost& host, std::string_view keys, bool header) {
+  Keyboard& keyboard = Keyboard::Shared();
   KeyOutcome outcome = KeyOutcome::Handled;
   const auto send = [&](const KeyName& name, bool pressed) {
     // A press is a system key when Alt is down after it without Ctrl; a
@@ -150,7 +159,9 @@ KeyOutcome PlayKeys(FakeHost& host, std::string_view keys, bool header) {
     } else {
       const KeyName name = Lookup(token);
       send(name, true);
+      const KeyOutcome pressed = outcome;
       if (outcome != KeyOutcome::Closed) send(name, false);
+      outcome = pressed;
     }
   }
   return outcome;

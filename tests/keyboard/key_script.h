@@ -83,8 +83,10 @@ class FakeHost : public KeyboardHost {
 };
 
 // Plays the keys on the shared keyboard (reset first) and answers the last
-// outcome.
+// outcome (of the press, for a key written once for its press and release).
 KeyOutcome PlayKeys(FakeHost& host, std::string_view keys, bool header = false);
+// Goes on from where the keys before left the keyboard and the modifiers.
+KeyOutcome MoreKeys(FakeHost& host, std::string_view keys, bool header = false);
 // The letter in the marked notation.
 std::string Marked(const FakeHost& host);
 

@@ -134,7 +134,7 @@ TEST(PlainKeys, EscClosesTheShownPanelAndRestsEveryLayer) {
   EXPECT_TRUE(Keyboard::Shared().Sequence().empty());
   // Releasing the modifiers afterwards types nothing and the next
   // characters are plain again.
-  PlayKeys(host, "-Ctrl -Alt \"b\"");
+  MoreKeys(host, "-Ctrl -Alt \"b\"");
   EXPECT_EQ(Marked(host), Normalised("ab‸"));
 }
 

@@ -251,21 +251,21 @@ TEST_F(PaintTest, HoverOverTheSameInsertionPointTwiceDrawsOnce) {
   EXPECT_EQ(third.operations[0], "TintRect 1,1 10,18 2");
 }
 
-TEST_F(PaintTest, LetterChangedIsReportedOnceAndTheWindowCalledAfterEachPaint) {
+TEST_F(PaintTest, PaintingLeavesTheModifiedLetterAloneAndCallsTheWindowAfterEachPaint) {
   Load("x", 30, 30);
-  int32_t reports = 0, afterPaints = 0;
-  view.onLetterChanged = [&] { ++reports; };
+  int32_t afterPaints = 0;
   // The window recomputes the hover at the pointer's real position here.
   view.afterPaint = [&] {
     ++afterPaints;
     EXPECT_FALSE(view.highlights.hoverDrawn);
   };
+  // Saving the letter is the editing's work: a paint neither saves it nor
+  // takes the mark that it still has to be saved.
   context.modified = true;
   PaintLetter(canvas, view);
   PaintLetter(canvas, view);
-  EXPECT_EQ(reports, 1);
   EXPECT_EQ(afterPaints, 2);
-  EXPECT_FALSE(context.modified);
+  EXPECT_TRUE(context.modified);
 }
 
 TEST_F(PaintTest, OnlyRowsOverlappingTheViewAreDrawn) {

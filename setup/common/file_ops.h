@@ -1,0 +1,35 @@
+#pragma once
+// The few file operations installing and removing need, on plain POSIX calls.
+
+#include <string>
+#include <string_view>
+
+namespace vellumite::setup {
+
+// Creates `dir` and any missing parents (mode 0755). False when a part exists
+// and is not a directory, or is a symbolic link.
+bool MakeDirectories(const std::string& dir);
+
+// True when `path` is a directory itself, not a symbolic link to one.
+bool IsRealDirectory(const std::string& path);
+// True when `path` is a regular file itself, not a symbolic link to one.
+bool IsRegularFile(const std::string& path);
+
+// Puts a copy of `source` (a regular file) at `target`: written beside it under
+// a fresh name, synced, then renamed over it, so a running program or a link
+// planted at `target` is replaced, never written through. `mode` is the new
+// file's permission bits.
+bool InstallFile(const std::string& source, const std::string& target, unsigned mode);
+// The same with the bytes given.
+bool InstallText(std::string_view bytes, const std::string& target, unsigned mode);
+
+// Removes the file or link `path` (never what a link points at); true when it
+// is gone afterwards.
+bool RemoveFile(const std::string& path);
+
+// Removes everything inside the real directory `dir` and then `dir` itself,
+// descending into real subdirectories only: a symbolic link is removed as a
+// link. False when something stayed.
+bool RemoveTree(const std::string& dir);
+
+}  // namespace vellumite::setup

@@ -1,0 +1,75 @@
+#pragma once
+// The running client's one record: the settings, the account list with the
+// current account, the folder list of the tree, the main window and the open
+// letter windows. Owned by the start-up (RunClient) for the life of the
+// client; destroying it destroys the accounts and with them their stores,
+// which is when removed messages and deleted folders leave the disk.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/settings.h"
+
+class QTreeWidgetItem;
+
+namespace vellumite {
+
+class Account;
+class Folder;
+class LetterWindow;
+class MainWindow;
+
+// One folder of the current store and its item in the folder tree.
+struct TreeFolder {
+  Folder* folder = nullptr;
+  QTreeWidgetItem* item = nullptr;  // none until inserted
+};
+
+struct Application {
+  Application();
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Where setup.inf, the account file, the store and the address book lie:
+  // the program directory, or the user's data folder when that cannot be
+  // written. The language files always come from the program directory.
+  std::string dataDirectory;
+  Settings settings;
+  std::vector<std::unique_ptr<Account>> accounts;  // room for 5
+  Account* currentAccount = nullptr;               // accounts[0]
+  std::vector<TreeFolder> treeFolders;
+  MainWindow* mainWindow = nullptr;
+  // The letter windows of the current account, at most one per message.
+  std::vector<std::unique_ptr<LetterWindow>> letterWindows;
+};
+
+// The record of the running client; it must exist.
+Application& App();
+// Makes `app` the running record for the life of the scope (start-up and tests).
+class ApplicationScope {
+ public:
+  explicit ApplicationScope(Application& app);
+  ~ApplicationScope();
+  ApplicationScope(const ApplicationScope&) = delete;
+  ApplicationScope& operator=(const ApplicationScope&) = delete;
+
+ private:
+  Application* previous_;
+};
+
+// Start-up steps on the record, before any window: settings read (or, when no
+// settings file exists in any form, the first-run defaults: the default
+// settings file, the contact captions and the account "main" with its store
+// and address book), the contact captions, then the current account and the
+// folder list of the tree. `dataDirectory` ends in "/".
+void LoadApplication(Application& app, const std::string& dataDirectory);
+
+// Writes the settings record (safe write).
+void SaveSettings();
+// Takes the selection of the folder tree and the message list into the
+// settings and writes them; nothing until the saved selection is restored.
+void CaptureAndSaveSettings();
+
+}  // namespace vellumite

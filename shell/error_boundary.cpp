@@ -1,0 +1,66 @@
+#include "shell/error_boundary.h"
+
+#include <new>
+
+#include "text/errors.h"
+
+namespace vellumite {
+
+namespace {
+
+std::exception_ptr& Kept() {
+  static std::exception_ptr error;
+  return error;
+}
+
+void Keep(std::exception_ptr error) noexcept {
+  if (!Kept()) Kept() = error;
+  QCoreApplication::exit(1);
+}
+
+}  // namespace
+
+bool Guarded(const std::function<void()>& work) noexcept {
+  if (Kept()) return false;  // the client is on its way out
+  try {
+    work();
+    return true;
+  } catch (...) {
+    Keep(std::current_exception());
+    return false;
+  }
+}
+
+bool FatalErrorPending() { return static_cast<bool>(Kept()); }
+
+std::exception_ptr TakeFatalError() {
+  std::exception_ptr error = Kept();
+  Kept() = nullptr;
+  return error;
+}
+
+QString ErrorMessageText(std::exception_ptr error) {
+  if (!error) return {};
+  try {
+    std::rethrow_exception(error);
+  } catch (const SException& e) {
+    return QString::fromStdU16String(e.ErrorText());
+  } catch (const std::bad_alloc&) {
+    return QString::fromStdU16String(SExceptionMemory().ErrorText());
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("Unknown error");
+  }
+}
+
+bool ClientApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    Keep(std::current_exception());
+    return true;
+  }
+}
+
+}  // namespace vellumite

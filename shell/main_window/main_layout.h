@@ -1,0 +1,25 @@
+#pragma once
+// Where the main window's children go for a client rectangle: the row of six
+// buttons across the top, the folder tree on the left, and on the right the
+// message list over the subject caption and the preview pane.
+
+#include <QRect>
+#include <array>
+
+namespace vellumite {
+
+struct MainLayout {
+  QRect tree, list, subject, preview;
+  std::array<QRect, 6> buttons;  // Button01 .. Button06
+  int column3 = 0;               // the subject column's width, never below 0
+};
+
+inline constexpr int kButtonRowHeight = 27;
+inline constexpr int kTreeWidth = 147;
+inline constexpr int kRightPaneX = 152;
+
+// The layout for a client rectangle; E = height - 27 and E / 2 truncates.
+// The subject column takes what the first three columns leave, less 20.
+MainLayout ComputeMainLayout(const QRect& client, const std::array<int, 4>& columnWidths);
+
+}  // namespace vellumite

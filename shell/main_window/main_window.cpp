@@ -1,0 +1,323 @@
+#include "shell/main_window/main_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "shell/application.h"
+#include "shell/commands/command_ids.h"
+#include "shell/commands/command_table.h"
+#include "shell/dialog_host/dialog_host.h"
+#include "shell/error_boundary.h"
+#include "shell/main_window/main_layout.h"
+#include "shell/main_window/message_list_model.h"
+#include "shell/main_window/message_presentation.h"
+#include "shell/main_window/preview_pane.h"
+#include "store/account.h"
+#include "store/message.h"
+
+namespace vellumite {
+
+namespace {
+
+struct MenuItem {
+  const char16_t* key;
+  int id;  // 0: a separator
+};
+
+struct MenuPopup {
+  const char16_t* key;
+  std::vector<MenuItem> items;
+};
+
+const std::vector<MenuPopup>& MenuTable() {
+  static const std::vector<MenuPopup> table = {
+      {u"File", {{u"FileEmptyTrash", kCmdEmptyTrash}, {nullptr, 0}, {u"FileExit", kCmdExit}}},
+      {u"Edit",
+       {{u"EditSelectAll", kCmdSelectAll},
+        {u"EditSelectAllRead", kCmdAllRead},
+        {u"EditSelectAllReadNon", kCmdAllUnread},
+        {u"EditDeselectAll", kCmdDeselectAll},
+        {u"EditRemove", kCmdRemove}}},
+      {u"Mail",
+       {{u"MailDelivery", kCmdDelivery},
+        {u"MailReceive", kCmdReceive},
+        {u"MailSend", kCmdSend},
+        {nullptr, 0},
+        {u"MailSetupUser", kCmdAccount}}},
+      {u"Mess",
+       {{u"MessCopy", kCmdCopyClipboard},
+        {u"MessMoveTo", kCmdMoveTo},
+        {u"MessCopyTo", kCmdCopyTo},
+        {nullptr, 0},
+        {u"MessMarkAsRead", kCmdMarkRead},
+        {u"MessMarkAsReadNon", kCmdMarkUnread},
+        {u"MessMark", kCmdToggleMark}}},
+      {u"Help", {{u"HelpContents", kCmdHelp}, {u"HelpAbout", kCmdAbout}}},
+  };
+  return table;
+}
+
+constexpr int kButtonIds[6] = {kCmdNewFolder, kCmdNewLetter, kCmdReply,
+                               kCmdReplyAll,  kCmdForward,   kCmdDelete};
+
+// A caption as a menu shows it: "&" would underline the next letter.
+QString MenuText(std::u16string_view section, std::u16string_view key) {
+  QString text = LangQt(section, key);
+  text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  return text;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Application& app) : app_(app) {
+  setObjectName(QStringLiteral("VellumiteShell"));
+  setWindowTitle(QStringLiteral(" Vellumite"));
+  setAttribute(Qt::WA_QuitOnClose, false);
+  app_.mainWindow = this;
+  const Settings& s = app_.settings;
+  // The placement check: some of the window stays on the screen.
+  QSize screen(1024, 768);
+  if (const QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->geometry().size();
+  const Placement placed = PlacementCheck(s.left, s.top, s.width, s.height, screen.width(), screen.height());
+  move(placed.left, placed.top);
+  resize(s.width, s.height);
+  savedOuter_ = QSize(s.width, s.height);
+  CreateChildren();
+  BuildMenuBar();
+  filling_ = true;
+  FillFolderTree();
+  SetupMessageColumns();
+  FillMessageList();
+  RestoreSelection();
+  filling_ = false;
+  created_ = true;
+  PlaceChildren();
+  list_->setFocus();
+  UpdateEnablingForList();
+}
+
+MainWindow::~MainWindow() {
+  if (app_.mainWindow == this) app_.mainWindow = nullptr;
+}
+
+void MainWindow::CreateChildren() {
+  client_ = new QWidget(this);
+  client_->setObjectName(QStringLiteral("client"));
+  client_->setAutoFillBackground(true);
+  QPalette palette = client_->palette();
+  palette.setColor(QPalette::Window, QColor::fromRgb(kButtonFace));
+  client_->setPalette(palette);
+  setCentralWidget(client_);
+  client_->installEventFilter(this);
+
+  tree_ = new QTreeWidget(client_);
+  tree_->setObjectName(QStringLiteral("folderTree"));
+  tree_->setHeaderHidden(true);
+  tree_->setColumnCount(1);
+  tree_->setRootIsDecorated(true);
+  tree_->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+  tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+  tree_->installEventFilter(this);
+
+  const QStringList headers = {QString(), LangQt(u"ShellWnd", u"HeaderDate"),
+                               LangQt(u"ShellWnd", u"HeaderFrom"), LangQt(u"ShellWnd", u"HeaderSubj")};
+  model_ = new MessageListModel(headers, this);
+  list_ = new QTreeView(client_);
+  list_->setObjectName(QStringLiteral("messageList"));
+  list_->setRootIsDecorated(false);
+  list_->setItemsExpandable(false);
+  list_->setUniformRowHeights(true);
+  list_->setAllColumnsShowFocus(true);
+  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->setSortingEnabled(false);
+  list_->setIconSize(QSize(16, 16));
+  list_->setModel(model_);
+  list_->header()->setSectionsClickable(false);
+  list_->header()->setSectionsMovable(false);
+  list_->header()->setStretchLastSection(false);
+  list_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  list_->installEventFilter(this);
+  model_->SetBoldFont(BoldFontOf(list_->font()));
+
+  subject_ = new QLabel(client_);
+  subject_->setObjectName(QStringLiteral("subjectCaption"));
+  subject_->setFont(DialogFont());
+  subject_->setTextFormat(Qt::PlainText);
+  subject_->setTextInteractionFlags(Qt::NoTextInteraction);
+
+  preview_ = new PreviewPane(client_);
+  preview_->setObjectName(QStringLiteral("previewPane"));
+
+  for (int i = 0; i < 6; ++i) {
+    const QString caption = LangQt(u"ShellWnd", std::u16string(u"Button0") + char16_t(u'1' + i));
+    auto* button = new DrawnButton(caption, client_);
+    button->setObjectName(QStringLiteral("Button0%1").arg(i + 1));
+    const int id = kButtonIds[i];
+    connect(button, &QPushButton::clicked, this, [this, id] { Dispatch(id); });
+    buttons_[static_cast<size_t>(i)] = button;
+  }
+
+  connect(tree_, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+            Guarded([&] { OnTreeSelectionChanged(current, previous); });
+          });
+  connect(tree_, &QTreeWidget::itemChanged, this,
+          [this](QTreeWidgetItem* item, int) { Guarded([&] { OnTreeItemEdited(item); }); });
+  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { Guarded([&] { OnListItemChanged(); }); });
+  connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { Guarded([&] { OnListItemChanged(); }); });
+  connect(list_, &QTreeView::activated, this, [this](const QModelIndex&) {
+    if (!filling_) Dispatch(kCmdOpen);
+  });
+}
+
+void MainWindow::BuildMenuBar() {
+  QMenuBar* bar = menuBar();
+  for (const MenuPopup& popup : MenuTable()) {
+    QMenu* menu = bar->addMenu(MenuText(u"ShellMenu", popup.key));
+    for (const MenuItem& item : popup.items) {
+      if (item.key == nullptr) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* action = menu->addAction(MenuText(u"ShellMenu", item.key));
+      action->setData(item.id);
+      const int id = item.id;
+      connect(action, &QAction::triggered, this, [this, id] { Dispatch(id); });
+    }
+    if (std::u16string_view(popup.key) == u"Edit") editMenu_ = menu;
+    if (std::u16string_view(popup.key) == u"Mess") messageMenu_ = menu;
+  }
+}
+
+void MainWindow::PlaceChildren() {
+  if (!created_) return;
+  Settings& s = app_.settings;
+  const QRect frame = frameGeometry();
+  s.left = frame.left();
+  s.top = frame.top();
+  s.width = frame.width();
+  s.height = frame.height();
+  const MainLayout layout = ComputeMainLayout(client_->rect(), s.columnWidths);
+  tree_->setGeometry(layout.tree);
+  list_->setGeometry(layout.list);
+  subject_->setGeometry(layout.subject);
+  preview_->setGeometry(layout.preview);
+  for (size_t i = 0; i < 6; ++i) buttons_[i]->setGeometry(layout.buttons[i]);
+  s.columnWidths[3] = layout.column3;
+  for (int c = 0; c < 4; ++c) list_->setColumnWidth(c, s.columnWidths[static_cast<size_t>(c)] & 0xFFFF);
+  SaveSettings();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  Guarded([this] { PlaceChildren(); });
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (created_ && !frameCorrected_ && isVisible()) {
+    // The saved size is the outer one: once the frame is known, take it off.
+    const QRect frame = frameGeometry(), inner = geometry();
+    if (frame.size() != inner.size()) {
+      frameCorrected_ = true;
+      resize(savedOuter_.width() - (frame.width() - inner.width()),
+             savedOuter_.height() - (frame.height() - inner.height()));
+      return;
+    }
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  Guarded([this] { ShutDown(); });
+  event->accept();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    Dispatch(kCmdHelp);
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client_ && event->type() == QEvent::Resize) {
+    Guarded([this] { PlaceChildren(); });
+  } else if (watched == tree_ || watched == list_) {
+    if (event->type() == QEvent::FocusIn) {
+      Guarded([&] { watched == tree_ ? UpdateEnablingForTree() : UpdateEnablingForList(); });
+    } else if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Delete) {
+        Dispatch(kCmdRemove);
+        return true;
+      }
+      if (key->key() == Qt::Key_F1) {
+        Dispatch(kCmdHelp);
+        return true;
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::Dispatch(int id) {
+  Guarded([this, id] { RunCommand(*this, id); });
+}
+
+void MainWindow::ShutDown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  CaptureAndSaveSettings();
+  QCoreApplication::exit(0);
+  if (app_.currentAccount != nullptr && app_.currentAccount->Dirty()) app_.currentAccount->SaveAccount();
+}
+
+void MainWindow::UpdateEnablingForTree() {
+  ApplyTreeRule(enabling_);
+  ApplyEnabling();
+}
+
+void MainWindow::UpdateEnablingForList() {
+  ApplyListRule(enabling_, static_cast<int>(SelectedRows().size()));
+  ApplyEnabling();
+}
+
+void MainWindow::ApplyEnabling() {
+  buttons_[2]->setEnabled(enabling_.reply);
+  buttons_[3]->setEnabled(enabling_.replyAll);
+  buttons_[4]->setEnabled(enabling_.forward);
+  buttons_[5]->setEnabled(enabling_.remove);
+  for (QAction* action : editMenu_->actions())
+    action->setEnabled(enabling_.editMenu || action->isSeparator());
+  for (QAction* action : messageMenu_->actions())
+    action->setEnabled(enabling_.messageMenu || action->isSeparator());
+}
+
+void MainWindow::MessageChanged(Message& message) {
+  Guarded([&] { UpdateMessageRow(message); });
+}
+
+void MainWindow::LetterWindowClosed(LetterWindow& window) {
+  // The window is inside its own teardown: forget it once that is over.
+  LetterWindow* closed = &window;
+  QTimer::singleShot(0, this, [this, closed] {
+    std::erase_if(app_.letterWindows, [closed](const auto& w) { return w.get() == closed; });
+  });
+}
+
+}  // namespace vellumite

@@ -1,0 +1,127 @@
+#pragma once
+// The main window of the client: six buttons across the top, the folder tree
+// on the left, the message list, the subject caption and the preview pane on
+// the right, and the menu bar from the language file. It answers the letter
+// windows' notifications and hands every command to RunCommand.
+
+#include <QMainWindow>
+#include <array>
+#include <string_view>
+
+#include "editor/letter_window.h"
+#include "shell/main_window/command_enabling.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTreeView;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace vellumite {
+
+struct Application;
+struct Settings;
+class DrawnButton;
+class Folder;
+class MessageListModel;
+class PreviewPane;
+
+class MainWindow : public QMainWindow, public LetterWindowHost {
+ public:
+  // The creation: placement check, children, menus, the folder tree, the
+  // message list and the restored selection. Store errors pass out.
+  explicit MainWindow(Application& app);
+  ~MainWindow() override;
+
+  Application& App() const { return app_; }
+
+  // The children.
+  QWidget* Client() const { return client_; }
+  QTreeWidget* FolderTree() const { return tree_; }
+  QTreeView* MessageList() const { return list_; }
+  MessageListModel& Model() const { return *model_; }
+  QLabel* SubjectCaption() const { return subject_; }
+  PreviewPane* Preview() const { return preview_; }
+  // Button01 .. Button06 by index 0 .. 5.
+  DrawnButton* Button(int index) const { return buttons_.at(static_cast<size_t>(index)); }
+  QMenu* EditMenu() const { return editMenu_; }
+  QMenu* MessageMenu() const { return messageMenu_; }
+  const CommandEnabling& Enabling() const { return enabling_; }
+
+  // The folder of the tree's selected item, or none; the message of the row
+  // with the selection mark in it, or none.
+  Folder* CurrentFolder() const;
+  Message* CurrentMessage() const;
+  int SelectionMark() const { return mark_; }
+  Folder* FolderOfItem(const QTreeWidgetItem* item) const;
+  QTreeWidgetItem* ItemOfFolder(std::u16string_view name) const;
+
+  void FillFolderTree();
+  void SetupMessageColumns();
+  void FillMessageList();
+  void RestoreSelection();
+  void SelectTopRow();
+  void RefreshPreview();
+  void UpdateMessageRow(Message& message);
+  int AddMessageRow(size_t entryIndex);
+  // Clears the selection and gives `row` the focus and the selection.
+  void SelectOnlyRow(int row);
+  // The list's selected rows, in row order.
+  std::vector<int> SelectedRows() const;
+
+  // The selection as CaptureAndSaveSettings stores it.
+  void CaptureSelection(Settings& settings) const;
+
+  void UpdateEnablingForTree();
+  void UpdateEnablingForList();
+
+  // The shut-down of the window and of File / Exit: the settings captured
+  // and saved, the event loop told to end, the account saved. Once only.
+  void ShutDown();
+
+  // Runs a command by id inside the error boundary.
+  void Dispatch(int id);
+
+  // The letter windows' notifications.
+  void MessageChanged(Message& message) override;
+  void LetterWindowClosed(LetterWindow& window) override;
+
+ protected:
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void CreateChildren();
+  void BuildMenuBar();
+  void PlaceChildren();
+  void ApplyEnabling();
+  void OnTreeSelectionChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+  void OnTreeItemEdited(QTreeWidgetItem* item);
+  void OnListItemChanged();
+  void SetSubjectCaption(Message* message);
+  void SetTreeItemBold(QTreeWidgetItem* item, bool bold);
+
+  Application& app_;
+  QWidget* client_ = nullptr;
+  QTreeWidget* tree_ = nullptr;
+  QTreeView* list_ = nullptr;
+  MessageListModel* model_ = nullptr;
+  QLabel* subject_ = nullptr;
+  PreviewPane* preview_ = nullptr;
+  std::array<DrawnButton*, 6> buttons_{};
+  QMenu* editMenu_ = nullptr;
+  QMenu* messageMenu_ = nullptr;
+  CommandEnabling enabling_;
+  int mark_ = -1;
+  bool created_ = false;
+  bool filling_ = false;
+  bool shutDown_ = false;
+  bool frameCorrected_ = false;
+  QSize savedOuter_;  // the outer size the settings gave at creation
+};
+
+}  // namespace vellumite

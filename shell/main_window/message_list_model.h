@@ -1,0 +1,75 @@
+#pragma once
+// The message list as a Qt item model over the live entries of one folder.
+// Rows are the entries not deleted, in entry order (the row map holds each
+// row's entry index). The model reads the folder only when a folder is shown
+// or a row is added; data() and rowCount() read the entries in memory, never
+// a file, and never throw.
+
+#include <QAbstractTableModel>
+#include <QFont>
+#include <QStringList>
+#include <string_view>
+#include <vector>
+
+namespace vellumite {
+
+class Folder;
+class Message;
+struct Entry;
+
+// Everything the model answers beyond the display roles.
+enum MessageListRole : int {
+  kStateImageRole = Qt::UserRole + 1,  // int 0..7 (message_presentation.h)
+  kUnreadRole,                         // bool
+  kDateRole,                           // QString, also column 1's display text
+  kCorrespondentRole,                  // QString, column 2
+  kSubjectRole,                        // QString, column 3
+  kEntryIndexRole,                     // qulonglong: the entry's index in the folder
+  kMessageNameRole,                    // QString: the message file's name
+};
+
+class MessageListModel : public QAbstractTableModel {
+ public:
+  // `headers`: the four column titles (the first is empty).
+  explicit MessageListModel(QStringList headers, QObject* parent = nullptr);
+
+  // Shows the live entries of `folder` (none: no rows). Loads its index, so
+  // the store's errors pass out of here.
+  void ShowFolder(Folder* folder);
+  Folder* ShownFolder() const { return folder_; }
+
+  // The font of unread rows.
+  void SetBoldFont(const QFont& bold) { bold_ = bold; }
+
+  Entry* EntryOfRow(int row) const;
+  size_t EntryIndexOfRow(int row) const;
+  // The row of the entry whose message is `message`, or -1.
+  int RowOfMessage(const Message& message) const;
+  // The first row whose entry is now deleted (a move or removal happened
+  // behind the list's back), or -1.
+  int FirstDeletedRow() const;
+  // The row of the first entry named `name`, or -1.
+  int RowOfName(std::u16string_view name) const;
+
+  // Appends a row for the folder's entry `entryIndex`; answers the row.
+  int AppendEntry(size_t entryIndex);
+  // Drops a row and its place in the row map.
+  void DropRow(int row);
+  // The row's entry changed (flags or texts).
+  void RowChanged(int row);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ private:
+  QStringList headers_;
+  QFont bold_;
+  Folder* folder_ = nullptr;
+  std::vector<size_t> rowMap_;
+  std::vector<Entry*> entries_;  // the entry of each row
+};
+
+}  // namespace vellumite

@@ -1,0 +1,67 @@
+#include "shell/main_window/message_presentation.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+
+#include "store/entry.h"
+
+namespace vellumite {
+
+int StateImage(const Entry& entry) {
+  return 4 * (entry.marked ? 1 : 0) + 2 * (entry.important ? 1 : 0) + (entry.hasAttachments ? 1 : 0);
+}
+
+QString MessageCellText(const Entry& entry, int column) {
+  switch (column) {
+    case 1:
+      return QString::fromStdU16String(entry.date);
+    case 2:
+      return QString::fromStdU16String(entry.correspondent);
+    case 3:
+      return QString::fromStdU16String(entry.subject);
+    default:
+      return {};
+  }
+}
+
+QImage StateImagePicture(int image) {
+  QImage picture(16, 16, QImage::Format_ARGB32);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  if (image & 4) {  // the mark: a blue dot on the left
+    p.setPen(QColor(0, 0, 128));
+    p.setBrush(QColor(0, 0, 255));
+    p.drawEllipse(QRect(0, 5, 5, 5));
+  }
+  if (image & 2) {  // important: a red exclamation mark in the middle
+    p.fillRect(QRect(7, 2, 2, 8), QColor(255, 0, 0));
+    p.fillRect(QRect(7, 12, 2, 2), QColor(255, 0, 0));
+  }
+  if (image & 1) {  // attachments: a grey paper clip on the right
+    p.setPen(QColor(64, 64, 64));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(11, 1, 4, 13));
+    p.drawLine(13, 4, 13, 12);
+    p.fillRect(QRect(12, 0, 2, 1), QColor(64, 64, 64));
+  }
+  return picture;
+}
+
+const std::array<QIcon, 8>& StateIcons() {
+  static const std::array<QIcon, 8> icons = [] {
+    std::array<QIcon, 8> made;
+    for (int i = 0; i < 8; ++i) made[i] = QIcon(QPixmap::fromImage(StateImagePicture(i)));
+    return made;
+  }();
+  return icons;
+}
+
+QFont BoldFontOf(const QFont& font) {
+  QFont bold = font;
+  bold.setWeight(QFont::Bold);
+  return bold;
+}
+
+}  // namespace vellumite

@@ -1,0 +1,63 @@
+#include "shell/main_window/preview_pane.h"
+
+#include <QPainter>
+#include <cmath>
+
+#include "editor/letter_window.h"
+#include "shell/error_boundary.h"
+
+namespace vellumite {
+
+PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::TabFocus);
+}
+
+void PreviewPane::ShowMessage(Message* message) {
+  message_ = message;
+  stale_ = true;
+  repaint();
+}
+
+void PreviewPane::MarkStale() {
+  stale_ = true;
+  update();
+}
+
+void PreviewPane::Render() {
+  stale_ = false;
+  const int scale = std::max(1, static_cast<int>(std::floor(devicePixelRatioF())));
+  const QSize size = this->size();
+  picture_ = QImage(size * scale, QImage::Format_RGB32);
+  picture_.setDevicePixelRatio(scale);
+  picture_.fill(Qt::white);
+  const QRect inner(1, 1, size.width() - 2, size.height() - 2);
+  if (message_ != nullptr && inner.width() > 0 && inner.height() > 0) {
+    QImage letter(inner.size() * scale, QImage::Format_RGB32);
+    letter.fill(Qt::white);
+    LetterWindow::RenderPreview(*message_, QRect(QPoint(0, 0), inner.size()), letter, scale);
+    letter.setDevicePixelRatio(scale);
+    QPainter painter(&picture_);
+    painter.drawImage(inner.topLeft(), letter);
+  }
+  // The sunken edge: dark above and left, light below and right.
+  QPainter painter(&picture_);
+  painter.setPen(QColor(0x80, 0x80, 0x80));
+  painter.drawLine(0, 0, size.width() - 1, 0);
+  painter.drawLine(0, 0, 0, size.height() - 1);
+  painter.setPen(QColor(0xFF, 0xFF, 0xFF));
+  painter.drawLine(1, size.height() - 1, size.width() - 1, size.height() - 1);
+  painter.drawLine(size.width() - 1, 1, size.width() - 1, size.height() - 1);
+}
+
+void PreviewPane::paintEvent(QPaintEvent*) {
+  Guarded([this] {
+    if (stale_ || picture_.size() != size() * picture_.devicePixelRatio()) Render();
+    QPainter painter(this);
+    painter.drawImage(0, 0, picture_);
+  });
+}
+
+void PreviewPane::resizeEvent(QResizeEvent*) { stale_ = true; }
+
+}  // namespace vellumite

@@ -1,0 +1,36 @@
+#pragma once
+// The preview pane of the main window: the selected message's letter,
+// painted read-only by the letter renderer, inside a one-pixel sunken edge.
+
+#include <QImage>
+#include <QWidget>
+
+namespace vellumite {
+
+class Message;
+
+class PreviewPane : public QWidget {
+ public:
+  explicit PreviewPane(QWidget* parent);
+
+  // Shows `message` (none: white) and paints at once.
+  void ShowMessage(Message* message);
+  // The shown letter changed: painted again with the next paint.
+  void MarkStale();
+  Message* ShownMessage() const { return message_; }
+  // What the pane shows, as last painted (for tests and screenshots).
+  const QImage& Picture() const { return picture_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Render();
+
+  Message* message_ = nullptr;
+  QImage picture_;
+  bool stale_ = true;
+};
+
+}  // namespace vellumite

@@ -1,0 +1,75 @@
+#pragma once
+// The settings file "setup.inf" beside the program (or in the data folder of
+// the user): the main window's placement, the message list's column widths,
+// the folder and message last selected and the current account's name, in
+// the stored-file form ("FP", 1, 0, then the fields, then five texts each
+// ended by 0).
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vellumite {
+
+struct Settings {
+  std::string path;       // full path of setup.inf
+  bool restored = false;  // set once the main window has re-applied the selection
+  // The outer rectangle of the main window. Stored as 16 bits and read back
+  // unsigned, so a window left of the screen comes back far to the right and
+  // the placement check moves it back.
+  int left = 0, top = 0, width = 640, height = 460;
+  std::array<char16_t, 20> reserved{};  // carried unchanged from read to write
+  char16_t reserved1 = 0, reserved2 = 0;
+  std::array<int, 4> columnWidths{36, 100, 150, 0};
+  std::u16string firstVisibleFolder;
+  std::u16string selectedFolder;
+  std::u16string topMessage;
+  std::u16string selectedMessage;
+  std::u16string accountName = u"main";
+};
+
+inline constexpr const char* kSettingsFileName = "setup.inf";
+// The 43 units of the file made at first run.
+inline constexpr size_t kDefaultSettingsUnits = 43;
+
+// The units of the settings file for `settings`: the window values and column
+// widths as their low 16 bits.
+std::u16string BuildSettingsUnits(const Settings& settings);
+
+// Reads the fields of a settings file into `settings` (the path is used for
+// errors only). Fewer than 4 units, a foreign signature or a refused version
+// raise 3005. A file that ends early keeps, for every field it lacks, the
+// value `settings` held (the defaults for a new record); a text cut before its
+// 0 is taken as it stands.
+void ReadSettingsUnits(std::u16string_view units, const std::string& path, Settings& settings);
+
+// The default file's units ("FP", 1, 0, 0, 0, 640, 460, the reserved units,
+// column widths 36, 100, 150, 0, four empty texts, "main").
+std::u16string DefaultSettingsUnits();
+
+// True when no settings file exists in any form: neither the file nor a copy
+// left by an interrupted write beside it. Only then is it a first run.
+bool SettingsFileMissing(const std::string& path);
+
+// Writes the default file directly (86 bytes; the file must not exist).
+// Raises 3001 when it cannot be created and 3004 when it cannot be written.
+void WriteDefaultSettingsFile(const std::string& path);
+
+// Reads setup.inf into the record (after recovering an interrupted write):
+// 3001 when it cannot be opened, 3002 when it cannot be read, 3005 as above.
+void LoadSettingsFile(const std::string& path, Settings& settings);
+
+// Writes the record by the safe write. False when the new file could not be
+// put in place (the old one stays); 3001/3004 as the safe write raises them.
+bool SaveSettingsFile(const Settings& settings);
+
+// Where the main window goes so that some of it is on the screen: a left edge
+// at or beyond the screen's width minus 2, or a right edge below 0, becomes
+// 10; the same for the top and bottom against the height. The size stays.
+struct Placement {
+  int left, top;
+};
+Placement PlacementCheck(int left, int top, int width, int height, int screenWidth, int screenHeight);
+
+}  // namespace vellumite

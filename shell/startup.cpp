@@ -1,0 +1,178 @@
+#include "shell/startup.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QMessageBox>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+
+#include "addressbook/address_book.h"
+#include "platform/freetype/freetype_font_source.h"
+#include "platform/posix/secrets_sodium.h"
+#include "platform/posix/single_instance.h"
+#include "platform/qt/qt_clipboard.h"
+#include "render/metrics.h"
+#include "shell/application.h"
+#include "shell/error_boundary.h"
+#include "shell/main_window/main_window.h"
+#include "store/account.h"
+#include "store/account_address_book.h"
+#include "text/program_directory.h"
+#include "text/utf.h"
+#include "text/warnings.h"
+
+namespace vellumite {
+
+namespace {
+
+// The services the core reaches through process-wide slots, installed for
+// the life of the client and taken out again before their objects go.
+class InstalledServices {
+ public:
+  InstalledServices() {
+    fonts_ = std::make_unique<FreeTypeFontSource>();
+    SetFontSource(fonts_.get());
+    ResetWidthCaches();
+    secrets_ = std::make_unique<SodiumSecrets>(SodiumSecrets::DefaultKeyFile());
+    SetSecrets(secrets_.get());
+    SetAddressBookCreator([](std::u16string_view name, const std::string& directory) {
+      AddressBook book(directory);
+      book.Create(Utf16ToUtf8(name));
+    });
+    clipboard_ = std::make_unique<QtClipboard>();
+    SetClipboard(clipboard_.get());
+    SetWarningPresenter([](const std::u16string& title, const std::u16string& text) {
+      QMessageBox box(QMessageBox::Warning, QString::fromStdU16String(title), QString::fromStdU16String(text),
+                      QMessageBox::Ok, QApplication::activeWindow());
+      box.exec();
+    });
+  }
+  ~InstalledServices() {
+    SetWarningPresenter({});
+    SetClipboard(nullptr);
+    SetAddressBookCreator({});
+    SetSecrets(nullptr);
+    SetFontSource(nullptr);
+    ResetWidthCaches();
+  }
+  InstalledServices(const InstalledServices&) = delete;
+  InstalledServices& operator=(const InstalledServices&) = delete;
+
+ private:
+  std::unique_ptr<FreeTypeFontSource> fonts_;
+  std::unique_ptr<SodiumSecrets> secrets_;
+  std::unique_ptr<QtClipboard> clipboard_;
+};
+
+// Calls `done` once, after the window's first paint has been handled.
+class FirstPaintWatch : public QObject {
+ public:
+  FirstPaintWatch(MainWindow& window, std::function<void(MainWindow&)> done)
+      : window_(window), done_(std::move(done)) {
+    window.installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !seen_) {
+      seen_ = true;
+      QTimer::singleShot(0, this, [this] { Guarded([this] { done_(window_); }); });
+    }
+    return false;
+  }
+
+ private:
+  MainWindow& window_;
+  std::function<void(MainWindow&)> done_;
+  bool seen_ = false;
+};
+
+void ShowFatalError(std::exception_ptr error) {
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Vellumite"), ErrorMessageText(error),
+                  QMessageBox::Ok);
+  box.exec();
+}
+
+}  // namespace
+
+std::string ExecutableDirectory() {
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "./";
+  std::string directory = exe.parent_path().string();
+  if (directory.empty() || directory.back() != '/') directory.push_back('/');
+  return directory;
+}
+
+std::string ChooseDataDirectory(const std::string& programDirectory) {
+  if (::access(programDirectory.c_str(), W_OK | X_OK) == 0) return programDirectory;
+  std::string home = "/tmp";
+  if (const passwd* user = ::getpwuid(::geteuid()); user != nullptr && user->pw_dir != nullptr)
+    home = user->pw_dir;
+  const std::string share = home + "/.local/share";
+  std::error_code ignored;
+  std::filesystem::create_directories(share, ignored);
+  const std::string directory = share + "/Vellumite/";
+  ::mkdir(directory.c_str(), 0700);
+  return directory;
+}
+
+int RunClient(int argc, char** argv, const ClientOptions& options) {
+  // One copy per user; a second one shows nothing and touches no file.
+  const std::string lockDirectory =
+      options.lockDirectory.empty() ? UserRuntimeDirectory() : options.lockDirectory;
+  if (AcquireInstanceLock(lockDirectory) == InstanceLock::HeldByOther) return 0;
+
+  ClientApplication qtApp(argc, argv);
+  qtApp.setQuitOnLastWindowClosed(false);
+  const std::string programDirectory =
+      options.programDirectory.empty() ? ExecutableDirectory() : options.programDirectory;
+  SetProgramDirectory(programDirectory);
+
+  std::exception_ptr error;
+  Application app;
+  const ApplicationScope scope(app);
+  std::unique_ptr<InstalledServices> services;
+  std::unique_ptr<MainWindow> window;
+  std::unique_ptr<FirstPaintWatch> watch;
+  try {
+    services = std::make_unique<InstalledServices>();
+    LoadApplication(app, ChooseDataDirectory(programDirectory));
+    window = std::make_unique<MainWindow>(app);
+    if (options.afterFirstPaint) watch = std::make_unique<FirstPaintWatch>(*window, options.afterFirstPaint);
+    window->show();
+    // The width tables of the letter font, before the first letter needs them.
+    NormalCharWidth(16, u'a');
+    BoldCharWidth(16, u'a');
+  } catch (...) {
+    error = std::current_exception();
+  }
+  int status = 0;
+  if (!error) status = qtApp.exec();
+  if (!error) error = TakeFatalError();
+  if (error) {
+    status = 1;
+    ShowFatalError(error);
+    // The usual shut-down, as far as it still goes.
+    if (window) {
+      try {
+        window->ShutDown();
+      } catch (...) {
+      }
+    }
+  }
+  watch.reset();
+  // Letter windows report to the main window: they close first.
+  app.letterWindows.clear();
+  window.reset();
+  // The accounts (and with them the stores, which delete the files of removed
+  // messages now) go before the services they may still use.
+  app.treeFolders.clear();
+  app.currentAccount = nullptr;
+  app.accounts.clear();
+  services.reset();
+  return status;
+}
+
+}  // namespace vellumite
