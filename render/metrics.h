@@ -18,9 +18,11 @@ int32_t BoldCharWidth(int32_t size, char16_t character);
 // fields are clamped, width and height are computed in 32 bits.
 void MeasureCell(Cell& cell, CellCode code, int32_t size);
 
-// Width of a symbol glyph at size 16, 14 or 12; -1 for a code without an
-// entry and for any other size.
+// Width of a symbol glyph at size 16, 14 or 12, its side bearing included;
+// -1 for a code without an entry and for any other size.
 int32_t SymbolWidthTable(CellCode code, int32_t size);
+// The same without the side bearing: the columns its design is drawn in.
+int32_t SymbolDesignWidth(CellCode code, int32_t size);
 
 // Width of a delimiter glyph (60201..60223) stretched to `size`, which may be
 // any height a bracket structure or matrix reaches.
