@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "attach/attachments.h"
 #include "text/errors.h"
@@ -17,6 +19,9 @@ namespace {
 // Attachments are mail: only their owner may read them.
 constexpr mode_t kFileMode = 0600;
 constexpr mode_t kDirectoryMode = 0700;
+// Attachments of one name in one message, numbered "(2)" on: beyond this
+// many the name is refused rather than searched further.
+constexpr uint32_t kMaxSameName = 1000;
 
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat infoA {
@@ -57,16 +62,9 @@ FileDescriptor OpenForWriting(const std::string& path, bool followLink) {
   return FileDescriptor::Open(path, flags, kFileMode);
 }
 
-// Copies `source` to `target`; raises with the path that failed.
-// `targetOpened` tells a caller whether the target may hold a partial copy.
-void CopyFile(const std::string& source, const std::string& target, bool followTargetLink,
-              bool& targetOpened) {
-  if (SameFile(source, target)) return;
-  // A FIFO or a device as the file to attach is refused at once, not waited on.
-  const FileDescriptor in = OpenRegularFile(source);
-  FileDescriptor out = OpenForWriting(target, followTargetLink);
-  if (out.Get() < 0) RaiseFileError(kErrorFileCreate, target);
-  targetOpened = true;
+// Copies the open `in` (named `source` in errors) into the open `out`.
+void CopyInto(const FileDescriptor& in, const std::string& source, FileDescriptor& out,
+              const std::string& target) {
   char buffer[1 << 16];
   for (;;) {
     const ssize_t got = ReadSome(in.Get(), buffer, sizeof buffer);
@@ -75,6 +73,43 @@ void CopyFile(const std::string& source, const std::string& target, bool followT
     WriteOrRaise(out.Get(), buffer, static_cast<uint64_t>(got), target);
   }
   if (!out.Close()) RaiseFileError(kErrorFileWrite, target);
+}
+
+// Copies `source` to `target`; raises with the path that failed.
+// `targetOpened` tells a caller whether the target may hold a partial copy.
+void CopyFile(const std::string& source, const std::string& target, bool followTargetLink,
+              bool& targetOpened) {
+  if (SameFile(source, target)) return;
+  // A FIFO or a device as the file to attach is refused at once, not waited
+  // on, and before the target is touched.
+  const FileDescriptor in = OpenRegularFile(source);
+  FileDescriptor out = OpenForWriting(target, followTargetLink);
+  if (out.Get() < 0) RaiseFileError(kErrorFileCreate, target);
+  targetOpened = true;
+  CopyInto(in, source, out, target);
+}
+
+// Copies `source` over `target` so that a copy that fails leaves the old
+// target as it was: the copy is made in a new temporary file beside the
+// attachment directory (never listed as an attachment) and renamed over the
+// target only when complete. The rename replaces a link at `target` rather
+// than following it.
+void ReplaceByCopy(const std::string& source, const std::string& target, const std::string& dir) {
+  if (SameFile(source, target)) return;
+  const FileDescriptor in = OpenRegularFile(source);
+  const size_t slash = dir.rfind('/');
+  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
+  std::string temporary = JoinPath(parent, ".attachment-copy-XXXXXX");
+  FileDescriptor out(::mkstemp(temporary.data()));
+  if (!out.IsOpen()) RaiseFileError(kErrorFileCreate, target);
+  try {
+    if (::fchmod(out.Get(), kFileMode) != 0) RaiseFileError(kErrorFileCreate, target);
+    CopyInto(in, source, out, target);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) RaiseFileError(kErrorFileWrite, target);
+  } catch (...) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
 }
 
 std::string DirectoryOf(const std::string& directory) {
@@ -90,12 +125,19 @@ Attachment* AddAttachmentData(AttachmentList& list, const std::string& directory
                               uint64_t length) {
   if (!fileName || fileName->empty() || data == nullptr) return nullptr;
   const std::string dir = DirectoryOf(directory);
-  const std::string path = JoinPath(dir, Utf16ToUtf8(SafeAttachmentName(*fileName)));
   const bool madeDirectory = EnsureDirectory(dir);
+  std::string path;
   bool created = false;
   try {
-    FileDescriptor out = OpenForWriting(path, false);
-    if (out.Get() < 0) RaiseFileError(kErrorFileCreate, path);
+    // The first free name, taken with O_EXCL: a file already there (another
+    // attachment of the same name, or a link) is never written over.
+    FileDescriptor out;
+    for (uint32_t number = 1; !out.IsOpen(); ++number) {
+      if (number > kMaxSameName) RaiseFileError(kErrorFileCreate, path);
+      path = JoinPath(dir, Utf16ToUtf8(NumberedAttachmentName(*fileName, number)));
+      out = FileDescriptor::Open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY, kFileMode);
+      if (!out.IsOpen() && errno != EEXIST) RaiseFileError(kErrorFileCreate, path);
+    }
     created = true;
     WriteOrRaise(out.Get(), static_cast<const char*>(data), length, path);
     if (!out.Close()) RaiseFileError(kErrorFileWrite, path);
@@ -105,7 +147,7 @@ Attachment* AddAttachmentData(AttachmentList& list, const std::string& directory
   }
   for (const std::unique_ptr<Attachment>& record : list) {
     if (record->Path() != path) continue;
-    record->ForgetContent();  // the same file written again
+    record->ForgetContent();  // its old file was removed; this is its new content
     return record.get();
   }
   list.push_back(std::make_unique<Attachment>(path));
@@ -116,11 +158,11 @@ void AttachCopyOf(Attachment& record, const std::string& existingFile, const std
   const std::string dir = DirectoryOf(directory);
   const std::string path = JoinPath(dir, FileNamePart(existingFile));
   const bool madeDirectory = EnsureDirectory(dir);
-  bool opened = false;
   try {
-    CopyFile(existingFile, path, false, opened);
+    ReplaceByCopy(existingFile, path, dir);
   } catch (...) {
-    UndoFailedFile(path, opened, dir, madeDirectory);
+    // The attachment that had the name keeps its file.
+    UndoFailedFile(path, false, dir, madeDirectory);
     throw;
   }
   record.path_ = path;

@@ -63,10 +63,12 @@ class Attachment {
 AttachmentList ListAttachments(const std::string& directory);
 
 // Creates the file `fileName` in `directory` from `data` and appends its
-// record; a record already listed for the same path is reused. Nothing (null)
-// when the name or the data is missing or the name is empty. The name, which
-// may come from mail, is reduced to a safe file name (SafeAttachmentName).
-// Creates the directory when needed.
+// record. Nothing (null) when the name or the data is missing or the name is
+// empty. The name, which may come from mail, is reduced to a safe file name
+// (SafeAttachmentName); when a file of that name is already there, the new
+// one takes the first free name "name (2).ext", "name (3).ext", ..., so that
+// no attachment hides another. A record already listed for the path taken
+// (its file since removed) is reused. Creates the directory when needed.
 Attachment* AddAttachmentData(AttachmentList& list, const std::string& directory,
                               const std::optional<std::u16string>& fileName, const void* data,
                               uint64_t length);
@@ -96,8 +98,13 @@ void MarkRemove(Attachment& record);
 // A name from mail as a file name that stays inside its directory: the part
 // after the last "/" or "\", with NUL and control characters (below 32, and
 // 127) replaced by "_"; a name that is then "", "." or ".." becomes
-// "attachment".
+// "attachment". A name longer than a file name may be (255 bytes in UTF-8)
+// is shortened before its extension, by whole characters.
 std::u16string SafeAttachmentName(std::u16string_view name);
+// The same name for the `number`-th file of that name in one directory:
+// "name (2).ext" for 2, and so on; 1 gives SafeAttachmentName. The number
+// always fits: the stem is shortened for it.
+std::u16string NumberedAttachmentName(std::u16string_view name, uint32_t number);
 
 // `directory` and `name` joined by exactly one "/".
 std::string JoinPath(std::string_view directory, std::string_view name);

@@ -20,7 +20,7 @@ void ExtendEnd(EditContext& ctx) {
   Document& doc = ctx.Doc();
   const Position o = CursorOf(ctx);
   const int32_t row = RowOf(ctx, o.line, o.column);
-  const int32_t rowEnd = RowEnd(ctx, row);
+  const int32_t rowEnd = RowLastCell(ctx, row);
   if (o.column >= rowEnd) return;
   if (doc.selection.Empty()) {
     SetSelection(doc, ZoneStart(doc, o), Position{o.line, rowEnd - 1});
@@ -42,7 +42,7 @@ void ExtendEnd(EditContext& ctx) {
     MoveEnd(ctx);
     const Position n = CursorOf(ctx);
     if (o == start) {
-      const bool rowHoldsEnd = RowEnd(ctx, row) - RowFirst(ctx, row) + 1 == end.column + 1;
+      const bool rowHoldsEnd = RowLastCell(ctx, row) - RowFirst(ctx, row) + 1 == end.column + 1;
       if (rowHoldsEnd || (n.line == end.line && n.column == end.column + 1)) {
         ClearSelection(doc);
       } else {

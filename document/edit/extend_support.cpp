@@ -96,7 +96,7 @@ void ExtendForward(EditContext& ctx, Position o) {
     }
   } else {
     if (RowOfPosition(ctx, o) == endRow && o.line == end.line && o.column <= end.column) {
-      if (end.column >= RowEnd(ctx, endRow)) {
+      if (end.column >= RowLastCell(ctx, endRow)) {
         ClearSelection(doc);
         return;
       }

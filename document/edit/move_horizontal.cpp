@@ -119,7 +119,7 @@ void MoveRight(EditContext& ctx) {
   if (line == static_cast<int32_t>(doc.LineCount()) - 1 && c >= count - 1) return;
 
   const int32_t row = RowOf(ctx, line, c);
-  if (c >= RowEnd(ctx, row)) {
+  if (c >= RowLastCell(ctx, row)) {
     ctx.SetCursor(ctx.cursorLine, RowFirst(ctx, row));
     MoveDown(ctx);
     const int32_t now = RowOf(ctx, ctx.cursorLine, ctx.cursorColumn);
@@ -163,7 +163,7 @@ void MoveLeft(EditContext& ctx) {
       }
       return;
     }
-    ctx.SetCursor(ctx.cursorLine, RowEnd(ctx, RowOf(ctx, ctx.cursorLine, ctx.cursorColumn)));
+    ctx.SetCursor(ctx.cursorLine, RowLastCell(ctx, RowOf(ctx, ctx.cursorLine, ctx.cursorColumn)));
     ClampCursor(ctx);
     return;
   }

@@ -125,7 +125,7 @@ void MoveHome(EditContext& ctx) {
 
 void MoveEnd(EditContext& ctx) {
   const int32_t row = RowOf(ctx, ctx.cursorLine, ctx.cursorColumn);
-  if (RowLine(ctx, row) == ctx.cursorLine) ctx.SetCursor(ctx.cursorLine, RowEnd(ctx, row));
+  if (RowLine(ctx, row) == ctx.cursorLine) ctx.SetCursor(ctx.cursorLine, RowLastCell(ctx, row));
   ClampCursor(ctx);
 }
 
@@ -167,7 +167,7 @@ void HitTest(EditContext& ctx, int32_t x, int32_t y) {
     const int32_t line = RowLine(ctx, i);
     if (top <= y && y <= top + row.height && line < static_cast<int32_t>(doc.LineCount())) {
       if (x > row.width) {
-        ctx.SetCursor(line, RowEnd(ctx, i));
+        ctx.SetCursor(line, RowLastCell(ctx, i));
         ClampCursor(ctx);
         return;
       }
@@ -175,7 +175,7 @@ void HitTest(EditContext& ctx, int32_t x, int32_t y) {
       const auto& cells = doc.lines[line].cells;
       int32_t best = -1;
       int32_t fallback = -1;
-      for (int32_t k = RowFirst(ctx, i); k <= RowEnd(ctx, i); ++k) {
+      for (int32_t k = RowFirst(ctx, i); k <= RowLastCell(ctx, i); ++k) {
         const Cell& cell = cells[k];
         if (cell.code == FormulaOpen || IsCloser(cell.code)) continue;
         if (!(cell.x <= target && target <= cell.x + cell.width)) continue;
@@ -196,7 +196,7 @@ void HitTest(EditContext& ctx, int32_t x, int32_t y) {
     }
     top += row.height + 1;
   }
-  ctx.SetCursor(RowLine(ctx, LastRow(ctx)), RowEnd(ctx, LastRow(ctx)));
+  ctx.SetCursor(RowLine(ctx, LastRow(ctx)), RowLastCell(ctx, LastRow(ctx)));
   ClampCursor(ctx);
 }
 

@@ -19,18 +19,7 @@ int32_t RowFirst(const EditContext& ctx, int32_t row) {
   return static_cast<int32_t>(ctx.rows[row].firstCell);
 }
 
-int32_t RowOf(const EditContext& ctx, int32_t line, int32_t column) {
-  // Rows are in letter order: the last one at or before (line, column).
-  const auto after =
-      std::upper_bound(ctx.rows.begin(), ctx.rows.end(), std::pair<int64_t, int64_t>(line, column),
-                       [](const std::pair<int64_t, int64_t>& key, const VisualRow& row) {
-                         return key < std::pair<int64_t, int64_t>(row.line, row.firstCell);
-                       });
-  if (after == ctx.rows.begin()) return 0;
-  return static_cast<int32_t>(after - ctx.rows.begin()) - 1;
-}
-
-int32_t RowEnd(const EditContext& ctx, int32_t row) {
+int32_t RowLastCell(const EditContext& ctx, int32_t row) {
   const int32_t line = RowLine(ctx, row);
   const int32_t lastCell = std::max(0, CellCount(ctx.Doc(), line) - 1);
   if (row + 1 <= LastRow(ctx) && RowLine(ctx, row + 1) == line) {
@@ -41,7 +30,7 @@ int32_t RowEnd(const EditContext& ctx, int32_t row) {
 
 int32_t XHit(const EditContext& ctx, int32_t row, int32_t x) {
   const int32_t line = RowLine(ctx, row);
-  const int32_t end = RowEnd(ctx, row);
+  const int32_t end = RowLastCell(ctx, row);
   if (row < 0 || row > LastRow(ctx)) return end;
   const int32_t target = x + ctx.rows[row].xStart;
   const auto& cells = ctx.Doc().lines[line].cells;

@@ -1,21 +1,20 @@
 #pragma once
-// Display-row terms the movements use, and the row table's bookkeeping when
+// Display-row terms the movements use (with RowOf and RowEnd of
+// render/paint/rows.h), and the row table's bookkeeping when
 // a line is added or removed.
 
 #include <cstdint>
 
 #include "document/model/edit_context.h"
+#include "render/paint/rows.h"
 
 namespace vellumite {
 
-// The last display row of the line whose first cell is at or before the
-// column (0 when the letter has no rows yet).
-int32_t RowOf(const EditContext& ctx, int32_t line, int32_t column);
 // The row's last cell: one before the next row's first cell when that row
 // belongs to the same line, otherwise the line's LineEnd.
-int32_t RowEnd(const EditContext& ctx, int32_t row);
+int32_t RowLastCell(const EditContext& ctx, int32_t row);
 // The first cell of the row whose box holds x (row-relative), FormulaOpen
-// skipped; RowEnd when none does. The answer is an index in the row's line.
+// skipped; RowLastCell when none does. The answer is an index in the row's line.
 int32_t XHit(const EditContext& ctx, int32_t row, int32_t x);
 // Puts the cursor at the given column within the row (clamped to the line);
 // a row that does not exist, or whose line does not, gives the last cell of

@@ -9,13 +9,6 @@
 
 namespace vellumite {
 
-// A cell of the letter.
-struct Position {
-  int32_t line = 0;
-  int32_t column = 0;
-  auto operator<=>(const Position&) const = default;
-};
-
 // Stores the selection from the start cell to the end cell (inclusive) with
 // its cell count, widened first as NormaliseSelection does. An end before
 // the start clears the selection.

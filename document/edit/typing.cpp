@@ -3,6 +3,7 @@
 #include "document/edit/line_scan.h"
 #include "document/edit/make_cell.h"
 #include "document/edit/rows.h"
+#include "document/model/grammar.h"
 #include "document/model/primitives.h"
 #include "document/model/queries.h"
 #include "render/layout.h"
@@ -14,7 +15,9 @@ void TypeCode(EditContext& ctx, CellCode code) {
   Document& doc = ctx.Doc();
   const int32_t line = ctx.cursorLine;
   int32_t column = ctx.cursorColumn;
-  if (!IsAtom(code) || code == Placeholder || !IsContentPosition(doc, line, column)) return;
+  // A code of no class (an unused marker below the openers) has no place in
+  // a letter, though an input method may send it as a character.
+  if (!IsClassAtom(code) || code == Placeholder || !IsContentPosition(doc, line, column)) return;
   const Cell cell = MakeCell(code, 16);
   // An empty slot's Placeholder is replaced, also from a caret just behind it.
   const int32_t placeholder = SlotPlaceholderAt(doc, line, column);
@@ -34,7 +37,7 @@ void ReplaceAtCursor(EditContext& ctx, CellCode code) {
   const int32_t line = ctx.cursorLine;
   const int32_t column = ctx.cursorColumn;
   const CellCode old = CodeAt(doc, line, column);
-  if (!IsAtom(old) || !IsAtom(code) || code == Placeholder) return;
+  if (!IsAtom(old) || !IsClassAtom(code) || code == Placeholder) return;
   const bool frame = IsFrameDelimiter(doc, line, column);
   if (frame && !IsDelimiter(code)) return;
   const Cell cell = MakeCell(code, 0);

@@ -9,7 +9,7 @@ namespace vellumite {
 // an empty slot's Placeholder is replaced. Outside a formula zone the
 // character stays ordinary text. Nothing happens where a cell would break a
 // structure (on a frame delimiter or between a structure's markers) or for a
-// code that is no atom.
+// code that is no atom or has no class.
 void TypeCode(EditContext& ctx, CellCode code);
 
 // Exchanges the atom at the cursor for another one (the delimiter keys). A

@@ -47,6 +47,14 @@ struct LayoutState {
   int32_t lineIndex = 0;
 };
 
+// An insertion point of the letter, or the cell there: the caret stands
+// before cell `column` of `line`.
+struct Position {
+  int32_t line = 0;
+  int32_t column = 0;
+  auto operator<=>(const Position&) const = default;
+};
+
 // The selection runs from its start cell to its end cell inclusive; count 0
 // means none, and then the four positions are 0.
 struct Selection {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "document/model/codes.h"
+#include "document/model/edit_context.h"
 #include "editor/keyboard/keys.h"
 
 namespace vellumite {
@@ -148,5 +149,8 @@ std::span<const Mnemonic> SymbolMnemonics();
 char NormaliseSymbolKey(KeyCode key);
 // The mnemonic of a sequence of keys, or nullptr.
 const Mnemonic* FindMnemonic(std::span<const KeyCode> keys);
+// Types the mnemonic's symbol or inserts its structure at the cursor (inside
+// the caller's action), as the symbol layer does.
+void InsertMnemonic(EditContext& ctx, const Mnemonic& mnemonic);
 
 }  // namespace vellumite

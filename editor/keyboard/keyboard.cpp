@@ -69,6 +69,8 @@ CellCode TypedCode(char16_t c) {
   }
 }
 
+}  // namespace
+
 void InsertMnemonic(EditContext& ctx, const Mnemonic& m) {
   switch (m.kind) {
     case MnemonicKind::Symbol:
@@ -114,8 +116,6 @@ void InsertMnemonic(EditContext& ctx, const Mnemonic& m) {
       break;
   }
 }
-
-}  // namespace
 
 Keyboard& Keyboard::Shared() {
   static Keyboard keyboard;

@@ -10,7 +10,7 @@ namespace {
 // A cell's box moved into its row's coordinates.
 Box RowBox(const EditContext& context, int32_t line, int32_t column) {
   const Cell& cell = context.Doc().lines[line].cells[column];
-  const int32_t r = RowOfCell(context, line, column);
+  const int32_t r = RowOf(context, line, column);
   const VisualRow row = r >= 0 ? context.rows[r] : VisualRow{};
   return {cell.x - row.xStart, cell.y + row.yOffset, cell.width, cell.height};
 }
@@ -35,7 +35,7 @@ int32_t EnclosingPart(const Document& doc, int32_t line, int32_t column) {
 
 }  // namespace
 
-InsertionBoxes ComputeInsertionBoxes(const EditContext& context, LetterPosition position) {
+InsertionBoxes ComputeInsertionBoxes(const EditContext& context, Position position) {
   InsertionBoxes boxes;
   const Document& doc = context.Doc();
   if (position.line < 0 || position.line >= static_cast<int32_t>(doc.LineCount())) return boxes;
@@ -65,7 +65,7 @@ InsertionBoxes ComputeInsertionBoxes(const EditContext& context, LetterPosition 
   } else if (IsDelimiter(c.code)) {
     boxes.caret.width = b.width;
   } else if (c.code >= UpperIndexOpen && c.code <= 60500) {
-    const int32_t r = RowOfCell(context, position.line, column);
+    const int32_t r = RowOf(context, position.line, column);
     boxes.caret.y = r >= 0 ? context.rows[r].yOffset : 0;
     boxes.caret.height = 16;
   } else if (IsCloser(c.code)) {
@@ -83,8 +83,8 @@ std::array<Box, 3> ComputeSelectionBoxes(const EditContext& context, int32_t& co
   const Line& startLine = doc.lines[sel.startLine];
   const Line& endLine = doc.lines[sel.endLine];
   if (sel.startColumn >= startLine.Count() || sel.endColumn >= endLine.Count()) return boxes;
-  const int32_t startRow = RowOfCell(context, static_cast<int32_t>(sel.startLine), sel.startColumn);
-  const int32_t endRow = RowOfCell(context, static_cast<int32_t>(sel.endLine), sel.endColumn);
+  const int32_t startRow = RowOf(context, static_cast<int32_t>(sel.startLine), sel.startColumn);
+  const int32_t endRow = RowOf(context, static_cast<int32_t>(sel.endLine), sel.endColumn);
   if (startRow < 0 || endRow < startRow) return boxes;
   const Box first = RowBox(context, sel.startLine, sel.startColumn);
   const Box last = RowBox(context, sel.endLine, sel.endColumn);
@@ -100,7 +100,7 @@ std::array<Box, 3> ComputeSelectionBoxes(const EditContext& context, int32_t& co
     const int32_t part = EnclosingPart(doc, context.cursorLine, context.cursorColumn);
     if (part >= 0) {
       const Cell& group = doc.lines[context.cursorLine].cells[part];
-      const int32_t r = RowOfCell(context, context.cursorLine, part);
+      const int32_t r = RowOf(context, context.cursorLine, part);
       box.y = group.y + (r >= 0 ? context.rows[r].yOffset : 0);
       box.height = group.height;
     }

@@ -64,7 +64,7 @@ void UpdateHover(Canvas& canvas, LetterView& view, int32_t mouseX, int32_t mouse
   if (view.context == nullptr || !view.context->document || !view.hitTest) return;
   Highlights& h = view.highlights;
   const int32_t hs = view.hScroll, vs = view.vScroll;
-  const LetterPosition position = view.hitTest(mouseX + hs, mouseY + vs);
+  const Position position = view.hitTest(mouseX + hs, mouseY + vs);
   const InsertionBoxes boxes = ComputeInsertionBoxes(*view.context, position);
   const Box before = boxes.before.Empty() ? Box{} : Moved(boxes.before, 3 - hs, 1 - vs);
   const Box after = boxes.after.Empty() ? Box{} : Moved(boxes.after, 2 - hs, 1 - vs);

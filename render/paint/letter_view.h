@@ -15,13 +15,6 @@
 
 namespace vellumite {
 
-// An insertion point of the letter: the caret stands before cell `column`.
-struct LetterPosition {
-  int32_t line = 0;
-  int32_t column = 0;
-  bool operator==(const LetterPosition&) const = default;
-};
-
 // The boxes around one insertion point, in row-relative coordinates (line x
 // minus the row's x start, line y plus the row's y offset).
 struct InsertionBoxes {
@@ -63,7 +56,7 @@ struct LetterView {
 
   // The insertion point under a point of the stacked letter (x and y
   // including the scroll position); the editing engine's hit test.
-  std::function<LetterPosition(int32_t x, int32_t y)> hitTest;
+  std::function<Position(int32_t x, int32_t y)> hitTest;
   // After a paint: the window recomputes the hover at the pointer's real
   // position (UpdateHover) and updates its scroll bars.
   std::function<void()> afterPaint;

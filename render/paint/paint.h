@@ -35,7 +35,7 @@ void UpdateHover(Canvas& canvas, LetterView& view, int32_t mouseX, int32_t mouse
 
 // The boxes of an insertion point (row-relative); the caret box always has
 // a place, the neighbours may be empty.
-InsertionBoxes ComputeInsertionBoxes(const EditContext& context, LetterPosition position);
+InsertionBoxes ComputeInsertionBoxes(const EditContext& context, Position position);
 // The selection rectangles in row-relative x and stacked y; `count` gets 0
 // to 3 rectangles.
 std::array<Box, 3> ComputeSelectionBoxes(const EditContext& context, int32_t& count);

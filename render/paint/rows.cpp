@@ -12,7 +12,7 @@ uint32_t RowEnd(const EditContext& context, uint32_t row) {
   return current.line < doc.LineCount() ? doc.lines[current.line].Count() : current.firstCell;
 }
 
-int32_t RowOfCell(const EditContext& context, int32_t line, int32_t column) {
+int32_t RowOf(const EditContext& context, int32_t line, int32_t column) {
   if (line < 0 || column < 0) return -1;
   // Rows are in letter order: the last row that starts at or before the cell.
   const auto after = std::upper_bound(context.rows.begin(), context.rows.end(), std::make_pair(line, column),

@@ -104,9 +104,14 @@ MainWindow::MainWindow(Application& app) : app_(app) {
   PlaceChildren();
   list_->setFocus();
   UpdateEnablingForList();
+  if (app_.currentAccount != nullptr) {
+    listened_ = &app_.currentAccount->AccountStore();
+    listened_->AddListener(*this);
+  }
 }
 
 MainWindow::~MainWindow() {
+  if (listened_ != nullptr) listened_->RemoveListener(*this);
   if (app_.mainWindow == this) app_.mainWindow = nullptr;
 }
 
@@ -306,10 +311,6 @@ void MainWindow::ApplyEnabling() {
     action->setEnabled(enabling_.editMenu || action->isSeparator());
   for (QAction* action : messageMenu_->actions())
     action->setEnabled(enabling_.messageMenu || action->isSeparator());
-}
-
-void MainWindow::MessageChanged(Message& message) {
-  Guarded([&] { UpdateMessageRow(message); });
 }
 
 void MainWindow::LetterWindowClosed(LetterWindow& window) {

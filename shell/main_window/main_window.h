@@ -2,7 +2,15 @@
 // The main window of the client: six buttons across the top, the folder tree
 // on the left, the message list, the subject caption and the preview pane on
 // the right, and the menu bar from the language file. It answers the letter
-// windows' notifications and hands every command to RunCommand.
+// windows' notifications and hands every command to RunCommand
+// (shell/commands/command_table.h).
+//
+// The folder tree and the message list follow the store: the window listens
+// to the current store (store/store_listener.h), so a command changes the
+// store and nothing else. Rows come and go, turn bold and back, and the tree
+// is built again after a folder is added, renamed or deleted, all from what
+// the store tells. A command then sets the selection it wants (SelectTopRow,
+// SelectOnlyRow) and refreshes the preview.
 
 #include <QMainWindow>
 #include <array>
@@ -10,6 +18,7 @@
 
 #include "editor/letter_window.h"
 #include "shell/main_window/command_enabling.h"
+#include "store/store_listener.h"
 
 class QAction;
 class QLabel;
@@ -26,8 +35,9 @@ class DrawnButton;
 class Folder;
 class MessageListModel;
 class PreviewPane;
+class Store;
 
-class MainWindow : public QMainWindow, public LetterWindowHost {
+class MainWindow : public QMainWindow, public LetterWindowHost, public StoreListener {
  public:
   // The creation: placement check, children, menus, the folder tree, the
   // message list and the restored selection. Store errors pass out.
@@ -83,9 +93,18 @@ class MainWindow : public QMainWindow, public LetterWindowHost {
   // Runs a command by id inside the error boundary.
   void Dispatch(int id);
 
-  // The letter windows' notifications.
+  // The letter windows' notifications (MessageChanged also from the store).
   void MessageChanged(Message& message) override;
   void LetterWindowClosed(LetterWindow& window) override;
+
+  // What the store tells.
+  void EntriesInserted(Folder& folder, size_t first, size_t count) override;
+  void EntriesRemoved(Folder& folder, size_t first, size_t count) override;
+  void EntriesChanged(Folder& folder, size_t first, size_t count) override;
+  void FolderListChanged() override;
+  // Builds the tree folder list and the tree again from the store, keeping
+  // the current folder selected when it is still there.
+  void RebuildFolderTree();
 
  protected:
   void moveEvent(QMoveEvent* event) override;
@@ -104,6 +123,9 @@ class MainWindow : public QMainWindow, public LetterWindowHost {
   void OnListItemChanged();
   void SetSubjectCaption(Message* message);
   void SetTreeItemBold(QTreeWidgetItem* item, bool bold);
+  void FollowUnreadCount(Folder& folder);
+  Store* listened_ = nullptr;
+  bool rebuildPending_ = false;
 
   Application& app_;
   QWidget* client_ = nullptr;

@@ -5,14 +5,17 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 
 #include "shell/application.h"
 #include "shell/dialog_host/dialog_host.h"
+#include "shell/error_boundary.h"
 #include "shell/main_window/main_window.h"
 #include "shell/main_window/message_list_model.h"
 #include "shell/main_window/preview_pane.h"
+#include "store/account.h"
 #include "store/entry.h"
 #include "store/folder.h"
 #include "store/message.h"
@@ -127,8 +130,8 @@ void MainWindow::SelectTopRow() {
     RefreshPreview();
     return;
   }
-  QModelIndex top = list_->indexAt(QPoint(0, 0));
-  const int row = top.isValid() ? top.row() : 0;
+  const QModelIndex top = list_->indexAt(QPoint(0, 0));
+  const int row = top.isValid() ? std::min(top.row(), model_->rowCount() - 1) : 0;
   mark_ = -1;
   SelectOnlyRow(row);
 }
@@ -253,6 +256,84 @@ void MainWindow::UpdateMessageRow(Message& message) {
   if (row == mark_) {
     SetSubjectCaption(&message);
     preview_->MarkStale();
+  }
+}
+
+void MainWindow::MessageChanged(Message& message) {
+  Guarded([&] { UpdateMessageRow(message); });
+}
+
+void MainWindow::FollowUnreadCount(Folder& folder) {
+  for (const TreeFolder& record : app_.treeFolders)
+    if (record.folder == &folder && record.item != nullptr)
+      SetTreeItemBold(record.item, folder.UnreadCount() != 0);
+}
+
+void MainWindow::EntriesInserted(Folder& folder, size_t first, size_t count) {
+  FollowUnreadCount(folder);
+  if (&folder != model_->ShownFolder()) return;
+  const QSignalBlocker blocker(list_->selectionModel());
+  model_->EntriesInserted(first, count);
+}
+
+void MainWindow::EntriesRemoved(Folder& folder, size_t first, size_t count) {
+  FollowUnreadCount(folder);
+  if (&folder != model_->ShownFolder()) return;
+  MessageListModel::Removal removal;
+  {
+    const QSignalBlocker blocker(list_->selectionModel());
+    removal = model_->EntriesRemoved(first, count, mark_);
+  }
+  if (removal.hit) {
+    mark_ = -1;
+    SelectTopRow();
+  } else {
+    mark_ -= removal.before;
+  }
+}
+
+void MainWindow::EntriesChanged(Folder& folder, size_t first, size_t count) {
+  FollowUnreadCount(folder);
+  if (&folder == model_->ShownFolder()) model_->EntriesChanged(first, count);
+}
+
+void MainWindow::FolderListChanged() {
+  // Told from inside the store's operation, perhaps from inside the tree's
+  // own editing: the tree is built again once that is over.
+  if (rebuildPending_) return;
+  rebuildPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    rebuildPending_ = false;
+    Guarded([this] { RebuildFolderTree(); });
+  });
+}
+
+void MainWindow::RebuildFolderTree() {
+  if (app_.currentAccount == nullptr) return;
+  Folder* current = CurrentFolder();
+  Store& store = app_.currentAccount->AccountStore();
+  app_.treeFolders.clear();
+  app_.treeFolders.reserve(store.FolderCount() + 5);
+  for (size_t i = 0; i < store.FolderCount(); ++i) app_.treeFolders.push_back({&store.FolderAt(i), nullptr});
+  QTreeWidgetItem* first = tree_->itemAt(0, 0);
+  const std::u16string firstName =
+      FolderOfItem(first) != nullptr ? FolderOfItem(first)->Name() : std::u16string();
+  const bool wasFilling = filling_;
+  filling_ = true;
+  FillFolderTree();
+  {
+    const QSignalBlocker blocker(tree_);
+    tree_->setCurrentItem(nullptr);
+    if (current != nullptr && !current->Deleted()) {
+      if (QTreeWidgetItem* item = ItemOfFolder(current->Name())) tree_->setCurrentItem(item);
+    }
+    if (QTreeWidgetItem* top = ItemOfFolder(firstName))
+      tree_->scrollToItem(top, QAbstractItemView::PositionAtTop);
+  }
+  filling_ = wasFilling;
+  if (CurrentFolder() != model_->ShownFolder()) {
+    FillMessageList();
+    RefreshPreview();
   }
 }
 

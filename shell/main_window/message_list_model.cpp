@@ -1,5 +1,7 @@
 #include "shell/main_window/message_list_model.h"
 
+#include <algorithm>
+
 #include "shell/main_window/message_presentation.h"
 #include "store/entry.h"
 #include "store/folder.h"
@@ -62,13 +64,48 @@ int MessageListModel::RowOfName(std::u16string_view name) const {
 
 int MessageListModel::AppendEntry(size_t entryIndex) {
   if (folder_ == nullptr || entryIndex >= folder_->EntryCount()) return -1;
+  const auto at = std::lower_bound(rowMap_.begin(), rowMap_.end(), entryIndex);
+  if (at != rowMap_.end() && *at == entryIndex) return static_cast<int>(at - rowMap_.begin());
   Entry& entry = folder_->EntryAt(entryIndex);
+  if (entry.deleted) return -1;
+  // Entries are only ever appended, so a new one comes after every row.
   const int row = static_cast<int>(entries_.size());
   beginInsertRows({}, row, row);
   rowMap_.push_back(entryIndex);
   entries_.push_back(&entry);
   endInsertRows();
   return row;
+}
+
+void MessageListModel::EntriesInserted(size_t first, size_t count) {
+  for (size_t i = first; i < first + count; ++i) AppendEntry(i);
+}
+
+MessageListModel::Removal MessageListModel::EntriesRemoved(size_t first, size_t count, int row) {
+  Removal removal;
+  // Rows are in entry order: the range's rows are one run of the row map.
+  const auto begin = std::lower_bound(rowMap_.begin(), rowMap_.end(), first);
+  const auto end = std::lower_bound(begin, rowMap_.end(), first + count);
+  if (begin == end) return removal;
+  const int firstRow = static_cast<int>(begin - rowMap_.begin());
+  const int lastRow = static_cast<int>(end - rowMap_.begin()) - 1;
+  if (row > lastRow) removal.before = lastRow - firstRow + 1;
+  if (row > firstRow && row <= lastRow) removal.before = row - firstRow;
+  removal.hit = row >= firstRow && row <= lastRow;
+  beginRemoveRows({}, firstRow, lastRow);
+  rowMap_.erase(rowMap_.begin() + firstRow, rowMap_.begin() + lastRow + 1);
+  entries_.erase(entries_.begin() + firstRow, entries_.begin() + lastRow + 1);
+  endRemoveRows();
+  return removal;
+}
+
+void MessageListModel::EntriesChanged(size_t first, size_t count) {
+  const auto begin = std::lower_bound(rowMap_.begin(), rowMap_.end(), first);
+  const auto end = std::lower_bound(begin, rowMap_.end(), first + count);
+  if (begin == end) return;
+  const int firstRow = static_cast<int>(begin - rowMap_.begin());
+  const int lastRow = static_cast<int>(end - rowMap_.begin()) - 1;
+  emit dataChanged(index(firstRow, 0), index(lastRow, kMessageColumns - 1));
 }
 
 void MessageListModel::DropRow(int row) {

@@ -51,8 +51,21 @@ class MessageListModel : public QAbstractTableModel {
   // The row of the first entry named `name`, or -1.
   int RowOfName(std::u16string_view name) const;
 
-  // Appends a row for the folder's entry `entryIndex`; answers the row.
+  // The row of the folder's entry `entryIndex`, appended when it has none
+  // and the entry is live; -1 otherwise.
   int AppendEntry(size_t entryIndex);
+
+  // What the store tells about the shown folder's entries [first, first +
+  // count): appended (live ones get rows at the end), left the folder (their
+  // rows go; answers how many rows went before `row`, and whether `row`
+  // itself went), changed (their rows are shown again).
+  void EntriesInserted(size_t first, size_t count);
+  struct Removal {
+    int before = 0;
+    bool hit = false;
+  };
+  Removal EntriesRemoved(size_t first, size_t count, int row);
+  void EntriesChanged(size_t first, size_t count);
   // Drops a row and its place in the row map.
   void DropRow(int row);
   // The row's entry changed (flags or texts).

@@ -16,7 +16,7 @@ PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
 void PreviewPane::ShowMessage(Message* message) {
   message_ = message;
   stale_ = true;
-  repaint();
+  update();
 }
 
 void PreviewPane::MarkStale() {

@@ -13,7 +13,7 @@ class PreviewPane : public QWidget {
  public:
   explicit PreviewPane(QWidget* parent);
 
-  // Shows `message` (none: white) and paints at once.
+  // Shows `message` (none: white) with the next paint.
   void ShowMessage(Message* message);
   // The shown letter changed: painted again with the next paint.
   void MarkStale();

@@ -1,9 +1,11 @@
 #include "attach/attachments.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -103,26 +105,71 @@ TEST_F(AttachmentsTest, AddNothingForMissingNameOrData) {
   EXPECT_FALSE(fs::exists(dir_));
 }
 
-TEST_F(AttachmentsTest, SameNameTwiceIsOneRecordWithTheNewContent) {
+// A second attachment of the same name does not hide the first: it takes the
+// first free name, with its number before the extension.
+TEST_F(AttachmentsTest, SameNameAgainTakesAFreeNumberedName) {
   AttachmentList list;
   Attachment* first = AddAttachmentData(list, dir_, u"x.txt", "one", 3);
-  Attachment* again = AddAttachmentData(list, dir_, u"x.txt", "two!", 4);
-  EXPECT_EQ(first, again);
-  EXPECT_EQ(list.size(), 1u);
-  EXPECT_EQ(ReadFile(first->Path()), "two!");
+  Attachment* second = AddAttachmentData(list, dir_, u"x.txt", "two!", 4);
+  Attachment* third = AddAttachmentData(list, dir_, u"dir/x.txt", "three", 5);
+  AddAttachmentData(list, dir_, u"README", "r1", 2);
+  AddAttachmentData(list, dir_, u"README", "r2", 2);
+  ASSERT_EQ(list.size(), 5u);
+  EXPECT_EQ(first->Path(), dir_ + "x.txt");
+  EXPECT_EQ(second->Path(), dir_ + "x (2).txt");
+  EXPECT_EQ(third->Path(), dir_ + "x (3).txt");
+  EXPECT_EQ(ReadFile(first->Path()), "one");
+  EXPECT_EQ(ReadFile(second->Path()), "two!");
+  EXPECT_EQ(ReadFile(third->Path()), "three");
+  EXPECT_EQ(Names(dir_),
+            (std::vector<std::string>{"README", "README (2)", "x (2).txt", "x (3).txt", "x.txt"}));
+  // Listed again, as a message shows them, all five are there.
+  EXPECT_EQ(ListAttachments(dir_).size(), 5u);
 }
 
-// A record measured or read before its file is written again answers for the
-// new content, not the old.
-TEST_F(AttachmentsTest, WritingTheSameNameAgainForgetsTheOldSizeAndContents) {
+// A record whose file was removed and is written again answers for the new
+// content, not the old.
+TEST_F(AttachmentsTest, WritingARemovedFileAgainForgetsTheOldSizeAndContents) {
   AttachmentList list;
   Attachment* record = AddAttachmentData(list, dir_, u"x.txt", "one", 3);
   EXPECT_EQ(AttachmentSize(*record), 3u);
   EXPECT_EQ(LoadContents(*record), "one");
-  AddAttachmentData(list, dir_, u"x.txt", "longer", 6);
+  fs::remove(record->Path());
+  EXPECT_EQ(AddAttachmentData(list, dir_, u"x.txt", "longer", 6), record);
+  EXPECT_EQ(list.size(), 1u);
   EXPECT_EQ(AttachmentSize(*record), 6u);
   EXPECT_EQ(record->Contents(), "");
   EXPECT_EQ(NarrowPath(*record), dir_ + "x.txt");
+}
+
+// Names longer than a file name may be are shortened to 255 bytes before
+// their extension, by whole characters, and still numbered when repeated.
+TEST_F(AttachmentsTest, LongNamesAreShortenedAndKept) {
+  std::u16string chinese;
+  for (int i = 0; i < 100; ++i) chinese += static_cast<char16_t>(0x6587 + i);
+  std::u16string emoji;
+  for (int i = 0; i < 100; ++i) emoji += u"\U0001F600";
+  const std::u16string names[] = {chinese + u".pdf", chinese + u".pdf", emoji,
+                                  std::u16string(300, u'a') + u".tar.gz", u"." + std::u16string(300, u'b')};
+  AttachmentList list;
+  for (const std::u16string& name : names) {
+    SCOPED_TRACE(Utf16ToUtf8(name));
+    Attachment* record = AddAttachmentData(list, dir_, name, "x", 1);
+    ASSERT_NE(record, nullptr);
+    const std::string file = FileNamePart(record->Path());
+    EXPECT_LE(file.size(), 255u);
+    EXPECT_GT(file.size(), 240u);
+    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(file)), file);  // whole characters
+    EXPECT_EQ(ReadFile(record->Path()), "x");
+  }
+  ASSERT_EQ(list.size(), 5u);
+  const std::string first = FileNamePart(list[0]->Path()), second = FileNamePart(list[1]->Path());
+  EXPECT_TRUE(first.ends_with(".pdf"));
+  EXPECT_EQ(first.size(), 83u * 3 + 4);
+  EXPECT_TRUE(second.ends_with(" (2).pdf"));
+  EXPECT_EQ(Utf8ToUtf16(second).substr(0, 10), chinese.substr(0, 10));
+  EXPECT_TRUE(FileNamePart(list[3]->Path()).ends_with("a.gz"));
+  EXPECT_EQ(Names(dir_).size(), 5u);
 }
 
 struct HostileNameRow {
@@ -161,14 +208,13 @@ TEST_F(AttachmentsTest, AddNeverWritesThroughALink) {
   WriteFile(root_ / "target", "untouched");
   fs::create_symlink(root_ / "target", fs::path(dir_) / "evil");
   AttachmentList list;
-  try {
-    AddAttachmentData(list, dir_, u"evil", "overwritten", 11);
-    FAIL() << "no error raised";
-  } catch (const SExceptionIO& e) {
-    EXPECT_EQ(e.Code(), kErrorFileCreate);
-  }
+  // The link's name is taken, so the attachment goes beside it.
+  Attachment* record = AddAttachmentData(list, dir_, u"evil", "kept apart", 10);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->Path(), dir_ + "evil (2)");
+  EXPECT_EQ(ReadFile(record->Path()), "kept apart");
   EXPECT_EQ(ReadFile(root_ / "target"), "untouched");
-  EXPECT_TRUE(list.empty());
+  EXPECT_TRUE(fs::is_symlink(fs::path(dir_) / "evil"));
 }
 
 TEST_F(AttachmentsTest, DirectoryThatIsALinkIsNotUsed) {
@@ -240,6 +286,37 @@ TEST_F(AttachmentsTest, FailedCopyIsReportedAndNotRecorded) {
   EXPECT_THROW(AttachCopyOf(record, (root_ / "does-not-exist").string(), dir_), SExceptionIO);
   EXPECT_EQ(record.Path(), dir_ + "old");
   EXPECT_FALSE(fs::exists(dir_));  // no empty directory left behind
+}
+
+// Adding a file of the same name as an attachment replaces that attachment's
+// file only once the copy is complete: a copy that fails half-way (here the
+// file-size limit stops its writes) leaves the old file whole.
+TEST_F(AttachmentsTest, AFailedCopyOverAnAttachmentKeepsTheOldFile) {
+  fs::create_directories(dir_);
+  WriteFile(dir_ + "report.pdf", "the old report");
+  WriteFile(root_ / "report.pdf", std::string(256 * 1024, 'n'));
+  Attachment record("");
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = before;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  EXPECT_THROW(AttachCopyOf(record, (root_ / "report.pdf").string(), dir_), SExceptionIO);
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(ReadFile(dir_ + "report.pdf"), "the old report");
+  EXPECT_EQ(record.Path(), "");
+  // No partial copy is left anywhere.
+  for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+    EXPECT_EQ(entry.path().filename().string().find(".attachment-copy"), std::string::npos) << entry.path();
+  }
+  // And a copy that succeeds replaces the file.
+  AttachCopyOf(record, (root_ / "report.pdf").string(), dir_);
+  EXPECT_EQ(ReadFile(dir_ + "report.pdf").size(), 256u * 1024u);
+  struct stat info {};
+  ASSERT_EQ(::stat((dir_ + "report.pdf").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(AttachmentsTest, SaveCopyAs) {

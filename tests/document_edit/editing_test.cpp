@@ -1,5 +1,7 @@
 // Typing, line breaks, deleting and inserting codes.
 
+#include "document/model/codes.h"
+#include "document/model/grammar.h"
 #include "tests/document_edit/script.h"
 
 namespace vellumite::test {
@@ -85,6 +87,27 @@ const Script kInsertBrokenCodes[] = {
     {"AStructureOutsideAZoneGetsOne", "a‸", {Paste("{60481}x{61481}")}, "a$(^(x))‸"},
 };
 INSTANTIATE_TEST_SUITE_P(InsertBrokenCodes, ScriptTest, ::testing::ValuesIn(kInsertBrokenCodes), ScriptName);
+
+// Codes of no class (unused markers in the atom range) reach typing from an
+// input method as any character above 31 does. They are not typed and do not
+// replace: the letter, its caret and its undo list stay as they were, where
+// each of them would otherwise break the letter's grammar.
+TEST(TypingNoClassCodes, AreNeitherTypedNorReplaced) {
+  std::vector<char16_t> codes;
+  for (uint32_t c = 1; c < 0x10000; ++c)
+    if (IsAtom(static_cast<CellCode>(c)) && !HasClass(static_cast<CellCode>(c))) codes.push_back(char16_t(c));
+  EXPECT_EQ(codes.size(), 178u);
+  for (const char* start : {"a‸b", "$(x‸y)", "$(F(‸?|?))", "$(a‸)", "$(B[()](‸x))", "a‸"}) {
+    for (const char16_t code : codes) {
+      SCOPED_TRACE(std::string(start) + " code " + std::to_string(code));
+      std::vector<Step> steps = {TypeCodeStep(code), ReplaceWith(code)};
+      const auto ctx = ContextOf(start);
+      RunSteps(*ctx, steps, "no class");
+      EXPECT_EQ(MarkedNotation(*ctx), Normalised(start));
+      EXPECT_TRUE(ctx->Doc().undoList.empty());
+    }
+  }
+}
 
 }  // namespace
 }  // namespace vellumite::test

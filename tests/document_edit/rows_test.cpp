@@ -41,8 +41,8 @@ TEST(RowTerms, OfAWrappedLine) {
   EXPECT_EQ(RowOf(*ctx, 0, 3), 0);
   EXPECT_EQ(RowOf(*ctx, 0, 5), 1);
   EXPECT_EQ(RowOf(*ctx, 1, 0), 2);
-  EXPECT_EQ(RowEnd(*ctx, 0), 4);  // the space ends the upper row
-  EXPECT_EQ(RowEnd(*ctx, 1), 9);  // the LineEnd
+  EXPECT_EQ(RowLastCell(*ctx, 0), 4);  // the space ends the upper row
+  EXPECT_EQ(RowLastCell(*ctx, 1), 9);  // the LineEnd
   EXPECT_EQ(XHit(*ctx, 1, 10), 6);
   EXPECT_EQ(XHit(*ctx, 1, 1000), 9);
 }

@@ -148,7 +148,7 @@ TEST_F(LetterTest, CaretNeighboursAndHover) {
   Load("a$(F(x|y))b", 50, 40);
   RasterCanvas canvas(font, 0, 0);
   context.cursorColumn = 1;  // before the zone
-  view.hitTest = [&](int32_t, int32_t) { return LetterPosition{0, static_cast<int32_t>(Find(LineEnd))}; };
+  view.hitTest = [&](int32_t, int32_t) { return Position{0, static_cast<int32_t>(Find(LineEnd))}; };
   PaintLetter(canvas, view);
   UpdateHover(canvas, view, 40, 10);
   EXPECT_EQ(CompareWithGolden(canvas.Window(), "caret_neighbours_and_hover"), "");

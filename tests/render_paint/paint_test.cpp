@@ -239,7 +239,7 @@ TEST_F(PaintTest, BeforeAndAfterBoxesGrowAroundTheirCells) {
 TEST_F(PaintTest, HoverOverTheSameInsertionPointTwiceDrawsOnce) {
   Load("abc", 60, 30);
   Wrap();
-  view.hitTest = [](int32_t x, int32_t) { return LetterPosition{0, x < 8 ? 0 : x < 16 ? 1 : 2}; };
+  view.hitTest = [](int32_t x, int32_t) { return Position{0, x < 8 ? 0 : x < 16 ? 1 : 2}; };
   RecordingCanvas first, second;
   UpdateHover(first, view, 10, 5);
   UpdateHover(second, view, 12, 5);

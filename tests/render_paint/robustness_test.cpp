@@ -51,7 +51,7 @@ TEST_F(LetterTest, PaintsRandomDamagedLettersWithoutFault) {
     view.hitTest = [&](int32_t x, int32_t) {
       const int32_t line = static_cast<int32_t>(context.Doc().LineCount() - 1);
       const int32_t count = static_cast<int32_t>(context.Doc().lines[line].Count());
-      return LetterPosition{line, std::abs(x) % count};
+      return Position{line, std::abs(x) % count};
     };
     view.showEmptySlots = round % 2 == 0;
     PaintLetter(canvas, view);

@@ -1,0 +1,58 @@
+#pragma once
+// The panel window of a letter window: a small top-most window in the middle
+// of the screen that shows the picture of the layer in force. It never takes
+// the keyboard focus, so the letter area keeps every key, the release of the
+// held modifier included.
+//
+// The letter window's ShowPanel (the keyboard's host call) is
+//   panels.ShowPanel(layer); RefreshWindow();
+// and its ClosePanel is panels.ClosePanel().
+
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+
+#include "render/canvas/pixel_buffer.h"
+
+namespace vellumite {
+
+class PanelWindow : public QWidget {
+ public:
+  // A picture of w x h shows in a window of (w + 2) x (h + 2): a one-pixel
+  // grey frame, the picture's white ground pale yellow.
+  PanelWindow(QWidget* owner, const PixelBuffer& picture);
+  const QImage& Image() const { return image_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage image_;
+};
+
+class LayerPanels {
+ public:
+  // The panels belong to the frame: they close with it.
+  explicit LayerPanels(QWidget* frame) : frame_(frame) {}
+  ~LayerPanels() { ClosePanel(); }
+  LayerPanels(const LayerPanels&) = delete;
+  LayerPanels& operator=(const LayerPanels&) = delete;
+
+  // Closes the open panel and opens the one of the layer (0 opens none).
+  void ShowPanel(int32_t layer);
+  // Shows a picture, centred on the screen (at its top-left corner when the
+  // screen is smaller).
+  void OpenPanel(const PixelBuffer& picture);
+  void ClosePanel();
+
+  // The open panel window, or nullptr.
+  PanelWindow* Window() const { return window_.data(); }
+  int32_t ShownLayer() const { return window_ ? layer_ : 0; }
+
+ private:
+  QWidget* frame_;
+  QPointer<PanelWindow> window_;
+  int32_t layer_ = 0;
+};
+
+}  // namespace vellumite

@@ -1,0 +1,239 @@
+#include "shell/account_dialog/account_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace vellumite {
+namespace {
+
+constexpr std::u16string_view kSection = u"AccountDlg";
+
+struct EditPlace {
+  int id;
+  AccountText field;
+  QRect place;
+};
+
+// The eleven edits, in the order OK reads them.
+constexpr EditPlace kEdits[] = {
+    {AccountDialog::kDisplayName, AccountText::DisplayName, {129, 12, 296, 17}},
+    {AccountDialog::kFullName, AccountText::FullName, {129, 62, 296, 17}},
+    {AccountDialog::kOwnAddress, AccountText::OwnAddress, {129, 84, 296, 17}},
+    {AccountDialog::kIncomingServer, AccountText::IncomingServer, {129, 136, 200, 17}},
+    {AccountDialog::kIncomingPort, AccountText::IncomingPort, {385, 136, 40, 17}},
+    {AccountDialog::kIncomingUser, AccountText::IncomingUser, {129, 158, 296, 17}},
+    {AccountDialog::kIncomingPassword, AccountText::IncomingPassword, {129, 180, 140, 17}},
+    {AccountDialog::kOutgoingServer, AccountText::OutgoingServer, {129, 232, 200, 17}},
+    {AccountDialog::kOutgoingPort, AccountText::OutgoingPort, {385, 232, 40, 17}},
+    {AccountDialog::kOutgoingUser, AccountText::OutgoingUser, {129, 254, 296, 17}},
+    {AccountDialog::kOutgoingPassword, AccountText::OutgoingPassword, {129, 276, 140, 17}},
+};
+
+struct LabelPlace {
+  const char16_t* key;
+  QRect place;
+};
+
+constexpr LabelPlace kLabels[] = {
+    {u"Text01", {17, 14, 140, 22}},  {u"Text03", {7, 41, 140, 22}},   {u"Text04", {17, 64, 140, 22}},
+    {u"Text05", {17, 86, 140, 22}},  {u"Text06", {7, 115, 180, 22}},  {u"Text07", {17, 138, 110, 22}},
+    {u"Text10", {347, 137, 35, 22}}, {u"Text08", {17, 160, 110, 22}}, {u"Text09", {17, 182, 110, 22}},
+    {u"Text11", {7, 211, 180, 22}},  {u"Text07", {17, 234, 110, 22}}, {u"Text10", {347, 234, 35, 22}},
+    {u"Text08", {17, 256, 110, 22}}, {u"Text09", {17, 278, 110, 22}},
+};
+
+QString ControlName(int id) { return QString::number(id); }
+
+QLabel* AddLabel(QDialog& dialog, const QString& text, const QRect& place) {
+  auto* label = new QLabel(text, &dialog);
+  label->setFont(DialogFont());
+  // The labels' boxes are as tall as a button; their text stands at the top,
+  // beside the edit that starts two pixels higher.
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setGeometry(place);
+  return label;
+}
+
+QLineEdit* AddEdit(QDialog& dialog, int id, const QRect& place) {
+  auto* edit = new QLineEdit(&dialog);
+  edit->setObjectName(ControlName(id));
+  edit->setFont(DialogFont());
+  edit->setGeometry(place);
+  return edit;
+}
+
+}  // namespace
+
+void AccountCheckBox::SetAutomatic(bool automatic) {
+  automatic_ = automatic;
+  setTristate(!automatic);
+}
+
+void AccountCheckBox::nextCheckState() {
+  // A three-state box that is not automatic keeps its state when clicked;
+  // the click is still reported.
+  if (automatic_) QCheckBox::nextCheckState();
+}
+
+QLineEdit* AccountDialog::Edit(int id) const {
+  return Dialog() == nullptr ? nullptr : Dialog()->findChild<QLineEdit*>(ControlName(id));
+}
+
+AccountCheckBox* AccountDialog::Box(int id) const {
+  return Dialog() == nullptr ? nullptr : Dialog()->findChild<AccountCheckBox*>(ControlName(id));
+}
+
+void AccountDialog::CreateControls() {
+  QDialog& dialog = *Dialog();
+  dialog.setWindowTitle(LangQt(kSection, u"Title"));
+  for (const LabelPlace& label : kLabels) AddLabel(dialog, LangQt(kSection, label.key), label.place);
+  for (const EditPlace& edit : kEdits) {
+    QLineEdit* line = AddEdit(dialog, edit.id, edit.place);
+    line->setText(QString::fromStdU16String(account_.Text(edit.field)));
+    if (edit.id == kIncomingPassword || edit.id == kOutgoingPassword) line->setEchoMode(QLineEdit::Password);
+  }
+  struct BoxPlace {
+    int id;
+    const char16_t* key;
+    QRect place;
+    AccountFlag flag;
+  };
+  const BoxPlace boxes[] = {
+      {kIncomingOption, u"Text12", {283, 178, 140, 22}, AccountFlag::IncomingOption},
+      {kOutgoingOption, u"Text12", {283, 274, 140, 22}, AccountFlag::OutgoingOption},
+      {kOutgoingAuthentication, u"Text13", {17, 295, 260, 22}, AccountFlag::OutgoingAuthentication},
+  };
+  for (const BoxPlace& place : boxes) {
+    auto* box = new AccountCheckBox(LangQt(kSection, place.key), &dialog);
+    box->setObjectName(ControlName(place.id));
+    box->setFont(DialogFont());
+    box->setGeometry(place.place);
+    box->setChecked(account_.Flag(place.flag));
+    QDialog* target = &dialog;
+    const int id = place.id;
+    // Only clicks reach the dialog; state changes made by the dialog itself
+    // are not reported.
+    QObject::connect(box, &QCheckBox::clicked, box,
+                     [target, id] { SendDialogMessage(*target, DialogMessage::Command, id); });
+  }
+  AddButton(dialog, kOk, LangQt(u"Button", u"OK"), {257, 325, 80, 22});
+  AddButton(dialog, kCancel, LangQt(u"Button", u"Cancel"), {345, 325, 80, 22});
+  if (!account_.OutgoingAuthentication()) ShowAuthentication(false);
+  CentreDialog(dialog, 432, 353);
+  Edit(kDisplayName)->setFocus();
+}
+
+void AccountDialog::ShowAuthentication(bool required) {
+  AccountCheckBox* box = Box(kOutgoingOption);
+  box->SetAutomatic(required);
+  box->setCheckState(required ? Qt::Unchecked : Qt::PartiallyChecked);
+  Edit(kOutgoingUser)->setReadOnly(!required);
+  Edit(kOutgoingPassword)->setReadOnly(!required);
+}
+
+void AccountDialog::TakeEdits() {
+  for (const EditPlace& edit : kEdits) account_.SetText(edit.field, Edit(edit.id)->text().toStdU16String());
+  account_.SetFlag(AccountFlag::IncomingOption, Box(kIncomingOption)->checkState() == Qt::Checked);
+  account_.SetFlag(AccountFlag::OutgoingOption, Box(kOutgoingOption)->checkState() == Qt::Checked);
+  account_.SetFlag(AccountFlag::OutgoingAuthentication,
+                   Box(kOutgoingAuthentication)->checkState() == Qt::Checked);
+}
+
+bool AccountDialog::DialogProc(DialogMessage message, int id) {
+  switch (message) {
+    case DialogMessage::Init:
+      CreateControls();
+      return true;
+    case DialogMessage::Command:
+      switch (id) {
+        case kIncomingOption:
+          account_.SetFlag(AccountFlag::IncomingOption, Box(id)->checkState() == Qt::Checked);
+          return true;
+        case kOutgoingOption:
+          account_.SetFlag(AccountFlag::OutgoingOption, Box(id)->checkState() == Qt::Checked);
+          return true;
+        case kOutgoingAuthentication: {
+          const bool required = Box(id)->checkState() == Qt::Checked;
+          account_.SetFlag(AccountFlag::OutgoingAuthentication, required);
+          ShowAuthentication(required);
+          return true;
+        }
+        case kOk:
+          TakeEdits();
+          // Writes only when a field or flag changed; a write that could not
+          // be put in place keeps the change pending for the next save.
+          account_.SaveAccount();
+          EndDialog(1);
+          return true;
+        case kCancel:
+          EndDialog(0);
+          return true;
+        default:
+          return false;
+      }
+    default:
+      return false;
+  }
+}
+
+void RunAccountDialog(QWidget* owner, Account& account) {
+  AccountDialog dialog(account);
+  RunModalDialog(owner, dialog);
+}
+
+namespace {
+
+class PasswordDialog : public DialogObject {
+ public:
+  PasswordDialog(std::u16string user) : user_(std::move(user)) {}
+
+  bool DialogProc(DialogMessage message, int id) override {
+    constexpr std::u16string_view section = u"PasswordDlg";
+    switch (message) {
+      case DialogMessage::Init: {
+        QDialog& dialog = *Dialog();
+        dialog.setWindowTitle(LangQt(section, u"Title"));
+        AddLabel(dialog, LangQt(section, u"Text01"), {7, 9, 50, 22});
+        AddLabel(dialog, LangQt(section, u"Text02"), {7, 32, 50, 22});
+        QLineEdit* user = AddEdit(dialog, 102, {67, 9, 150, 17});
+        user->setText(QString::fromStdU16String(user_));
+        QLineEdit* password = AddEdit(dialog, 103, {67, 32, 150, 17});
+        password->setEchoMode(QLineEdit::Password);
+        AddButton(dialog, 100, LangQt(u"Button", u"OK"), {32, 59, 80, 22});
+        AddButton(dialog, 101, LangQt(u"Button", u"Cancel"), {118, 59, 80, 22});
+        CentreDialog(dialog, 224, 87);
+        (user_.empty() ? user : password)->setFocus();
+        return true;
+      }
+      case DialogMessage::Command:
+        if (id == 100) {
+          user_ = Dialog()->findChild<QLineEdit*>(ControlName(102))->text().toStdU16String();
+          password_ = Dialog()->findChild<QLineEdit*>(ControlName(103))->text().toStdU16String();
+          EndDialog(1);
+          return true;
+        }
+        if (id == 101) {
+          EndDialog(0);
+          return true;
+        }
+        return false;
+      default:
+        return false;
+    }
+  }
+
+  std::u16string user_;
+  std::u16string password_;
+};
+
+}  // namespace
+
+int AskUserAndPassword(QWidget* owner, std::u16string& user, std::u16string& password) {
+  PasswordDialog dialog(user);
+  if (RunModalDialog(owner, dialog) != 1) return 0;
+  user = std::move(dialog.user_);
+  password = std::move(dialog.password_);
+  return 1;
+}
+
+}  // namespace vellumite

@@ -1,0 +1,80 @@
+#pragma once
+// The account settings dialog (command 128 of the main window): the eleven
+// texts and three flags of an account. A click on a check box changes its
+// flag at once; OK gives every edit to its field and writes the account file,
+// which the account does only when something changed. While the outgoing
+// server needs no authentication, its user and password cannot be edited and
+// its "remember" box shows the third, undecided state.
+//
+// The user-name-and-password dialog asks for a login that is not kept.
+
+#include <QCheckBox>
+#include <string>
+
+#include "shell/dialog_host/dialog_host.h"
+#include "store/account.h"
+
+class QLineEdit;
+
+namespace vellumite {
+
+// A check box that is either automatic (a click ticks or clears it) or a
+// three-state box that a click leaves as it is.
+class AccountCheckBox : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+  void SetAutomatic(bool automatic);
+  bool Automatic() const { return automatic_; }
+
+ protected:
+  void nextCheckState() override;
+
+ private:
+  bool automatic_ = true;
+};
+
+class AccountDialog : public DialogObject {
+ public:
+  // Control ids.
+  enum : int {
+    kDisplayName = 100,
+    kFullName = 102,
+    kOwnAddress = 103,
+    kIncomingServer = 104,
+    kIncomingPort = 105,
+    kIncomingUser = 106,
+    kIncomingPassword = 107,
+    kOutgoingServer = 108,
+    kOutgoingPort = 109,
+    kOutgoingUser = 110,
+    kOutgoingPassword = 111,
+    kOk = 112,
+    kCancel = 113,
+    kIncomingOption = 114,
+    kOutgoingOption = 115,
+    kOutgoingAuthentication = 116,
+  };
+
+  explicit AccountDialog(Account& account) : account_(account) {}
+  bool DialogProc(DialogMessage message, int id) override;
+
+  // The control of an id, once the dialog is open (for tests).
+  QLineEdit* Edit(int id) const;
+  AccountCheckBox* Box(int id) const;
+
+ private:
+  void CreateControls();
+  void ShowAuthentication(bool required);
+  void TakeEdits();
+
+  Account& account_;
+};
+
+// Runs the account dialog for `account`, owned by `owner`.
+void RunAccountDialog(QWidget* owner, Account& account);
+
+// The password dialog. `user` is shown in the user-name edit; on OK (1) both
+// texts are given back, on Cancel (0) neither changes.
+int AskUserAndPassword(QWidget* owner, std::u16string& user, std::u16string& password);
+
+}  // namespace vellumite

@@ -1,0 +1,354 @@
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include "shell/commands/command_ids.h"
+#include "shell/commands/command_table.h"
+#include "shell/commands/letter_commands.h"
+#include "shell/dialog_host/dialog_host.h"
+#include "shell/main_window/main_layout.h"
+#include "shell/main_window/message_list_model.h"
+#include "shell/main_window/message_presentation.h"
+#include "shell/main_window/preview_pane.h"
+#include "store/entry.h"
+#include "tests/ui/shell_fixture.h"
+
+namespace vellumite {
+namespace {
+
+TEST(MainLayout, ChildrenForAClientRectangle) {
+  struct Row {
+    const char* name;
+    QRect client;
+    QRect tree, list, subject, preview;
+    int column3;
+  };
+  const std::array<int, 4> widths = {36, 100, 150, 0};
+  const std::vector<Row> rows = {
+      // E = 433 - 27 = 406, E / 2 = 203
+      {"640 x 433",
+       {0, 0, 640, 433},
+       {0, 27, 147, 406},
+       {152, 27, 488, 203},
+       {152, 232, 488, 15},
+       {152, 247, 488, 187},
+       182},
+      // E = 300 - 27 = 273, E / 2 = 136 (truncated)
+      {"odd height, moved origin",
+       {5, 10, 800, 300},
+       {5, 37, 147, 273},
+       {157, 37, 648, 136},
+       {157, 175, 648, 15},
+       {157, 190, 648, 121},
+       342},
+      {"too narrow for the subject column",
+       {0, 0, 400, 433},
+       {0, 27, 147, 406},
+       {152, 27, 248, 203},
+       {152, 232, 248, 15},
+       {152, 247, 248, 187},
+       0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const MainLayout layout = ComputeMainLayout(row.client, widths);
+    EXPECT_EQ(layout.tree, row.tree);
+    EXPECT_EQ(layout.list, row.list);
+    EXPECT_EQ(layout.subject, row.subject);
+    EXPECT_EQ(layout.preview, row.preview);
+    EXPECT_EQ(layout.column3, row.column3);
+    // The buttons keep their places however narrow the window is.
+    const int xs[6] = {0, 152, 244, 336, 428, 520};
+    for (int i = 0; i < 6; ++i)
+      EXPECT_EQ(layout.buttons[static_cast<size_t>(i)],
+                QRect(row.client.left() + xs[i], row.client.top(), 90, 24));
+  }
+}
+
+TEST(CommandEnabling, RulesForTreeAndList) {
+  struct Row {
+    const char* name;
+    bool startForward;  // Forward offered before
+    bool tree;          // the tree has the focus
+    int selected;
+    CommandEnabling expected;
+  };
+  const CommandEnabling none{false, false, false, false, false, false};
+  const CommandEnabling all{true, true, true, true, true, true};
+  const std::vector<Row> rows = {
+      {"tree takes everything", true, true, 0, none},
+      {"list, one row", true, false, 1, all},
+      {"list, two rows: no reply", true, false, 2, {false, false, true, true, true, true}},
+      {"list, no row", true, false, 0, none},
+      {"list, no row after the tree", false, false, 0, none},
+      {"list, one row after the tree", false, false, 1, all},
+      {"list, three rows after the tree", false, false, 3, {false, false, true, true, true, true}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CommandEnabling state;
+    if (!row.startForward) ApplyTreeRule(state);
+    if (row.tree)
+      ApplyTreeRule(state);
+    else
+      ApplyListRule(state, row.selected);
+    EXPECT_EQ(state, row.expected);
+  }
+}
+
+TEST(StateImage, FromTheEntryFlags) {
+  Entry entry;
+  EXPECT_EQ(StateImage(entry), 0);
+  entry.marked = entry.hasAttachments = true;
+  EXPECT_EQ(StateImage(entry), 5);
+  entry.important = true;
+  EXPECT_EQ(StateImage(entry), 7);
+  // Eight different pictures, the first one empty.
+  for (int a = 0; a < 8; ++a)
+    for (int b = a + 1; b < 8; ++b) EXPECT_NE(StateImagePicture(a), StateImagePicture(b)) << a << " " << b;
+}
+
+using MainWindowTest = ShellFixture;
+
+TEST_F(MainWindowTest, ChildrenSitAtTheirPlacesForTheClientSize) {
+  for (const QSize size : {QSize(640, 433), QSize(400, 300), QSize(1000, 700)}) {
+    SCOPED_TRACE(size.width());
+    MainWindow& w = window ? *window : Open(size);
+    ResizeClient(size);
+    ASSERT_EQ(w.Client()->size(), size);
+    const MainLayout layout = ComputeMainLayout(QRect(QPoint(0, 0), size), app->settings.columnWidths);
+    EXPECT_EQ(w.FolderTree()->geometry(), layout.tree);
+    EXPECT_EQ(w.MessageList()->geometry(), layout.list);
+    EXPECT_EQ(w.SubjectCaption()->geometry(), layout.subject);
+    EXPECT_EQ(w.Preview()->geometry(), layout.preview);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(w.Button(i)->geometry(), layout.buttons[static_cast<size_t>(i)]);
+    EXPECT_EQ(w.MessageList()->columnWidth(3), layout.column3);
+    EXPECT_EQ(w.MessageList()->columnWidth(1), 100);
+  }
+}
+
+TEST_F(MainWindowTest, FirstRunMakesTheDefaultFileTheAccountAndItsFolders) {
+  Load();
+  EXPECT_EQ(std::filesystem::file_size(dir.File("setup.inf")), 86u);
+  EXPECT_TRUE(std::filesystem::exists(dir.File("main.aci")));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("main.fab")));
+  EXPECT_EQ(TheStore().FolderCount(), 5u);
+  EXPECT_EQ(app->settings.width, 640);
+  EXPECT_EQ(app->treeFolders.size(), 5u);
+  // A second start reads what the first left, and makes nothing new.
+  AddMessage(Inbox(), u"kept");
+  const auto before = std::filesystem::last_write_time(dir.File("main.aci"));
+  Load();
+  EXPECT_EQ(Inbox().EntryCount(), 1u);
+  EXPECT_EQ(std::filesystem::last_write_time(dir.File("main.aci")), before);
+}
+
+TEST_F(MainWindowTest, SettingsFollowAMoveOfTheWindow) {
+  Open();
+  // The first run selected nothing: the texts stay empty and the file 86 bytes.
+  EXPECT_EQ(SettingsBytes().size(), 86u);
+  window->move(30, 41);
+  QCoreApplication::processEvents();
+  const std::string bytes = SettingsBytes();
+  ASSERT_EQ(bytes.size(), 86u);
+  const QRect frame = window->frameGeometry();
+  auto unit = [&](size_t at) {
+    return static_cast<int>(static_cast<unsigned char>(bytes[at]) |
+                            (static_cast<unsigned char>(bytes[at + 1]) << 8));
+  };
+  EXPECT_EQ(unit(8), 30);
+  EXPECT_EQ(unit(10), 41);
+  EXPECT_EQ(unit(12), frame.width());
+  EXPECT_EQ(unit(14), frame.height());
+  EXPECT_EQ(unit(60), 36);
+  EXPECT_EQ(unit(66), window->Client()->width() - 152 - 36 - 100 - 150 - 20);
+  EXPECT_EQ(bytes.substr(76), std::string("m\0a\0i\0n\0\0\0", 10));
+}
+
+TEST_F(MainWindowTest, SelectionIsRestoredAndCapturedByName) {
+  Load();
+  for (int i = 0; i < 40; ++i) AddMessage(Inbox(), u"letter " + Utf8ToUtf16(std::to_string(i)), i % 3 == 0);
+  app->settings.selectedFolder = u"inbox";
+  app->settings.selectedMessage = Inbox().EntryAt(25).name;
+  app->settings.topMessage = Inbox().EntryAt(20).name;
+  Open();
+  EXPECT_EQ(window->CurrentFolder(), &Inbox());
+  ASSERT_NE(window->CurrentMessage(), nullptr);
+  EXPECT_EQ(window->CurrentMessage()->Name(), Inbox().EntryAt(25).name);
+  EXPECT_EQ(window->MessageList()->indexAt(QPoint(0, 0)).row(), 20);
+  EXPECT_TRUE(app->settings.restored);
+  EXPECT_EQ(window->SubjectCaption()->text(), QStringLiteral("Subject: letter 25"));
+  // A click on another row is captured into the file by name.
+  window->SelectOnlyRow(3);
+  Settings read;
+  LoadSettingsFile(dir.File("setup.inf"), read);
+  EXPECT_EQ(read.selectedFolder, u"inbox");
+  EXPECT_EQ(read.selectedMessage, Inbox().EntryAt(3).name);
+}
+
+TEST_F(MainWindowTest, ASelectedFolderThatIsGoneSelectsNothing) {
+  Load();
+  app->settings.selectedFolder = u"999";
+  Open();
+  EXPECT_EQ(window->FolderTree()->currentItem(), nullptr);
+  EXPECT_EQ(window->Model().rowCount(), 0);
+  EXPECT_EQ(window->FolderTree()->itemAt(0, 0), window->FolderTree()->topLevelItem(0));
+}
+
+TEST_F(MainWindowTest, UnreadRowsAndFoldersAreBold) {
+  Load();
+  AddMessage(Inbox(), u"read");
+  Message& unread = AddMessage(Inbox(), u"unread", true);
+  app->settings.selectedFolder = u"inbox";
+  Open();
+  MessageListModel& model = window->Model();
+  ASSERT_EQ(model.rowCount(), 2);
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_FALSE(model.data(model.index(0, c), Qt::FontRole).isValid());
+    EXPECT_TRUE(model.data(model.index(1, c), Qt::FontRole).value<QFont>().bold());
+  }
+  QTreeWidgetItem* inbox = window->ItemOfFolder(u"inbox");
+  EXPECT_TRUE(inbox->font(0).bold());
+  EXPECT_FALSE(window->ItemOfFolder(u"outbox")->font(0).bold());
+  // Marking the last unread message read makes the folder normal at once.
+  Inbox().SetRead(*unread.GetEntry());
+  EXPECT_FALSE(inbox->font(0).bold());
+  EXPECT_FALSE(model.data(model.index(1, 1), Qt::FontRole).isValid());
+}
+
+TEST_F(MainWindowTest, EnablingFollowsTheSelectedRows) {
+  Load();
+  for (int i = 0; i < 3; ++i) AddMessage(Inbox(), u"x");
+  app->settings.selectedFolder = u"inbox";
+  Open();
+  window->activateWindow();
+  window->MessageList()->setFocus();
+  QItemSelectionModel* selection = window->MessageList()->selectionModel();
+  selection->select(window->Model().index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  window->UpdateEnablingForList();
+  EXPECT_FALSE(window->Button(2)->isEnabled());
+  EXPECT_FALSE(window->Button(3)->isEnabled());
+  EXPECT_TRUE(window->Button(4)->isEnabled());
+  EXPECT_TRUE(window->Button(5)->isEnabled());
+  selection->clearSelection();
+  window->UpdateEnablingForList();
+  for (int i = 2; i < 6; ++i) EXPECT_FALSE(window->Button(i)->isEnabled()) << i;
+  EXPECT_TRUE(window->Button(0)->isEnabled());
+  EXPECT_TRUE(window->Button(1)->isEnabled());
+  for (QAction* action : window->MessageMenu()->actions())
+    if (!action->isSeparator()) {
+      EXPECT_FALSE(action->isEnabled());
+    }
+  window->SelectOnlyRow(1);
+  window->UpdateEnablingForList();
+  for (int i = 2; i < 6; ++i) EXPECT_TRUE(window->Button(i)->isEnabled()) << i;
+  window->UpdateEnablingForTree();
+  for (int i = 2; i < 6; ++i) EXPECT_FALSE(window->Button(i)->isEnabled()) << i;
+  for (QAction* action : window->EditMenu()->actions())
+    if (!action->isSeparator()) {
+      EXPECT_FALSE(action->isEnabled());
+    }
+}
+
+TEST_F(MainWindowTest, MenuBarComesFromTheLanguageFile) {
+  Open();
+  const QList<QAction*> popups = window->menuBar()->actions();
+  ASSERT_EQ(popups.size(), 5);
+  EXPECT_EQ(popups[0]->text(), QStringLiteral("File"));
+  EXPECT_EQ(popups[3]->text(), QStringLiteral("Message"));
+  std::vector<int> ids;
+  for (QAction* action : window->EditMenu()->actions()) ids.push_back(action->data().toInt());
+  EXPECT_EQ(ids, (std::vector<int>{121, 119, 120, 122, 118}));
+  EXPECT_EQ(window->Button(1)->text(), QStringLiteral("New Letter"));
+  EXPECT_EQ(window->windowTitle(), QStringLiteral(" Vellumite"));
+}
+
+TEST_F(MainWindowTest, TheListFollowsTheStore) {
+  Load();
+  AddMessage(Inbox(), u"first");
+  app->settings.selectedFolder = u"inbox";
+  Open();
+  QAbstractItemModelTester tester(&window->Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QSignalSpy inserted(&window->Model(), &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(&window->Model(), &QAbstractItemModel::rowsRemoved);
+  Message& second = AddMessage(Inbox(), u"second");
+  AddMessage(TheStore().Drafts(), u"elsewhere");
+  EXPECT_EQ(inserted.count(), 1);
+  ASSERT_EQ(window->Model().rowCount(), 2);
+  EXPECT_EQ(window->Model().data(window->Model().index(1, 3), Qt::DisplayRole).toString(), "second");
+  EXPECT_EQ(window->Model().data(window->Model().index(1, 0), kDateRole).toString(), "05.03.2004 09:07");
+  window->SelectOnlyRow(1);
+  second.SetSubject(u"second, changed");
+  EXPECT_EQ(window->Model().data(window->Model().index(1, 3), Qt::DisplayRole).toString(), "second, changed");
+  EXPECT_EQ(window->SubjectCaption()->text(), QStringLiteral("Subject: second, changed"));
+  // Deleted into the trash: the row goes, and the mark goes to the top row.
+  second.DeleteMessage(true);
+  EXPECT_EQ(removed.count(), 1);
+  EXPECT_EQ(window->Model().rowCount(), 1);
+  ASSERT_NE(window->CurrentMessage(), nullptr);
+  EXPECT_EQ(*window->CurrentMessage()->Subject(), u"first");
+}
+
+TEST_F(MainWindowTest, ANewLetterIsMadeInTheDraftsAndOpenedOnce) {
+  Load();
+  app->settings.selectedFolder = u"drafts";
+  Open();
+  RunCommand(*window, kCmdNewLetter);
+  Folder& drafts = TheStore().Drafts();
+  ASSERT_EQ(drafts.EntryCount(), 1u);
+  Message& message = *drafts.MessageAt(0);
+  EXPECT_TRUE(message.Date().has_value());
+  EXPECT_TRUE(std::filesystem::exists(message.Path()));
+  ASSERT_EQ(app->letterWindows.size(), 1u);
+  EXPECT_EQ(app->letterWindows[0]->ShownMessage(), &message);
+  EXPECT_EQ(window->Model().rowCount(), 1);
+  EXPECT_EQ(window->CurrentMessage(), &message);
+  // Opening the same message again raises its window instead of a second one.
+  RunCommand(*window, kCmdOpen);
+  OpenLetterWindow(*window, message);
+  EXPECT_EQ(app->letterWindows.size(), 1u);
+  // Capture happened: the file names the drafts folder and the new message.
+  Settings read;
+  LoadSettingsFile(dir.File("setup.inf"), read);
+  EXPECT_EQ(read.selectedFolder, u"drafts");
+  EXPECT_EQ(read.selectedMessage, message.Name());
+}
+
+TEST_F(MainWindowTest, CommandsWithoutAFunctionDoNothing) {
+  Open();
+  const std::string before = SettingsBytes();
+  for (const int id : {107, 108, 113, 129, 136, 141, 0, -1}) RunCommand(*window, id);
+  EXPECT_EQ(SettingsBytes(), before);
+  ASSERT_NE(FindCommand(kCmdNewLetter), nullptr);
+  EXPECT_EQ(FindCommand(kCmdOpen)->capture, Capture::WhenActed);
+}
+
+TEST_F(MainWindowTest, AHundredThousandRowsMakeNoWidgets) {
+  Load();
+  Folder& inbox = Inbox();
+  for (int i = 0; i < 100000; ++i) {
+    auto entry = std::make_unique<Entry>();
+    entry->name = Utf8ToUtf16(std::to_string(100000 + i));
+    entry->subject = u"subject";
+    inbox.AppendEntry(std::move(entry));
+  }
+  app->settings.selectedFolder = u"inbox";
+  const int widgetsBefore = static_cast<int>(QApplication::allWidgets().size());
+  Open();
+  EXPECT_EQ(window->Model().rowCount(), 100000);
+  const int widgetsAfter = static_cast<int>(QApplication::allWidgets().size());
+  EXPECT_LT(widgetsAfter - widgetsBefore, 200);
+  window->MessageList()->scrollToBottom();
+  QCoreApplication::processEvents();
+  EXPECT_GT(window->MessageList()->indexAt(QPoint(0, 0)).row(), 99000);
+}
+
+}  // namespace
+}  // namespace vellumite
