@@ -231,6 +231,14 @@ void Message::SetSecondFlag(bool set) {
   TellChanged();
 }
 
+void Message::SetComposed(bool set) {
+  LoadMessage();
+  if (composed_ == set) return;
+  composed_ = set;
+  dirty_ = true;
+  headerDirty_ = true;
+}
+
 void Message::SetBody(std::u16string_view codes) {
   LoadMessage();
   codes = codes.substr(0, codes.find(u'\0'));

@@ -81,6 +81,9 @@ class Message {
   void SetSubject(const OptionalText& text);
   void SetBody(std::u16string_view codes);  // up to the first 0; LineEnd appended when missing
   void SetSecondFlag(bool set);
+  // Clear for a message received from outside (set before its From, which
+  // then becomes the correspondent of its entry).
+  void SetComposed(bool set);
 
   // Writes the file when it changed; true when nothing was pending or the new
   // file is in place. False keeps the change pending (the dirty flag stays).

@@ -1,0 +1,314 @@
+// Runs against real servers on the loopback address: Dovecot for POP3 and the
+// delivering SMTP server of smtp_server.py, both with TLS on a certificate of
+// a test authority that the client is given as its certificate file.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "attach/attachments.h"
+#include "store/entry.h"
+#include "store/folder.h"
+#include "store/message.h"
+#include "store/store.h"
+#include "tests/support/notation.h"
+#include "tests/transport/test_servers.h"
+#include "tests/transport/transport_fixture.h"
+#include "text/utf.h"
+#include "tools/png/png_file.h"
+#include "transport/transport_error.h"
+
+namespace vellumite {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using namespace testing_support;
+
+size_t LiveEntries(Folder& folder) {
+  size_t count = 0;
+  for (size_t i = 0; i < folder.EntryCount(); ++i) count += !folder.EntryAt(i).deleted;
+  return count;
+}
+
+class ServerRunTest : public TransportFixture {
+ protected:
+  ServerRunTest() {
+    servers.StartPop3({{"bob", "bob-pass"}, {"asa", "asa-pass"}});
+    settings.caFile = servers.CaFile();
+    settings.connectTimeoutSeconds = 5;
+    settings.stallSeconds = 10;
+  }
+
+  std::unique_ptr<Account> Sender() {
+    auto account = NewAccount(u"asa");
+    account->SetFullName(u"Åsa Berg");
+    account->SetOwnAddress(u"asa@example.org");
+    account->SetOutgoingServer(u"127.0.0.1");
+    account->SetOutgoingPort(Utf8ToUtf16(std::to_string(servers.SmtpPort())));
+    account->SetOutgoingUser(u"asa");
+    account->SetOutgoingPassword(u"smtp-pass");
+    account->SetOutgoingOption(true);
+    account->SetOutgoingAuthentication(true);
+    account->SaveAccount();
+    return account;
+  }
+  std::unique_ptr<Account> Receiver(bool remember = true) {
+    auto account = NewAccount(u"bob");
+    account->SetOwnAddress(u"bob@example.org");
+    account->SetIncomingServer(u"127.0.0.1");
+    account->SetIncomingPort(Utf8ToUtf16(std::to_string(servers.Pop3Port())));
+    account->SetIncomingUser(u"bob");
+    account->SetIncomingPassword(remember ? u"bob-pass" : u"");
+    account->SetIncomingOption(remember);
+    account->SaveAccount();
+    return account;
+  }
+  Message& Outgoing(Account& account, const std::string& notation, const std::u16string& subject) {
+    Message& message = account.AccountStore().Outbox().NewMessage();
+    message.SetTo(u"Bob <bob@example.org>");
+    message.SetBcc(u"asa@example.org");
+    message.SetSubject(subject);
+    message.SetBody(Codes(notation));
+    message.SaveMessage();
+    account.AccountStore().Outbox().SaveFolderIndex();
+    return message;
+  }
+  TransportResult Run(TransportTask task, Account& account) {
+    return RunTransport(task, account, host, settings, cancel, converter);
+  }
+  static std::string ErrorOf(const TransportResult& result) {
+    if (!result.error) return "";
+    try {
+      std::rethrow_exception(result.error);
+    } catch (const TransportError& error) {
+      return Utf16ToUtf8(error.SectionName() + u"/" + error.Key()) + " " + error.Detail();
+    } catch (const std::exception& error) {
+      return error.what();
+    }
+  }
+
+  MailServers servers;
+  ConnectionSettings settings;
+  RecordingHost host;
+  std::atomic<bool> cancel{false};
+};
+
+TEST_F(ServerRunTest, LetterWithFormulasAndAttachmentsArrivesExactAndOnlyOnce) {
+  servers.StartSmtp(true, "asa:smtp-pass");
+  auto sender = Sender();
+  const std::string notation = "Dear Bob,\nthe ratio $(F(a+b|c)) and the matrix $(M[()](1,2;3,4)).\nÅsa\n";
+  Message& letter = Outgoing(*sender, notation, u"Ratios – ∑");
+  std::string binary;
+  for (int i = 0; i < 300000; ++i) binary += static_cast<char>((i * 131) >> 2);
+  const std::string text = "plain notes\r\nwith a dot line\r\n.\r\n";
+  AddAttachmentData(letter.Attachments(), letter.AttachmentDirectory(), u"data.bin", binary.data(),
+                    binary.size());
+  AddAttachmentData(letter.Attachments(), letter.AttachmentDirectory(), u"Notes été.txt", text.data(),
+                    text.size());
+  letter.SaveMessage();
+  const std::u16string sentCodes(letter.Body());
+
+  const TransportResult sent = Run(TransportTask::Send, *sender);
+  ASSERT_FALSE(sent.error) << ErrorOf(sent) << servers.SmtpLog();
+  EXPECT_EQ(sent.sent, 1u);
+  Store& senderStore = sender->AccountStore();
+  EXPECT_EQ(LiveEntries(senderStore.Outbox()), 0u);
+  ASSERT_EQ(senderStore.FolderAt(Store::kSent).EntryCount(), 1u);
+  EXPECT_EQ(host.asked, 0);
+  // Delivered to Bob, and by Bcc to Åsa herself.
+  ASSERT_EQ(servers.MaildirFiles("bob").size(), 1u);
+  ASSERT_EQ(servers.MaildirFiles("asa").size(), 1u);
+
+  // What another mail program makes of it.
+  const std::string eml = servers.MaildirFiles("bob").front();
+  const std::string pageDir = servers.Dir() + "page/";
+  const std::string checkLog = servers.Dir() + "check.log";
+  ASSERT_EQ(RunCommand({"/usr/bin/python3", VELLUMITE_TRANSPORT_TESTS "/check_mail.py", eml, "--html-dir",
+                        pageDir, "--text", servers.Dir() + "text.txt"},
+                       checkLog),
+            0);
+  const std::string report = ReadText(checkLog);
+  EXPECT_THAT(report, HasSubstr("defects: 0"));
+  EXPECT_THAT(report, HasSubstr("pictures: 2"));
+  EXPECT_THAT(report, HasSubstr("html-references: 2"));
+  EXPECT_THAT(report, HasSubstr("bcc-header: no"));
+  EXPECT_THAT(ReadText(servers.Dir() + "text.txt"), HasSubstr("\\frac{a+b}{c}"));
+
+  auto receiver = Receiver();
+  const TransportResult received = Run(TransportTask::Receive, *receiver);
+  ASSERT_FALSE(received.error) << ErrorOf(received);
+  EXPECT_EQ(received.received, 1u);
+  Folder& inbox = receiver->AccountStore().FolderAt(Store::kInbox);
+  ASSERT_EQ(inbox.EntryCount(), 1u);
+  Message& arrived = *inbox.MessageAt(0);
+  EXPECT_EQ(std::u16string(arrived.Body()), sentCodes);
+  EXPECT_EQ(arrived.Subject(), u"Ratios – ∑");
+  EXPECT_TRUE(inbox.EntryAt(0).unread);
+  std::map<std::string, std::string> files;
+  for (const auto& attachment : arrived.Attachments())
+    files[FileNamePart(attachment->Path())] = ReadText(attachment->Path());
+  EXPECT_EQ(files, (std::map<std::string, std::string>{{"Notes été.txt", text}, {"data.bin", binary}}));
+
+  const TransportResult again = Run(TransportTask::Receive, *receiver);
+  ASSERT_FALSE(again.error) << ErrorOf(again);
+  EXPECT_EQ(again.received, 0u);
+  EXPECT_EQ(inbox.EntryCount(), 1u);
+
+  // The HTML part in a browser, when one is installed.
+  if (fs::exists("/usr/bin/chromium")) {
+    const std::string shot = servers.Dir() + "page.png";
+    std::vector<std::string> argv = {"/usr/bin/chromium",
+                                     "--headless",
+                                     "--disable-gpu",
+                                     "--no-first-run",
+                                     "--disable-background-networking",
+                                     "--disable-component-update",
+                                     "--disable-sync",
+                                     "--user-data-dir=" + servers.Dir() + "chromium-profile",
+                                     "--window-size=700,200",
+                                     "--screenshot=" + shot};
+    if (::geteuid() == 0) argv.push_back("--no-sandbox");
+    argv.push_back("file://" + pageDir + "page.html");
+    ASSERT_EQ(RunCommand(argv, servers.Dir() + "chromium.log"), 0)
+        << ReadText(servers.Dir() + "chromium.log");
+    const PixelBuffer picture = ReadPng(shot);
+    size_t dark = 0;
+    for (int32_t y = 0; y < picture.Height(); ++y)
+      for (int32_t x = 0; x < picture.Width(); ++x) dark += (picture.Get(x, y) & 0xFF) < 128;
+    EXPECT_GT(dark, 300u);
+    if (const char* keep = std::getenv("VELLUMITE_KEEP_SCREENSHOT"))
+      fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+  }
+}
+
+TEST_F(ServerRunTest, ServerGoneMidwayLeavesTheRestForTheNextRunAndSendsNothingTwice) {
+  servers.StartSmtp(true, "asa:smtp-pass", 3);  // dies when the third letter's data arrives
+  auto sender = Sender();
+  for (int i = 1; i <= 5; ++i)
+    Outgoing(*sender, "letter " + std::to_string(i) + "\n", u"number " + Utf8ToUtf16(std::to_string(i)));
+  const TransportResult first = Run(TransportTask::Send, *sender);
+  EXPECT_TRUE(first.error);
+  EXPECT_EQ(first.sent, 2u);
+  EXPECT_EQ(LiveEntries(sender->AccountStore().Outbox()), 3u);
+  EXPECT_EQ(servers.MaildirFiles("bob").size(), 2u);
+
+  servers.StartSmtp(true, "asa:smtp-pass");
+  sender->SetOutgoingPort(Utf8ToUtf16(std::to_string(servers.SmtpPort())));
+  const TransportResult second = Run(TransportTask::Send, *sender);
+  ASSERT_FALSE(second.error) << ErrorOf(second);
+  EXPECT_EQ(second.sent, 3u);
+  EXPECT_EQ(LiveEntries(sender->AccountStore().Outbox()), 0u);
+  EXPECT_EQ(sender->AccountStore().FolderAt(Store::kSent).EntryCount(), 5u);
+  ASSERT_EQ(servers.MaildirFiles("bob").size(), 5u);
+
+  // Receiving, with the POP3 server killed once the second message is in.
+  auto receiver = Receiver();
+  host.onProgress = [&](const TransportProgress& progress) {
+    if (progress.stage == TransportProgress::Stage::Receiving && progress.index == 3 &&
+        progress.bytesDone == 0)
+      servers.KillPop3();
+  };
+  const TransportResult cut = Run(TransportTask::Receive, *receiver);
+  EXPECT_TRUE(cut.error);
+  EXPECT_EQ(cut.received, 2u);
+  Folder& inbox = receiver->AccountStore().FolderAt(Store::kInbox);
+  EXPECT_EQ(inbox.EntryCount(), 2u);
+  EXPECT_EQ(servers.MaildirFiles("bob").size(), 5u);
+
+  host.onProgress = nullptr;
+  servers.StartPop3({{"bob", "bob-pass"}, {"asa", "asa-pass"}});
+  receiver->SetIncomingPort(Utf8ToUtf16(std::to_string(servers.Pop3Port())));
+  const TransportResult rest = Run(TransportTask::Receive, *receiver);
+  ASSERT_FALSE(rest.error) << ErrorOf(rest);
+  EXPECT_EQ(rest.received, 3u);
+  ASSERT_EQ(inbox.EntryCount(), 5u);
+  std::set<std::u16string> subjects;
+  for (size_t i = 0; i < inbox.EntryCount(); ++i) subjects.insert(inbox.EntryAt(i).subject);
+  EXPECT_EQ(subjects.size(), 5u);
+}
+
+TEST_F(ServerRunTest, PasswordNotRememberedIsAskedEachTimeAndWrittenNowhere) {
+  servers.StartSmtp(true, "asa:smtp-pass");
+  auto receiver = Receiver(false);
+  host.answer = u"bob-pass";
+  ASSERT_FALSE(Run(TransportTask::Receive, *receiver).error);
+  ASSERT_FALSE(Run(TransportTask::Receive, *receiver).error);
+  EXPECT_EQ(host.asked, 2);
+  EXPECT_FALSE(host.askedOutgoing);
+  EXPECT_EQ(receiver->IncomingPassword(), u"");
+  for (const auto& entry : fs::recursive_directory_iterator(program.dir.Dir()))
+    if (entry.is_regular_file()) {
+      const std::string bytes = ReadText(entry.path().string());
+      EXPECT_EQ(bytes.find("bob-pass"), std::string::npos) << entry.path();
+      EXPECT_EQ(bytes.find(std::string("b\0o\0b\0-\0p\0a\0s\0s", 15)), std::string::npos) << entry.path();
+    }
+  // Declining ends the run as cancelled, with nothing sent to the server.
+  host.answer.reset();
+  const TransportResult declined = Run(TransportTask::Receive, *receiver);
+  EXPECT_TRUE(declined.cancelled);
+  EXPECT_FALSE(declined.error);
+}
+
+struct FailureRow {
+  const char* name;
+  std::function<void(MailServers&, Account&, ConnectionSettings&)> arrange;
+  TransportSection section;
+  int number;
+};
+
+TEST_F(ServerRunTest, FailuresNameTheirSectionAndTheServer) {
+  const FailureRow rows[] = {
+      {"wrong password",
+       [](MailServers&, Account& a, ConnectionSettings&) { a.SetIncomingPassword(u"nope"); },
+       TransportSection::Pop3, pop3_error::kPasswordRefused},
+      {"certificate of an unknown authority",
+       [](MailServers& s, Account&, ConnectionSettings& c) { c.caFile = s.ForeignCaFile(); },
+       TransportSection::Tls, tls_error::kCertificate},
+      {"nothing listening",
+       [](MailServers&, Account& a, ConnectionSettings&) {
+         a.SetIncomingPort(Utf8ToUtf16(std::to_string(FreePort())));
+       },
+       TransportSection::Socket, socket_error::kRefused},
+      {"host name with URL characters",
+       [](MailServers&, Account& a, ConnectionSettings&) { a.SetIncomingServer(u"127.0.0.1/x@evil"); },
+       TransportSection::Socket, socket_error::kHostNotFound},
+  };
+  for (const FailureRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto receiver = Receiver();
+    ConnectionSettings local = settings;
+    row.arrange(servers, *receiver, local);
+    const TransportResult result =
+        RunTransport(TransportTask::Receive, *receiver, host, local, cancel, converter);
+    ASSERT_TRUE(result.error);
+    try {
+      std::rethrow_exception(result.error);
+    } catch (const TransportError& error) {
+      EXPECT_EQ(error.Section(), row.section) << error.Detail();
+      EXPECT_EQ(error.Number(), row.number) << error.Detail();
+      EXPECT_THAT(Utf16ToUtf8(error.ErrorText()), HasSubstr("(" + error.Server() + ")"));
+      EXPECT_THAT(error.Server(), HasSubstr("127.0.0.1"));
+    }
+  }
+}
+
+TEST_F(ServerRunTest, CancelStopsARunAtOnceAndLeavesTheOutbox) {
+  servers.StartSmtp(true, "asa:smtp-pass");
+  auto sender = Sender();
+  for (int i = 0; i < 3; ++i) Outgoing(*sender, "x\n", u"s");
+  host.onProgress = [&](const TransportProgress& progress) {
+    if (progress.stage == TransportProgress::Stage::Sending) cancel.store(true);
+  };
+  const TransportResult result = Run(TransportTask::Send, *sender);
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_FALSE(result.error);
+  EXPECT_LE(result.sent, 1u);
+  EXPECT_EQ(LiveEntries(sender->AccountStore().Outbox()) + result.sent, 3u);
+  EXPECT_EQ(servers.MaildirFiles("bob").size(), result.sent);
+}
+
+}  // namespace
+}  // namespace vellumite

@@ -1,0 +1,86 @@
+#!/usr/bin/python3
+"""SMTP server of the transport tests: delivers every message it accepts into
+the Maildir of each recipient's local part under --homes (HOMES/user/Maildir),
+as a local delivery agent would, and logs one line per delivery to stdout.
+
+--tls CERT KEY offers STARTTLS; --auth USER:PASSWORD requires a login (only
+over TLS); --die-at N ends the process abruptly when the N-th message's data
+has arrived, before it is delivered or answered (a server that goes away in
+the middle of a run)."""
+import argparse
+import asyncio
+import mailbox
+import os
+import signal
+import ssl
+import sys
+import threading
+
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult, LoginPassword
+
+
+class Deliver:
+    def __init__(self, homes, die_at):
+        self.homes = homes
+        self.die_at = die_at
+        self.count = 0
+        self.lock = threading.Lock()
+
+    async def handle_DATA(self, server, session, envelope):
+        with self.lock:
+            self.count += 1
+            if self.die_at and self.count >= self.die_at:
+                sys.stdout.flush()
+                os._exit(3)
+            for rcpt in envelope.rcpt_tos:
+                user = rcpt.split("@")[0]
+                if not user or "/" in user or user.startswith("."):
+                    return "550 no such user"
+                box = mailbox.Maildir(os.path.join(self.homes, user, "Maildir"), create=True)
+                box.add(envelope.original_content)
+            print("delivered", envelope.mail_from, ",".join(envelope.rcpt_tos), flush=True)
+        return "250 OK delivered"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, required=True)
+    parser.add_argument("--homes", required=True)
+    parser.add_argument("--tls", nargs=2)
+    parser.add_argument("--auth")
+    parser.add_argument("--die-at", type=int, default=0)
+    args = parser.parse_args()
+
+    context = None
+    if args.tls:
+        context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+        context.load_cert_chain(args.tls[0], args.tls[1])
+
+    kwargs = {}
+    if args.auth:
+        user, password = args.auth.split(":", 1)
+
+        def authenticate(server, session, envelope, mechanism, data):
+            ok = isinstance(data, LoginPassword) and data.login.decode() == user and \
+                data.password.decode() == password
+            return AuthResult(success=ok)
+
+        kwargs.update(authenticator=authenticate, auth_required=True, auth_require_tls=True)
+    else:
+        kwargs.update(auth_require_tls=False)
+
+    controller = Controller(Deliver(args.homes, args.die_at), hostname="127.0.0.1", port=args.port,
+                            tls_context=context, require_starttls=False, data_size_limit=0,
+                            decode_data=False, **kwargs)
+    controller.start()
+    print("ready", flush=True)
+    stop = threading.Event()
+    signal.signal(signal.SIGTERM, lambda *a: stop.set())
+    signal.signal(signal.SIGINT, lambda *a: stop.set())
+    stop.wait()
+    controller.stop()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,96 @@
+#pragma once
+// Sending the outbox and receiving new mail for one account, as one run off
+// the window's thread. The store, the account and the painting of formulas
+// are touched only through the host's RunOnOwner (the thread that owns
+// them); the network and the parsing of mail happen on the run's own thread.
+//
+// Sending: every message of the outbox, each moved to the sent folder as soon
+// as the server has accepted it, so a run cut short leaves exactly the
+// unsent messages in the outbox. Receiving: every message of the POP3
+// mailbox whose unique id has not been seen, stored in the inbox as unread;
+// its id is remembered (in "received.uid" of the store directory) only once
+// the message is in the store, and messages stay on the server.
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/api/code_pages.h"
+#include "transport/mail_servers.h"
+
+namespace vellumite {
+
+class Account;
+
+enum class TransportTask { Send, Receive, Deliver };
+
+struct TransportProgress {
+  enum class Stage { Connecting, Sending, Receiving, Finished };
+  Stage stage = Stage::Connecting;
+  size_t index = 0;  // the message under way, from 1
+  size_t count = 0;  // messages of this stage
+  uint64_t bytesDone = 0;
+  uint64_t bytesTotal = 0;
+};
+
+struct TransportResult {
+  size_t sent = 0;
+  size_t received = 0;
+  bool cancelled = false;
+  std::exception_ptr error;  // TransportError, DraftError or a store error; null when all went well
+};
+
+class TransportHost {
+ public:
+  virtual ~TransportHost() = default;
+  // Runs `work` on the owner's thread and returns when it has run; an
+  // exception of `work` passes out of this call.
+  virtual void RunOnOwner(const std::function<void()>& work) = 0;
+  // Asked on the owner's thread when the account does not remember the
+  // password: the password, or nothing when the user declined. `user` holds
+  // the account's user name and may be changed for this run.
+  virtual std::optional<std::u16string> AskPassword(bool outgoing, std::u16string& user) = 0;
+  // From the run's thread; cheap, and never touches the store.
+  virtual void Progress(const TransportProgress& progress) = 0;
+};
+
+// Runs the task on the calling thread until it is done, fails or `cancel` is
+// raised. Never raises; what went wrong is in the result.
+TransportResult RunTransport(TransportTask task, Account& account, TransportHost& host,
+                             const ConnectionSettings& settings, const std::atomic<bool>& cancel,
+                             CodePageConverter& converter);
+
+// One run on a thread of its own. `finished` is called on that thread at the
+// end, with the result.
+class TransportWorker {
+ public:
+  TransportWorker() = default;
+  ~TransportWorker();  // cancels and waits
+  TransportWorker(const TransportWorker&) = delete;
+  TransportWorker& operator=(const TransportWorker&) = delete;
+
+  void Start(TransportTask task, Account& account, TransportHost& host, const ConnectionSettings& settings,
+             CodePageConverter& converter, std::function<void(const TransportResult&)> finished);
+  bool Running() const { return thread_.joinable() && !done_.load(); }
+  // Asks the run to stop; a network wait is given up within about a second.
+  void Cancel() { cancel_.store(true); }
+  // Waits for the end of the run (call only off the owner's thread, or once
+  // the run has finished, since the run may wait on the owner).
+  void Join();
+
+ private:
+  std::thread thread_;
+  std::atomic<bool> cancel_{false};
+  std::atomic<bool> done_{false};
+};
+
+// The remembered unique ids of a store's mailbox: UTF-16LE text, one
+// "user@host TAB id" a line.
+std::string ReceivedIdsPath(const std::string& storeDirectory);
+
+}  // namespace vellumite
