@@ -1,11 +1,13 @@
 #include "store/message.h"
 
 #include "document/model/codes.h"
+#include "document/model/letter_limits.h"
 #include "store/folder.h"
 #include "store/names.h"
 #include "store/store.h"
 #include "store/store_listener.h"
 #include "store/stored_file.h"
+#include "text/file_bytes.h"
 
 namespace vellumite {
 namespace {
@@ -77,7 +79,13 @@ void Message::LoadMessage() {
     loaded_ = true;
     return;
   }
-  ReadUnits(ReadStoredFile(path_));
+  // A message larger than a letter the engine takes, with room for its
+  // fields, is refused before it is read whole; one whose body is too large
+  // a letter is refused before any of it is taken.
+  const std::u16string units = ReadStoredFile(path_, kMaxMessageFileUnits);
+  if (!LetterFits(std::u16string_view(units).substr(PartsOfMessageUnits(units).headerLength)))
+    throw SExceptionFileTooLarge(path_);
+  ReadUnits(units);
 }
 
 MessageFileParts PartsOfMessageUnits(std::u16string_view units) {

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "attach/attachments.h"
+#include "document/model/letter_limits.h"
 #include "text/optional_text.h"
 
 namespace vellumite {
@@ -29,6 +30,12 @@ struct MessageFileParts {
   size_t headerLength;
 };
 MessageFileParts PartsOfMessageUnits(std::u16string_view units);
+
+// The largest message file read: the largest letter (document/model/
+// letter_limits.h) and as much again for the fields. A larger file, or one
+// whose body is too large a letter, is refused with SExceptionFileTooLarge
+// (3005 naming the file).
+inline constexpr size_t kMaxMessageFileUnits = 2 * kMaxLetterCodes + 16;
 
 class Folder;
 class Store;

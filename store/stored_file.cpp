@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "text/errors.h"
@@ -16,8 +17,11 @@ size_t FileUnits(const std::string& path) {
   return static_cast<size_t>(status.st_size) / 2;
 }
 
-std::u16string ReadWholeFile(const std::string& path) {
-  std::u16string units = ReadFileUnits(path);
+std::u16string ReadWholeFile(const std::string& path) { return ReadWholeFile(path, SIZE_MAX / 2); }
+
+std::u16string ReadWholeFile(const std::string& path, size_t maxUnits) {
+  // One byte more than the units: an odd last byte is dropped as before.
+  std::u16string units = ReadFileUnits(path, maxUnits > SIZE_MAX / 2 - 1 ? SIZE_MAX : maxUnits * 2 + 1);
   if constexpr (std::endian::native != std::endian::little) {
     for (char16_t& unit : units) unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
   }
@@ -33,10 +37,12 @@ void CheckHeader(std::u16string_view units, const std::string& path) {
   if (!HeaderAccepted(units)) RaiseFileError(kErrorFileFormat, path);
 }
 
-std::u16string ReadStoredFile(const std::string& path) {
+std::u16string ReadStoredFile(const std::string& path) { return ReadStoredFile(path, SIZE_MAX / 2); }
+
+std::u16string ReadStoredFile(const std::string& path, size_t maxUnits) {
   RecoverStoredFile(path);
   if (FileUnits(path) < kHeaderUnits) RaiseFileError(kErrorFileFormat, path);
-  std::u16string units = ReadWholeFile(path);
+  std::u16string units = ReadWholeFile(path, maxUnits);
   CheckHeader(units, path);
   return units;
 }

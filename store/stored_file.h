@@ -32,6 +32,7 @@ size_t FileUnits(const std::string& path);
 // file cannot be opened or is not a regular file, and 3002 when it cannot be
 // read.
 std::u16string ReadWholeFile(const std::string& path);
+std::u16string ReadWholeFile(const std::string& path, size_t maxUnits);
 
 // True when the units start with the signature and an accepted version:
 // major 1 with minor 0, or major 0 with any minor.
@@ -43,6 +44,9 @@ void CheckHeader(std::u16string_view units, const std::string& path);
 // (RecoverStoredFile), refuses files shorter than 4 units and files whose
 // header is not accepted with 3005, and answers all units.
 std::u16string ReadStoredFile(const std::string& path);
+// The same, refusing a file of more than `maxUnits` units before reading it
+// with SExceptionFileTooLarge (3005 naming the file).
+std::u16string ReadStoredFile(const std::string& path, size_t maxUnits);
 
 // True when the stored file exists, after recovering an interrupted write.
 bool StoredFileExists(const std::string& path);

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "text/errors.h"
 #include "text/file_descriptor.h"
 #include "text/memory_error.h"
+#include "text/utf.h"
 
 namespace vellumite {
 namespace {
@@ -22,11 +24,12 @@ void GrowTo(std::basic_string<Char>& buffer, size_t bytes) {
 // The whole file as bytes laid into a buffer of `Char`; a last part shorter
 // than one `Char` is dropped.
 template <class Char>
-std::basic_string<Char> ReadWhole(const std::string& path) {
+std::basic_string<Char> ReadWhole(const std::string& path, size_t maxBytes) {
   const FileDescriptor file = OpenRegularFile(path);
   const int fd = file.Get();
   struct stat info {};
   if (::fstat(fd, &info) != 0) RaiseFileError(kErrorFileRead, path);
+  if (static_cast<uint64_t>(info.st_size) > maxBytes) throw SExceptionFileTooLarge(path);
   const size_t expected = static_cast<size_t>(info.st_size);
   std::basic_string<Char> buffer;
   GrowTo(buffer, expected);
@@ -41,6 +44,7 @@ std::basic_string<Char> ReadWhole(const std::string& path) {
       const ssize_t got = ReadSome(fd, more, sizeof more);
       if (got < 0) RaiseFileError(kErrorFileRead, path);
       if (got == 0) break;
+      if (done + static_cast<size_t>(got) > maxBytes) throw SExceptionFileTooLarge(path);
       GrowTo(buffer, done + static_cast<size_t>(got));
       std::memcpy(reinterpret_cast<char*>(buffer.data()) + done, more, static_cast<size_t>(got));
       done += static_cast<size_t>(got);
@@ -67,8 +71,18 @@ FileDescriptor OpenRegularFile(const std::string& path) {
   return file;
 }
 
-std::string ReadFileBytes(const std::string& path) { return ReadWhole<char>(path); }
+std::u16string SExceptionFileTooLarge::MakeText() const {
+  return FormatWithOneString(u"The file %s is larger than the program takes.", Utf8ToUtf16(FileName()));
+}
 
-std::u16string ReadFileUnits(const std::string& path) { return ReadWhole<char16_t>(path); }
+std::string ReadFileBytes(const std::string& path) { return ReadWhole<char>(path, SIZE_MAX); }
+std::string ReadFileBytes(const std::string& path, size_t maxBytes) {
+  return ReadWhole<char>(path, maxBytes);
+}
+
+std::u16string ReadFileUnits(const std::string& path) { return ReadWhole<char16_t>(path, SIZE_MAX); }
+std::u16string ReadFileUnits(const std::string& path, size_t maxBytes) {
+  return ReadWhole<char16_t>(path, maxBytes);
+}
 
 }  // namespace vellumite

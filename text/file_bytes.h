@@ -3,8 +3,11 @@
 // attachments, the stored files of the mail store). Only regular files are
 // read.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
+#include "text/errors.h"
 #include "text/file_descriptor.h"
 
 namespace vellumite {
@@ -19,9 +22,26 @@ FileDescriptor OpenRegularFile(const std::string& path);
 // read fails; SExceptionMemory when it does not fit in memory.
 std::string ReadFileBytes(const std::string& path);
 
+// A file larger than its reader takes: error 3005 (a file not of its kind)
+// naming the file, with a text that says why.
+class SExceptionFileTooLarge : public SExceptionIO {
+ public:
+  explicit SExceptionFileTooLarge(std::string fileName)
+      : SExceptionIO(kErrorFileFormat, std::move(fileName)) {}
+
+ protected:
+  std::u16string MakeText() const override;
+};
+
+// The same reads refusing, before anything is allocated, a file of more than
+// `maxBytes` bytes (also one that grows past it while it is read) with
+// SExceptionFileTooLarge.
+std::string ReadFileBytes(const std::string& path, size_t maxBytes);
+
 // The same read straight into 16-bit units, each made of two bytes of the
 // file in the machine's own byte order; an odd last byte is dropped. For
 // files of units, which are then taken without a second copy.
 std::u16string ReadFileUnits(const std::string& path);
+std::u16string ReadFileUnits(const std::string& path, size_t maxBytes);
 
 }  // namespace vellumite

@@ -1,5 +1,6 @@
 #include "document/edit/clipboard_exchange.h"
 
+#include <algorithm>
 #include <new>
 
 #include "document/edit/action.h"
@@ -7,9 +8,11 @@
 #include "document/edit/delete_selection.h"
 #include "document/edit/insert_codes.h"
 #include "document/model/code_string.h"
+#include "document/model/letter_limits.h"
 #include "encoding/text_conversions.h"
 #include "tex/tex_export.h"
 #include "text/errors.h"
+#include "text/memory_error.h"
 
 namespace vellumite {
 
@@ -17,14 +20,12 @@ void PutCodesOnClipboard(Clipboard& clipboard, std::u16string_view codes) {
   const size_t end = codes.find(u'\0');
   if (end != std::u16string_view::npos) codes = codes.substr(0, end);
   ClipboardContent content;
-  try {
+  // Nothing reaches the clipboard when this fails.
+  WithMemoryError([&] {
     content.codes = std::u16string(codes);
     content.text = ToTeX(codes);
     content.narrowText = ToAnsi(content.text);
-  } catch (const std::bad_alloc&) {
-    // Nothing has reached the clipboard yet.
-    RaiseMemoryError();
-  }
+  });
   clipboard.Put(content);
 }
 
@@ -42,18 +43,26 @@ std::u16string PlainTextCodes(std::u16string_view text) {
 }
 
 std::u16string ReadClipboardCodes(Clipboard& clipboard) {
-  try {
-    if (std::optional<std::u16string> codes = clipboard.PrivateCodes()) return RepairCodeString(*codes);
-    if (std::optional<std::u16string> text = clipboard.UnicodeText()) return PlainTextCodes(*text);
+  return WithMemoryError([&]() -> std::u16string {
+    // Refused before the repair or the conversion, which would first copy
+    // all of it: a code takes at least one unit of the private format, and
+    // at most two of text (CR LF).
+    if (std::optional<std::u16string> codes = clipboard.PrivateCodes()) {
+      if (codes->size() > kMaxLetterCodes + 1) throw SExceptionLetterTooLarge();
+      return RepairCodeString(*codes);
+    }
+    if (std::optional<std::u16string> text = clipboard.UnicodeText()) {
+      if (text->size() > 2 * kMaxLetterCodes) throw SExceptionLetterTooLarge();
+      return PlainTextCodes(*text);
+    }
     if (std::optional<std::string> narrow = clipboard.NarrowText()) {
+      if (narrow->size() > 2 * kMaxLetterCodes) throw SExceptionLetterTooLarge();
       // A NUL is dropped as in the Unicode text, not taken for the end.
       std::erase(*narrow, '\0');
       return PlainTextCodes(FromAnsi(*narrow));
     }
-  } catch (const std::bad_alloc&) {
-    RaiseMemoryError();
-  }
-  return {};
+    return {};
+  });
 }
 
 void CopySelection(const EditContext& ctx, Clipboard& clipboard) {
@@ -68,6 +77,13 @@ void CutSelection(EditContext& ctx, Clipboard& clipboard) {
 void PasteClipboard(EditContext& ctx, Clipboard& clipboard) {
   ctx.Doc().selection.Clear();
   const std::u16string codes = ReadClipboardCodes(clipboard);
+  // The letter as it would be after the paste must still be one the engine
+  // takes; otherwise nothing is pasted and the letter stays as it is.
+  LetterSize size = SizeOfLetterCodes(codes);
+  size.lines = static_cast<size_t>(std::count(codes.begin(), codes.end(), static_cast<char16_t>(LineEnd)));
+  for (const Line& line : ctx.Doc().lines) size.codes += line.cells.size();
+  size.lines += ctx.Doc().lines.size();
+  if (!LetterFits(size)) throw SExceptionLetterTooLarge();
   RunAction(ctx, [&ctx, &codes] {
     if (!codes.empty()) InsertCodes(ctx, codes);
   });

@@ -23,7 +23,9 @@ void CutSelection(EditContext& ctx, Clipboard& clipboard);
 
 // Clears the selection (its cells stay) and inserts what the clipboard holds
 // at the cursor, as one action; with nothing usable on the clipboard the
-// action is empty.
+// action is empty. A paste that would make the letter larger than the engine
+// takes (document/model/letter_limits.h) raises SExceptionLetterTooLarge and
+// changes nothing.
 void PasteClipboard(EditContext& ctx, Clipboard& clipboard);
 
 // The common writer: the codes (up to a first 0, if any) in the private
@@ -32,7 +34,8 @@ void PutCodesOnClipboard(Clipboard& clipboard, std::u16string_view codes);
 
 // The common reader: the private format's codes, repaired to the letter
 // grammar; else the Unicode text, else the narrow text, turned into codes by
-// PlainTextCodes; empty when the clipboard holds none of them.
+// PlainTextCodes; empty when the clipboard holds none of them. More than a
+// whole letter's worth raises SExceptionLetterTooLarge.
 std::u16string ReadClipboardCodes(Clipboard& clipboard);
 
 // Plain text as codes: carriage returns dropped, each line feed a LineEnd,

@@ -4,7 +4,9 @@
 
 #include "shell/application.h"
 #include "shell/commands/command_ids.h"
+#include "shell/commands/dialog_commands.h"
 #include "shell/commands/letter_commands.h"
+#include "shell/commands/message_commands.h"
 
 namespace vellumite {
 
@@ -13,39 +15,39 @@ namespace {
 // One row per id, in id order. A new command replaces its nullptr with the
 // function from its own file.
 constexpr std::array kCommands = {
-    CommandRow{kCmdNewFolder, nullptr, Capture::Yes},  // new-folder dialog
+    CommandRow{kCmdNewFolder, NewFolderCommand, Capture::Yes},  // new-folder dialog
     CommandRow{kCmdNewLetter, ComposeNewLetterCommand, Capture::Yes},
     CommandRow{kCmdOpen, OpenCurrentMessageCommand, Capture::WhenActed},
-    CommandRow{kCmdReply, nullptr, Capture::Yes},
-    CommandRow{kCmdReplyAll, nullptr, Capture::Yes},
-    CommandRow{kCmdForward, nullptr, Capture::Yes},
-    CommandRow{kCmdDelete, nullptr, Capture::Yes},
+    CommandRow{kCmdReply, ReplyButtonCommand, Capture::Yes},
+    CommandRow{kCmdReplyAll, ReplyToAllButtonCommand, Capture::Yes},
+    CommandRow{kCmdForward, ForwardButtonCommand, Capture::Yes},
+    CommandRow{kCmdDelete, DeleteSelectedMessages, Capture::Yes},
     CommandRow{kCmdExit, ExitCommand, Capture::No},  // captures inside the shut-down
-    CommandRow{kCmdCopyClipboard, nullptr, Capture::Yes},
-    CommandRow{kCmdMoveTo, nullptr, Capture::Yes},
-    CommandRow{kCmdCopyTo, nullptr, Capture::Yes},
-    CommandRow{kCmdRemove, nullptr, Capture::Yes},
-    CommandRow{kCmdAllRead, nullptr, Capture::Yes},
-    CommandRow{kCmdAllUnread, nullptr, Capture::Yes},
-    CommandRow{kCmdSelectAll, nullptr, Capture::Yes},
-    CommandRow{kCmdDeselectAll, nullptr, Capture::Yes},
-    CommandRow{kCmdMarkRead, nullptr, Capture::Yes},
-    CommandRow{kCmdMarkUnread, nullptr, Capture::Yes},
+    CommandRow{kCmdCopyClipboard, CopyToClipboardCommand, Capture::Yes},
+    CommandRow{kCmdMoveTo, CopyMoveCommand, Capture::Yes},
+    CommandRow{kCmdCopyTo, CopyMoveCommand, Capture::Yes},
+    CommandRow{kCmdRemove, RemoveCommand, Capture::Yes},
+    CommandRow{kCmdAllRead, MarkAllReadCommand, Capture::Yes},
+    CommandRow{kCmdAllUnread, MarkAllUnreadCommand, Capture::Yes},
+    CommandRow{kCmdSelectAll, SelectAllCommand, Capture::Yes},
+    CommandRow{kCmdDeselectAll, DeselectAllCommand, Capture::Yes},
+    CommandRow{kCmdMarkRead, MarkReadCommand, Capture::Yes},
+    CommandRow{kCmdMarkUnread, MarkUnreadCommand, Capture::Yes},
     CommandRow{kCmdDelivery, nullptr, Capture::Yes},  // the mail transport
     CommandRow{kCmdReceive, nullptr, Capture::Yes},
     CommandRow{kCmdSend, nullptr, Capture::Yes},
-    CommandRow{kCmdAccount, nullptr, Capture::Yes},  // account dialog
+    CommandRow{kCmdAccount, AccountCommand, Capture::Yes},  // account dialog
     CommandRow{kCmdOpenAlias, OpenCurrentMessageCommand, Capture::WhenActed},
     CommandRow{kCmdNewLetterAlias, ComposeNewLetterCommand, Capture::Yes},
-    CommandRow{kCmdReplyAlias, nullptr, Capture::Yes},
-    CommandRow{kCmdReplyAllAlias, nullptr, Capture::Yes},
-    CommandRow{kCmdForwardAlias, nullptr, Capture::Yes},
-    CommandRow{kCmdToggleMark, nullptr, Capture::Yes},
+    CommandRow{kCmdReplyAlias, ReplyCommand, Capture::Yes},
+    CommandRow{kCmdReplyAllAlias, ReplyToAllCommand, Capture::Yes},
+    CommandRow{kCmdForwardAlias, ForwardCommand, Capture::Yes},
+    CommandRow{kCmdToggleMark, ToggleMarkCommand, Capture::Yes},
     CommandRow{136, nullptr, Capture::Yes},
     CommandRow{137, nullptr, Capture::Yes},
-    CommandRow{kCmdHelp, nullptr, Capture::Yes},
-    CommandRow{kCmdAbout, nullptr, Capture::Yes},
-    CommandRow{kCmdEmptyTrash, nullptr, Capture::No},  // captures itself when it refreshes
+    CommandRow{kCmdHelp, HelpCommand, Capture::Yes},
+    CommandRow{kCmdAbout, AboutCommand, Capture::Yes},
+    CommandRow{kCmdEmptyTrash, EmptyTrashCommand, Capture::No},  // captures itself when it refreshes
 };
 
 }  // namespace

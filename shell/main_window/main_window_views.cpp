@@ -64,6 +64,9 @@ void MainWindow::FillFolderTree() {
     if (folder.Deleted()) continue;
     const size_t unread = folder.UnreadCount();  // loads the index
     QTreeWidgetItem* parent = ItemOfFolder(folder.ParentName());
+    // A folder whose parent is gone (deleted from the trash) stays in the trash.
+    if (parent == nullptr && !folder.ParentName().empty())
+      parent = ItemOfFolder(folder.GetStore().Trash().Name());
     auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
     item->setText(0, QString::fromStdU16String(folder.Caption()));
     item->setFlags(item->flags() | Qt::ItemIsEditable);

@@ -12,6 +12,7 @@
 #include "document/edit/new_letter.h"
 #include "document/edit/selection.h"
 #include "document/model/code_string.h"
+#include "document/model/letter_limits.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/qt/qt_clipboard.h"
 #include "tests/support/notation.h"
@@ -110,6 +111,33 @@ TEST_P(Exchange, PasteWithASelectionKeepsTheSelectedCells) {
   PasteClipboard(*target, Board());
   EXPECT_EQ(TextOf(*target), "abcZd\n");
   EXPECT_TRUE(target->Doc().selection.Empty());
+}
+
+// A paste that would make the letter larger than the engine takes is refused
+// whole: the letter, its caret and its undo list stay as they were.
+TEST_P(Exchange, PasteBeyondTheLargestLetterIsRefused) {
+  const std::u16string tooManyCodes(kMaxLetterCodes - 2, u'x');
+  const std::u16string tooManyLines(kMaxLetterLines, static_cast<char16_t>(LineEnd));
+  for (const std::u16string* codes : {&tooManyCodes, &tooManyLines}) {
+    PutCodesOnClipboard(Board(), *codes);
+    auto target = LetterOf("ab");
+    target->cursorColumn = 1;
+    EXPECT_THROW(PasteClipboard(*target, Board()), SExceptionLetterTooLarge);
+    EXPECT_EQ(TextOf(*target), "ab\n");
+    EXPECT_EQ(target->cursorColumn, 1);
+    EXPECT_TRUE(target->Doc().undoList.empty());
+  }
+}
+
+TEST(ReadClipboardCodes, MoreThanALetterIsRefusedBeforeItIsConverted) {
+  FakeClipboard board;
+  board.text = std::u16string(2 * kMaxLetterCodes + 1, u'x');
+  EXPECT_THROW(ReadClipboardCodes(board), SExceptionLetterTooLarge);
+  board.text.reset();
+  board.narrowText = std::string(2 * kMaxLetterCodes + 1, 'x');
+  EXPECT_THROW(ReadClipboardCodes(board), SExceptionLetterTooLarge);
+  board.codes = std::u16string(kMaxLetterCodes + 2, u'x');
+  EXPECT_THROW(ReadClipboardCodes(board), SExceptionLetterTooLarge);
 }
 
 TEST_P(Exchange, MarkersInPlainTextNeverBecomeStructure) {

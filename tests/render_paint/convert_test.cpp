@@ -316,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::string(4000, '\n'),
                       {"--scale", "16"},
                       "out.png",
-                      "out.png: the picture would be 9600 x "},
+                      "out.png: the picture would be at least 9600 x "},
         ToolErrorCase{
             "TruncatedMessage", "3.fpm", "FP", {}, "out.png", "3.fpm: too short for a stored message"},
         ToolErrorCase{"ForeignMessage",

@@ -7,11 +7,13 @@
 #include "store/store.h"
 #include "tests/store/store_test_support.h"
 #include "text/errors.h"
+#include "text/file_bytes.h"
+#include "text/utf.h"
 
 namespace vellumite {
 namespace {
 
-using namespace testing_support;
+using namespace test;
 
 constexpr char16_t kLineEnd = 62004;
 
@@ -83,6 +85,34 @@ TEST_F(MessageTest, BodyKeyCountsOnlyAtTheStartOfALine) {
   EXPECT_EQ(message.Subject(), u"Re: Body: of work");
   EXPECT_EQ(message.Body(), U({u'q', kLineEnd}));
   EXPECT_FALSE(message.Composed());
+}
+
+// A message whose body is larger than a letter the engine takes is refused
+// with 3005 naming its file, before its fields or body are taken; a file too
+// large for any message is refused before it is read.
+TEST_F(MessageTest, TooLargeMessagesAreRefusedNamingTheFile) {
+  const std::u16string fields = Header() + U({0, 0}) + u"Subject:big" + U({0}) + u"Body:";
+  const std::u16string bodies[] = {
+      std::u16string(kMaxLetterCodes + 1, u'x') + U({kLineEnd, 0}),
+      std::u16string(kMaxLetterLines + 1, kLineEnd) + U({0}),
+      std::u16string(kMaxMessageFileUnits, u'x'),
+  };
+  for (const std::u16string& body : bodies) {
+    Message& message = Listed(fields + body);
+    try {
+      message.Subject();
+      ADD_FAILURE() << "read";
+    } catch (const SExceptionFileTooLarge& e) {
+      EXPECT_EQ(e.Code(), kErrorFileFormat);
+      EXPECT_EQ(e.FileName(), StoreFile("77.fpm"));
+      EXPECT_NE(Utf16ToUtf8(e.ErrorText()).find("77.fpm is larger than the program takes"),
+                std::string::npos);
+    }
+  }
+  // The largest letter is still read.
+  Message& largest = Listed(fields + std::u16string(kMaxLetterCodes - 1, u'x') + U({kLineEnd, 0}));
+  EXPECT_EQ(largest.Subject(), u"big");
+  EXPECT_EQ(largest.Body().size(), kMaxLetterCodes);
 }
 
 TEST_F(MessageTest, ReadingOddFiles) {

@@ -5,6 +5,7 @@
 
 #include "document/edit/clipboard_exchange.h"
 #include "document/model/codes.h"
+#include "document/model/letter_limits.h"
 #include "store/message.h"
 #include "store/stored_file.h"
 #include "text/errors.h"
@@ -60,12 +61,16 @@ std::u16string TextFileCodes(std::string_view utf8) { return PlainTextCodes(Utf8
 
 std::u16string ReadLetterCodes(const std::string& path) {
   switch (FormatOfPath(path)) {
+    // Files too large to hold a letter the engine takes are refused before
+    // they are read (SExceptionFileTooLarge): a stored letter is its codes
+    // behind a header, a text takes at most four bytes a code (three, and
+    // the CR of a CR LF).
     case LetterFormat::Fp:
-      return ParseStoredLetter(ReadWholeFile(path));
+      return ParseStoredLetter(ReadWholeFile(path, kHeaderUnits + kMaxLetterCodes + 1));
     case LetterFormat::Fpm:
-      return ParseMessageBody(ReadWholeFile(path));
+      return ParseMessageBody(ReadWholeFile(path, kMaxMessageFileUnits));
     case LetterFormat::Txt:
-      return TextFileCodes(ReadFileBytes(path));
+      return TextFileCodes(ReadFileBytes(path, 4 * kMaxLetterCodes));
     default:
       throw LetterFileError("unknown input type (use .fp, .fpm or .txt)");
   }

@@ -24,7 +24,9 @@ class LetterFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The code string a file holds (not yet repaired; the loader does that).
+// The code string a file holds (not yet repaired; the loader does that). A
+// file too large for a letter the engine takes raises SExceptionFileTooLarge
+// before it is read.
 std::u16string ReadLetterCodes(const std::string& path);
 
 // The units of a stored letter file.

@@ -1,0 +1,304 @@
+#include "shell/commands/dialog_commands.h"
+
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <QUrl>
+#include <map>
+#include <vector>
+
+#include "shell/account_dialog/account_dialog.h"
+#include "shell/application.h"
+#include "shell/dialog_host/dialog_host.h"
+#include "shell/main_window/main_window.h"
+#include "shell/main_window/message_list_model.h"
+#include "store/account.h"
+#include "store/entry.h"
+#include "store/folder.h"
+#include "store/message.h"
+#include "store/store.h"
+#include "text/program_directory.h"
+
+namespace vellumite {
+
+namespace {
+
+constexpr std::u16string_view kFolderSection = u"FolderDlg";
+
+// The folder tree of the two folder dialogs: every live folder under its
+// parent by name, as the main window shows them.
+class FolderPicker {
+ public:
+  FolderPicker(QDialog& dialog, Store& store, int id, const QRect& place) : store_(store) {
+    tree_ = new QTreeWidget(&dialog);
+    tree_->setObjectName(QString::number(id));
+    tree_->setFont(DialogFont());
+    tree_->setHeaderHidden(true);
+    tree_->setColumnCount(1);
+    tree_->setRootIsDecorated(true);
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->setGeometry(place);
+    for (size_t i = 0; i < store.FolderCount(); ++i) {
+      if (!store.FolderAt(i).Deleted()) Add(store.FolderAt(i));
+    }
+    tree_->expandAll();
+  }
+
+  // Inserts an item for the folder as the last child of its parent's item;
+  // a folder whose parent is gone stands in the trash.
+  void Add(Folder& folder) {
+    QTreeWidgetItem* parent = ItemOf(folder.ParentName());
+    if (parent == nullptr && !folder.ParentName().empty()) parent = ItemOf(store_.Trash().Name());
+    auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
+    item->setText(0, QString::fromStdU16String(folder.Caption()));
+    items_.emplace_back(item, &folder);
+    if (parent != nullptr) parent->setExpanded(true);
+  }
+
+  Folder* Selected() const {
+    QTreeWidgetItem* current = tree_->currentItem();
+    if (current == nullptr || !current->isSelected()) return nullptr;
+    for (const auto& [item, folder] : items_) {
+      if (item == current) return folder;
+    }
+    return nullptr;
+  }
+
+  QTreeWidget* Tree() const { return tree_; }
+
+ private:
+  QTreeWidgetItem* ItemOf(std::u16string_view name) const {
+    if (name.empty()) return nullptr;
+    for (const auto& [item, folder] : items_) {
+      if (folder->Name() == name) return item;
+    }
+    return nullptr;
+  }
+
+  Store& store_;
+  QTreeWidget* tree_ = nullptr;
+  std::vector<std::pair<QTreeWidgetItem*, Folder*>> items_;
+};
+
+Store& CurrentStore(MainWindow& window) { return window.App().currentAccount->AccountStore(); }
+
+class NewFolderDialog : public DialogObject {
+ public:
+  explicit NewFolderDialog(MainWindow& window) : window_(window) {}
+
+  bool DialogProc(DialogMessage message, int id) override {
+    switch (message) {
+      case DialogMessage::Init: {
+        QDialog& dialog = *Dialog();
+        dialog.setWindowTitle(LangQt(kFolderSection, u"Title02"));
+        edit_ = new QLineEdit(&dialog);
+        edit_->setObjectName(QStringLiteral("102"));
+        edit_->setFont(DialogFont());
+        edit_->setGeometry(6, 8, 261, 18);
+        AddButton(dialog, 100, LangQt(kFolderSection, u"ButtonCreateFolder"), {274, 8, 95, 22});
+        AddButton(dialog, 101, LangQt(u"Button", u"Cancel"), {274, 34, 95, 22});
+        picker_ = std::make_unique<FolderPicker>(dialog, CurrentStore(window_), 103, QRect(6, 34, 261, 265));
+        CentreDialog(dialog, 375, 306);
+        edit_->setFocus();
+        return true;
+      }
+      case DialogMessage::Command:
+        if (id == 100) {
+          const std::u16string caption = edit_->text().toStdU16String();
+          // Without a name the dialog stays.
+          if (caption.empty()) return true;
+          made_ = &CurrentStore(window_).NewFolder(caption, picker_->Selected());
+          EndDialog(1);
+          return true;
+        }
+        if (id == 101) {
+          EndDialog(0);
+          return true;
+        }
+        return false;
+      default:
+        return false;
+    }
+  }
+
+  Folder* Made() const { return made_; }
+
+ private:
+  MainWindow& window_;
+  QLineEdit* edit_ = nullptr;
+  std::unique_ptr<FolderPicker> picker_;
+  Folder* made_ = nullptr;
+};
+
+class CopyMoveDialog : public DialogObject {
+ public:
+  explicit CopyMoveDialog(MainWindow& window) : window_(window) {}
+
+  bool DialogProc(DialogMessage message, int id) override {
+    switch (message) {
+      case DialogMessage::Init: {
+        QDialog& dialog = *Dialog();
+        dialog.setWindowTitle(LangQt(kFolderSection, u"Title01"));
+        AddButton(dialog, 100, LangQt(kFolderSection, u"ButtonCopy"), {274, 8, 95, 22});
+        AddButton(dialog, 101, LangQt(kFolderSection, u"ButtonMove"), {274, 34, 95, 22});
+        AddButton(dialog, 102, LangQt(kFolderSection, u"ButtonCreateFolder"), {274, 60, 95, 22});
+        AddButton(dialog, 103, LangQt(u"Button", u"Help"), {274, 86, 95, 22});
+        AddButton(dialog, 104, LangQt(u"Button", u"Cancel"), {274, 112, 95, 22});
+        picker_ = std::make_unique<FolderPicker>(dialog, CurrentStore(window_), 105, QRect(6, 8, 261, 291));
+        CentreDialog(dialog, 375, 306);
+        return true;
+      }
+      case DialogMessage::Command:
+        switch (id) {
+          case 100:
+            if (Copy()) EndDialog(1);
+            return true;
+          case 101:
+            if (Move()) EndDialog(1);
+            return true;
+          case 102:
+            if (Folder* made = RunNewFolderDialog(Dialog(), window_)) picker_->Add(*made);
+            return true;
+          case 103:
+            return true;  // no help of its own
+          case 104:
+            EndDialog(0);
+            return true;
+          default:
+            return false;
+        }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  // The live messages of the list's selected rows, in row order.
+  std::vector<Message*> Selected() {
+    std::vector<Message*> messages;
+    Folder* folder = window_.CurrentFolder();
+    if (folder == nullptr || folder != window_.Model().ShownFolder()) return messages;
+    for (const int row : window_.SelectedRows()) {
+      const Entry* entry = window_.Model().EntryOfRow(row);
+      if (entry != nullptr && !entry->deleted)
+        messages.push_back(folder->MessageAt(window_.Model().EntryIndexOfRow(row)));
+    }
+    return messages;
+  }
+
+  bool Copy() {
+    Folder* target = picker_->Selected();
+    if (target == nullptr) return false;
+    Folder* current = window_.CurrentFolder();
+    if (window_.CurrentMessage() != nullptr && current != nullptr) {
+      // Copies into the folder shown appear as new rows at its end.
+      for (Message* message : Selected()) message->CopyMessage(*target, true);
+      target->SaveFolderIndex();
+      current->SaveFolderIndex();
+    }
+    return true;
+  }
+
+  bool Move() {
+    Folder* target = picker_->Selected();
+    Folder* current = window_.CurrentFolder();
+    // Moving into the folder the messages are in does nothing.
+    if (target == nullptr || current == nullptr || target == current || window_.CurrentMessage() == nullptr) {
+      return false;
+    }
+    for (Message* message : Selected()) message->MoveMessage(*target, false);
+    window_.SelectTopRow();
+    target->SaveFolderIndex();
+    current->SaveFolderIndex();
+    return true;
+  }
+
+  MainWindow& window_;
+  std::unique_ptr<FolderPicker> picker_;
+};
+
+class AboutBox : public DialogObject {
+ public:
+  bool DialogProc(DialogMessage message, int id) override {
+    constexpr std::u16string_view section = u"AboutDlg";
+    switch (message) {
+      case DialogMessage::Init: {
+        QDialog& dialog = *Dialog();
+        dialog.setWindowTitle(LangQt(section, u"Title"));
+        auto* frame = new QFrame(&dialog);
+        frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        frame->setGeometry(5, 7, 272, 146);
+        auto label = [&](const QString& text, const QRect& place) {
+          auto* line = new QLabel(text, &dialog);
+          line->setFont(DialogFont());
+          line->setGeometry(place);
+          return line;
+        };
+        label(ProductLine(), {12, 17, 263, 22})->setObjectName(QStringLiteral("product"));
+        label(LangQt(section, u"Text01"), {12, 42, 263, 22});
+        AddButton(dialog, 100, LangQt(u"Button", u"Close"), {144, 122, 72, 22});
+        CentreDialog(dialog, 281, 157);
+        return true;
+      }
+      case DialogMessage::Command:
+        if (id == 100) {
+          EndDialog(1);
+          return true;
+        }
+        return false;
+      default:
+        return false;
+    }
+  }
+};
+
+}  // namespace
+
+QString ProductLine() { return QStringLiteral("Vellumite, Linux Edition"); }
+
+Folder* RunNewFolderDialog(QWidget* owner, MainWindow& window) {
+  NewFolderDialog dialog(window);
+  if (RunModalDialog(owner, dialog) != 1) return nullptr;
+  // The main tree is built again from the store when it hears of the new
+  // folder.
+  return dialog.Made();
+}
+
+int RunCopyMoveDialog(MainWindow& window) {
+  CopyMoveDialog dialog(window);
+  return RunModalDialog(&window, dialog);
+}
+
+void RunAboutBox(MainWindow& window) {
+  AboutBox box;
+  RunModalDialog(&window, box);
+}
+
+bool NewFolderCommand(MainWindow& window) { return RunNewFolderDialog(&window, window) != nullptr; }
+
+bool CopyMoveCommand(MainWindow& window) { return RunCopyMoveDialog(window) == 1; }
+
+bool AccountCommand(MainWindow& window) {
+  RunAccountDialog(&window, *window.App().currentAccount);
+  return true;
+}
+
+QString HelpIndexPath() {
+  return QString::fromStdString(ProgramDirectory()) + QStringLiteral("Help/index.html");
+}
+
+bool HelpCommand(MainWindow&) {
+  // Handed to the desktop's program for web pages as a file address, never
+  // as a command; a failure is not reported.
+  QDesktopServices::openUrl(QUrl::fromLocalFile(HelpIndexPath()));
+  return true;
+}
+
+bool AboutCommand(MainWindow& window) {
+  RunAboutBox(window);
+  return true;
+}
+
+}  // namespace vellumite

@@ -1,0 +1,363 @@
+// The main window's commands on the real window and store, offscreen: the
+// letters they make, what they do to the folders and the rows, and the
+// dialogs they open.
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QUrl>
+#include <functional>
+#include <map>
+
+#include "document/model/codes.h"
+#include "shell/commands/command_ids.h"
+#include "shell/commands/command_table.h"
+#include "shell/commands/dialog_commands.h"
+#include "shell/commands/message_commands.h"
+#include "shell/dialog_host/dialog_host.h"
+#include "shell/main_window/message_list_model.h"
+#include "store/entry.h"
+#include "store/names.h"
+#include "tests/ui/shell_fixture.h"
+#include "tex/tex_export.h"
+
+namespace vellumite {
+namespace {
+
+const std::u16string kTwoLineEnds = {static_cast<char16_t>(LineEnd), static_cast<char16_t>(LineEnd)};
+
+class ShellCommandsTest : public ShellFixture {
+ protected:
+  // The main window showing `folder`, with `rows` selected (the first holds
+  // the selection mark).
+  void Show(Folder& folder, std::vector<int> rows = {0}) {
+    app->settings.selectedFolder = folder.Name();
+    if (!window) Open();
+    SelectFolder(folder);
+    Select(rows);
+  }
+  void SelectFolder(Folder& folder) {
+    window->FolderTree()->setCurrentItem(window->ItemOfFolder(folder.Name()));
+    ASSERT_EQ(window->CurrentFolder(), &folder);
+  }
+  void Select(const std::vector<int>& rows) {
+    if (rows.empty()) return;
+    window->SelectOnlyRow(rows[0]);
+    for (size_t i = 1; i < rows.size(); ++i) {
+      window->MessageList()->selectionModel()->select(
+          window->Model().index(rows[i], 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+  }
+  // The newest message of the drafts folder.
+  Message& NewestDraft() {
+    Folder& drafts = TheStore().Drafts();
+    return *drafts.MessageAt(drafts.EntryCount() - 1);
+  }
+  // Runs `command` while `script` works on the modal dialog it opens.
+  void WithDialog(const std::function<void(QDialog&)>& script, const std::function<void()>& command) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      ran = true;
+      script(*dialog);
+    });
+    command();
+    EXPECT_TRUE(ran);
+  }
+  static void PickFolder(QDialog& dialog, const char* treeId, const QString& caption) {
+    auto* tree = dialog.findChild<QTreeWidget*>(treeId);
+    ASSERT_NE(tree, nullptr);
+    const auto items = tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(items.size(), 1);
+    tree->setCurrentItem(items[0]);
+  }
+  static void Press(QDialog& dialog, int id) { SendDialogMessage(dialog, DialogMessage::Command, id); }
+
+  std::vector<std::u16string> Subjects(Folder& folder) {
+    std::vector<std::u16string> subjects;
+    for (size_t i = 0; i < folder.EntryCount(); ++i) {
+      if (!folder.EntryAt(i).deleted) subjects.push_back(folder.EntryAt(i).subject);
+    }
+    return subjects;
+  }
+  std::vector<QString> RowSubjects() {
+    std::vector<QString> subjects;
+    for (int r = 0; r < window->Model().rowCount(); ++r)
+      subjects.push_back(window->Model().data(window->Model().index(r, 3), Qt::DisplayRole).toString());
+    return subjects;
+  }
+  // Every file of the program directory with its bytes.
+  std::map<std::string, std::string> Files() {
+    std::map<std::string, std::string> files;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(dir.Dir())) {
+      if (!item.is_regular_file()) continue;
+      std::ifstream in(item.path(), std::ios::binary);
+      files[item.path().string()] =
+          std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    return files;
+  }
+};
+
+TEST_F(ShellCommandsTest, AReplyToAReplyHasReTwice) {
+  Load();
+  Message& original = AddMessage(Inbox(), u"x");
+  original.SetFrom(u"Ada <ada@example.org>");
+  original.SaveMessage();
+  Show(Inbox());
+  RunCommand(*window, kCmdReply);
+  Message& reply = NewestDraft();
+  EXPECT_EQ(reply.Subject(), u"Re: x");
+  EXPECT_EQ(reply.To(), u"\"Ada\" <ada@example.org>");
+  EXPECT_FALSE(reply.Cc().has_value());
+  EXPECT_TRUE(reply.Date().has_value());
+  EXPECT_EQ(reply.Body(), kTwoLineEnds + original.QuotedText());
+
+  SelectFolder(TheStore().Drafts());
+  Select({window->Model().rowCount() - 1});
+  ASSERT_EQ(window->CurrentMessage(), &reply);
+  RunCommand(*window, kCmdReplyAlias);
+  EXPECT_EQ(NewestDraft().Subject(), u"Re: Re: x");
+  // The new letter is the selected row of the drafts folder shown.
+  EXPECT_EQ(window->CurrentMessage(), &NewestDraft());
+  EXPECT_EQ(app->letterWindows.size(), 2u);
+}
+
+TEST_F(ShellCommandsTest, ReplyToAllLeavesOutTheOwnAddressAndRepeats) {
+  Load();
+  app->currentAccount->SetOwnAddress(u"me@example.org");
+  Message& original = AddMessage(Inbox(), u"plans");
+  original.SetFrom(u"a@example.org");
+  original.SetTo(u"Me <me@example.org>, b@example.org");
+  original.SetCc(u"a@example.org");
+  original.SaveMessage();
+  Show(Inbox());
+  RunCommand(*window, kCmdReplyAll);
+  Message& reply = NewestDraft();
+  EXPECT_EQ(reply.To(), u"a@example.org");
+  EXPECT_EQ(reply.Cc(), u"b@example.org, a@example.org");
+  EXPECT_EQ(reply.Subject(), u"Re: plans");
+}
+
+TEST_F(ShellCommandsTest, ForwardQuotesEverySelectedMessageInRowOrder) {
+  Load();
+  Message& first = AddMessage(Inbox(), u"one");
+  Message& second = AddMessage(Inbox(), u"two");
+  AddMessage(Inbox(), u"not selected");
+  Message& third = AddMessage(Inbox(), u"three");
+  Show(Inbox(), {3, 0, 1});
+  RunCommand(*window, kCmdForward);
+  Message& forward = NewestDraft();
+  EXPECT_EQ(forward.Subject(), u"Fw: one");
+  EXPECT_FALSE(forward.To().has_value());
+  const std::u16string expected = kTwoLineEnds + first.QuotedText() + kTwoLineEnds + second.QuotedText() +
+                                  kTwoLineEnds + third.QuotedText();
+  EXPECT_EQ(std::u16string(forward.Body()).substr(0, expected.size()), expected);
+}
+
+TEST_F(ShellCommandsTest, TheButtonsWithoutASelectionMarkMakeANewLetter) {
+  Load();
+  Show(Inbox(), {});
+  for (const int id : {kCmdReply, kCmdReplyAll, kCmdForward}) {
+    SCOPED_TRACE(id);
+    const size_t before = TheStore().Drafts().EntryCount();
+    RunCommand(*window, id);
+    EXPECT_EQ(TheStore().Drafts().EntryCount(), before + 1);
+    EXPECT_FALSE(NewestDraft().Subject().has_value());
+    EXPECT_EQ(app->letterWindows.back()->ShownMessage(), &NewestDraft());
+  }
+  // The menu's reply without a current message keeps its new message
+  // unopened.
+  const size_t open = app->letterWindows.size();
+  RunCommand(*window, kCmdReplyAlias);
+  EXPECT_EQ(app->letterWindows.size(), open);
+}
+
+TEST_F(ShellCommandsTest, DeleteMovesToTheTrashAndRemovesThere) {
+  Load();
+  AddMessage(Inbox(), u"keep");
+  Message& gone = AddMessage(Inbox(), u"gone");
+  AddMessage(Inbox(), u"also gone");
+  Show(Inbox(), {1, 2});
+  RunCommand(*window, kCmdDelete);
+  EXPECT_EQ(RowSubjects(), std::vector<QString>{"keep"});
+  EXPECT_EQ(Subjects(TheStore().Trash()), (std::vector<std::u16string>{u"gone", u"also gone"}));
+  EXPECT_NE(window->CurrentMessage(), nullptr);
+  // On disk too: both indexes were written.
+  auto reopened = std::make_unique<Store>();
+  reopened->OpenStore(dir.Dir(), u"main");
+  EXPECT_EQ(reopened->Trash().EntryCount(), 2u);
+  EXPECT_EQ(reopened->FolderAt(Store::kInbox).EntryCount(), 1u);
+
+  Show(TheStore().Trash(), {0});
+  ASSERT_EQ(window->CurrentMessage(), &gone);
+  RunCommand(*window, kCmdDelete);
+  EXPECT_EQ(RowSubjects(), std::vector<QString>{"also gone"});
+  EXPECT_TRUE(gone.Removed());
+}
+
+TEST_F(ShellCommandsTest, EmptyTrashKeepsTheFoldersBelowADeletedOne) {
+  Open();
+  Folder& outer = TheStore().NewFolder(u"Outer", &Inbox());
+  Folder& inner = TheStore().NewFolder(u"Inner", &outer);
+  AddMessage(inner, u"inside");
+  Message& trashed = AddMessage(TheStore().Trash(), u"old");
+  QCoreApplication::processEvents();  // the tree is built again
+  SelectFolder(outer);
+  ASSERT_TRUE(DeleteSelectedFolder(*window));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->ItemOfFolder(outer.Name())->parent(), window->ItemOfFolder(u"trash"));
+  EXPECT_EQ(outer.ParentName(), u"trash");
+  RunCommand(*window, kCmdEmptyTrash);
+  QCoreApplication::processEvents();  // the tree is built again
+  EXPECT_TRUE(outer.Deleted());
+  EXPECT_FALSE(inner.Deleted());
+  EXPECT_TRUE(trashed.Removed());
+  EXPECT_EQ(Subjects(inner), std::vector<std::u16string>{u"inside"});
+  // The folder whose parent is gone shows below the trash, with its messages.
+  QTreeWidgetItem* item = window->ItemOfFolder(inner.Name());
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->parent(), window->ItemOfFolder(u"trash"));
+  EXPECT_EQ(window->ItemOfFolder(outer.Name()), nullptr);
+}
+
+TEST_F(ShellCommandsTest, TheStandardFoldersCannotBeDeleted) {
+  Open();
+  for (size_t i = 0; i < kStandardFolderCount; ++i) {
+    Folder& folder = TheStore().FolderAt(i);
+    SCOPED_TRACE(Utf16ToUtf8(folder.Name()));
+    SelectFolder(folder);
+    EXPECT_FALSE(DeleteSelectedFolder(*window));
+    EXPECT_FALSE(folder.Deleted());
+    EXPECT_EQ(folder.ParentName(), u"");
+  }
+}
+
+TEST_F(ShellCommandsTest, CopyToTheFolderShownAddsRowsMoveThereDoesNothing) {
+  Load();
+  AddMessage(Inbox(), u"a");
+  AddMessage(Inbox(), u"b");
+  Show(Inbox(), {0, 1});
+  WithDialog(
+      [](QDialog& dialog) {
+        PickFolder(dialog, "105", "Inbox");
+        Press(dialog, 101);  // move into the folder shown: nothing, the dialog stays
+        Press(dialog, 100);
+      },
+      [&] { RunCommand(*window, kCmdCopyTo); });
+  EXPECT_EQ(RowSubjects(), (std::vector<QString>{"a", "b", "a", "b"}));
+  EXPECT_EQ(Subjects(Inbox()).size(), 4u);
+
+  Select({0, 2});
+  WithDialog(
+      [](QDialog& dialog) {
+        PickFolder(dialog, "105", "Sent");
+        Press(dialog, 101);
+      },
+      [&] { RunCommand(*window, kCmdMoveTo); });
+  EXPECT_EQ(RowSubjects(), (std::vector<QString>{"b", "b"}));
+  EXPECT_EQ(Subjects(TheStore().FolderAt(Store::kSent)), (std::vector<std::u16string>{u"a", u"a"}));
+}
+
+TEST_F(ShellCommandsTest, TheNewFolderDialogMakesAFolderUnderTheChosenOne) {
+  Open();
+  const size_t before = TheStore().FolderCount();
+  WithDialog(
+      [](QDialog& dialog) {
+        Press(dialog, 100);  // without a name the dialog stays
+        dialog.findChild<QLineEdit*>("102")->setText("Projects");
+        PickFolder(dialog, "103", "Inbox");
+        Press(dialog, 100);
+      },
+      [&] { RunCommand(*window, kCmdNewFolder); });
+  ASSERT_EQ(TheStore().FolderCount(), before + 1);
+  Folder& made = TheStore().FolderAt(before);
+  EXPECT_EQ(made.Caption(), u"Projects");
+  EXPECT_EQ(made.ParentName(), u"inbox");
+  QCoreApplication::processEvents();
+  ASSERT_NE(window->ItemOfFolder(made.Name()), nullptr);
+  EXPECT_EQ(window->ItemOfFolder(made.Name())->parent(), window->ItemOfFolder(u"inbox"));
+}
+
+TEST_F(ShellCommandsTest, MarkCommandsChangeTheRowsTheTreeAndTheIndex) {
+  Load();
+  AddMessage(Inbox(), u"a", true);
+  AddMessage(Inbox(), u"b", true);
+  AddMessage(Inbox(), u"c");
+  Show(Inbox(), {0, 1});
+  QTreeWidgetItem* inboxItem = window->ItemOfFolder(u"inbox");
+  RunCommand(*window, kCmdMarkRead);
+  EXPECT_EQ(Inbox().UnreadCount(), 0u);
+  EXPECT_FALSE(inboxItem->font(0).bold());
+  RunCommand(*window, kCmdMarkUnread);
+  EXPECT_EQ(Inbox().UnreadCount(), 2u);
+  EXPECT_TRUE(inboxItem->font(0).bold());
+  EXPECT_TRUE(window->Model().data(window->Model().index(0, 3), kUnreadRole).toBool());
+  RunCommand(*window, kCmdToggleMark);
+  EXPECT_TRUE(Inbox().EntryAt(0).marked && Inbox().EntryAt(1).marked && !Inbox().EntryAt(2).marked);
+  EXPECT_EQ(window->Model().data(window->Model().index(0, 0), kStateImageRole).toInt(), 4);
+  RunCommand(*window, kCmdAllUnread);
+  EXPECT_EQ(Inbox().UnreadCount(), 3u);
+  RunCommand(*window, kCmdAllRead);
+  EXPECT_EQ(Inbox().UnreadCount(), 0u);
+  EXPECT_FALSE(inboxItem->font(0).bold());
+  auto reopened = std::make_unique<Store>();
+  reopened->OpenStore(dir.Dir(), u"main");
+  EXPECT_EQ(reopened->FolderAt(Store::kInbox).UnreadCount(), 0u);
+  EXPECT_TRUE(reopened->FolderAt(Store::kInbox).EntryAt(1).marked);
+
+  RunCommand(*window, kCmdSelectAll);
+  EXPECT_EQ(window->SelectedRows(), (std::vector<int>{0, 1, 2}));
+  RunCommand(*window, kCmdDeselectAll);
+  EXPECT_EQ(window->SelectedRows(), std::vector<int>{0});
+}
+
+TEST_F(ShellCommandsTest, CopyToClipboardPutsTheQuotedTextInThreeForms) {
+  Load();
+  Message& message = AddMessage(Inbox(), u"Caf\u00e9 \u20ac");
+  Show(Inbox());
+  RunCommand(*window, kCmdCopyClipboard);
+  ASSERT_EQ(clipboard.puts, 1);
+  EXPECT_EQ(clipboard.codes, message.QuotedText());
+  EXPECT_EQ(clipboard.text, ToTeX(message.QuotedText()));
+  ASSERT_TRUE(clipboard.narrowText.has_value());
+  EXPECT_NE(clipboard.narrowText->find("Caf\xE9 \x80"), std::string::npos);
+}
+
+TEST_F(ShellCommandsTest, CommandsWithoutActionChangeNothing) {
+  Load();
+  AddMessage(Inbox(), u"a", true);
+  Show(Inbox());
+  const auto before = Files();
+  const size_t rows = window->Model().rowCount();
+  for (const int id : {107, 108, 109, 110, 111, 112, 113, 129, 136, 137, 125, 126, 127}) {
+    RunCommand(*window, id);
+  }
+  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(static_cast<size_t>(window->Model().rowCount()), rows);
+  EXPECT_EQ(app->letterWindows.size(), 0u);
+}
+
+TEST_F(ShellCommandsTest, TheAboutBoxNamesThePlatformAndHelpOpensTheIndexPage) {
+  Open();
+  WithDialog(
+      [](QDialog& dialog) {
+        auto* product = dialog.findChild<QLabel*>("product");
+        ASSERT_NE(product, nullptr);
+        EXPECT_EQ(product->text(), "Vellumite, Linux Edition");
+        EXPECT_EQ(dialog.size(), QSize(281, 157));
+        Press(dialog, 100);
+      },
+      [&] { RunCommand(*window, kCmdAbout); });
+  EXPECT_EQ(HelpIndexPath(), QString::fromStdString(dir.Dir()) + "Help/index.html");
+}
+
+}  // namespace
+}  // namespace vellumite
