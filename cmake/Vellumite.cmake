@@ -36,6 +36,20 @@ function(vellumite_test name)
   endif()
 endfunction()
 
+# One Google Benchmark program per benchmark folder; every .cpp of the folder
+# is part of it, and SOURCES from elsewhere (a test's servers, say). With MAIN
+# the library's own main() is linked (for sources without BENCHMARK_MAIN).
+function(vellumite_benchmark name)
+  cmake_parse_arguments(ARG "MAIN" "" "DEPS;SOURCES" ${ARGN})
+  find_package(benchmark REQUIRED)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  if(ARG_MAIN)
+    target_link_libraries(${name} PRIVATE benchmark::benchmark_main)
+  endif()
+endfunction()
+
 # Adds every subfolder of the current folder that has its own CMakeLists.txt
 # (one program or test program each), in name order.
 function(vellumite_add_subfolders)

@@ -7,6 +7,7 @@
 #include "encoding/base64_tables.h"
 #include "encoding/output_room.h"
 #include "text/errors.h"
+#include "text/memory_error.h"
 
 namespace vellumite {
 namespace {
@@ -64,13 +65,11 @@ size_t EncodedLength(size_t length, size_t lineLength, bool lineBreaks) {
 }
 
 std::string ToString(size_t worst, auto&& write) {
-  try {
+  return WithMemoryError([&] {
     std::string out(worst, '\0');
     out.resize(write(std::span<char>(out)));
     return out;
-  } catch (const std::bad_alloc&) {
-    RaiseMemoryError();
-  }
+  });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "encoding/charset_text.h"
 #include "encoding/quoted_printable.h"
 #include "text/errors.h"
+#include "text/memory_error.h"
 #include "text/utf.h"
 
 namespace vellumite {
@@ -82,7 +83,7 @@ std::string DecodeWordBytes(const EncodedWord& word) {
 }  // namespace
 
 std::u16string DecodeHeaderLine(std::string_view line, CodePageConverter& converter) {
-  try {
+  return WithMemoryError([&] {
     const size_t end = line.find_first_of(std::string_view("\r\0", 2));
     if (end != std::string_view::npos) line = line.substr(0, end);
     std::u16string out;
@@ -108,9 +109,7 @@ std::u16string DecodeHeaderLine(std::string_view line, CodePageConverter& conver
       ++i;
     }
     return out;
-  } catch (const std::bad_alloc&) {
-    RaiseMemoryError();
-  }
+  });
 }
 
 }  // namespace vellumite

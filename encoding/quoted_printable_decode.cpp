@@ -6,6 +6,7 @@
 #include "encoding/output_room.h"
 #include "encoding/quoted_printable.h"
 #include "text/errors.h"
+#include "text/memory_error.h"
 
 namespace vellumite {
 namespace {
@@ -71,13 +72,11 @@ size_t DecodeQuotedPrintableWord(std::string_view encoded, std::span<char> out) 
 }
 
 std::string DecodeQuotedPrintable(std::string_view encoded) {
-  try {
+  return WithMemoryError([&] {
     std::string out(DecodeQuotedPrintableLength(encoded.size()), '\0');
     out.resize(DecodeQuotedPrintable(encoded, out));
     return out;
-  } catch (const std::bad_alloc&) {
-    RaiseMemoryError();
-  }
+  });
 }
 
 }  // namespace vellumite

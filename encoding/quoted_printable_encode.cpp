@@ -8,6 +8,7 @@
 #include "encoding/quoted_printable.h"
 #include "encoding/quoted_printable_runs.h"
 #include "text/errors.h"
+#include "text/memory_error.h"
 
 namespace vellumite {
 namespace {
@@ -161,8 +162,8 @@ size_t EncodeHeader(std::string_view bytes, char* to) {
 
 }  // namespace
 
-size_t EncodeQuotedPrintableLength(size_t length, bool header) {
-  if (header || length == 0) return 3 * length;
+size_t EncodeQuotedPrintableLength(size_t length, QuotedPrintableOptions options) {
+  if (options.header || length == 0) return 3 * length;
   // Worst case: every byte encoded, 25 to a line, each full line closed by a
   // soft break, and the closing soft break when the last line holds 24 or 25.
   const size_t breaks = (length - 1) / 25;
@@ -170,35 +171,34 @@ size_t EncodeQuotedPrintableLength(size_t length, bool header) {
   return 3 * length + 3 * breaks + (3 * last > kLastLineLimit ? 3 : 0);
 }
 
-size_t EncodeQuotedPrintable(std::string_view bytes, std::span<char> out, bool header, bool plain,
-                             bool eightBit) {
-  RequireRoom(out, EncodeQuotedPrintableLength(bytes.size(), header), "EncodeQuotedPrintable");
-  return header ? EncodeHeader<true>(bytes, out.data())
-                : EncodeBody<true>(bytes, out.data(), plain, eightBit);
+size_t EncodeQuotedPrintable(std::string_view bytes, std::span<char> out, QuotedPrintableOptions options) {
+  RequireRoom(out, EncodeQuotedPrintableLength(bytes.size(), options), "EncodeQuotedPrintable");
+  return options.header ? EncodeHeader<true>(bytes, out.data())
+                        : EncodeBody<true>(bytes, out.data(), options.plain, options.eightBit);
 }
 
-std::string EncodeQuotedPrintable(std::string_view bytes, bool header, bool plain, bool eightBit) {
-  try {
-    std::string out(EncodeQuotedPrintableLength(bytes.size(), header), '\0');
-    out.resize(EncodeQuotedPrintable(bytes, out, header, plain, eightBit));
+std::string EncodeQuotedPrintable(std::string_view bytes, QuotedPrintableOptions options) {
+  return WithMemoryError([&] {
+    std::string out(EncodeQuotedPrintableLength(bytes.size(), options), '\0');
+    out.resize(EncodeQuotedPrintable(bytes, out, options));
     return out;
-  } catch (const std::bad_alloc&) {
-    RaiseMemoryError();
-  }
+  });
 }
 
-size_t QuotedPrintableLength(std::string_view bytes, bool header, bool plain, bool eightBit) {
-  return header ? EncodeHeader<false>(bytes, nullptr) : EncodeBody<false>(bytes, nullptr, plain, eightBit);
+size_t QuotedPrintableLength(std::string_view bytes, QuotedPrintableOptions options) {
+  return options.header ? EncodeHeader<false>(bytes, nullptr)
+                        : EncodeBody<false>(bytes, nullptr, options.plain, options.eightBit);
 }
 
-bool NeedsEncoding(std::string_view bytes, bool header, bool plain, bool eightBit) {
+bool NeedsEncoding(std::string_view bytes, QuotedPrintableOptions options) {
   const size_t n = bytes.size();
-  if (header) {
+  const bool eightBit = options.eightBit;
+  if (options.header) {
     for (const char c : bytes)
       if (static_cast<uint8_t>(c) < 32 || static_cast<uint8_t>(c) > 126) return true;
     return false;
   }
-  const std::array<uint8_t, 256> classes = BodyClasses(plain, eightBit);
+  const std::array<uint8_t, 256> classes = BodyClasses(options.plain, eightBit);
   for (size_t i = 0; i < n; ++i) {
     const auto b = static_cast<uint8_t>(bytes[i]);
     if (b == ' ') {

@@ -4,6 +4,7 @@
 
 #include "encoding/charset_text.h"
 #include "text/errors.h"
+#include "text/memory_error.h"
 #include "text/windows1252.h"
 
 namespace vellumite {
@@ -15,7 +16,7 @@ bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 }  // namespace
 
 std::string ToAnsi(std::u16string_view text) {
-  try {
+  return WithMemoryError([&] {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -29,9 +30,7 @@ std::string ToAnsi(std::u16string_view text) {
       out.push_back(byte ? static_cast<char>(*byte) : '?');
     }
     return out;
-  } catch (const std::bad_alloc&) {
-    RaiseMemoryError();
-  }
+  });
 }
 
 std::optional<std::string> ToAnsi(const char16_t* text, size_t count) {
@@ -40,13 +39,11 @@ std::optional<std::string> ToAnsi(const char16_t* text, size_t count) {
 }
 
 std::u16string FromAnsi(std::string_view text) {
-  try {
+  return WithMemoryError([&] {
     const size_t end = text.find('\0');
     if (end != std::string_view::npos) text = text.substr(0, end);
     return DecodeWindows1252(text);
-  } catch (const std::bad_alloc&) {
-    RaiseMemoryError();
-  }
+  });
 }
 
 std::optional<std::u16string> FromAnsi(const char* text) {

@@ -6,6 +6,7 @@
 
 #include "encoding/output_room.h"
 #include "text/errors.h"
+#include "text/memory_error.h"
 
 namespace vellumite {
 namespace {
@@ -80,15 +81,13 @@ size_t Uuencode(std::string_view path, std::string_view bytes, std::span<char> o
 }
 
 size_t Uuencode(std::string_view path, std::string_view bytes, std::string& out, int part, int partCount) {
-  try {
+  return WithMemoryError([&] {
     const size_t old = out.size();
     out.resize(old + UuencodeLength(path, bytes.size(), part, partCount));
     const size_t written = Uuencode(path, bytes, std::span<char>(out).subspan(old), part, partCount);
     out.resize(old + written);
     return written;
-  } catch (const std::bad_alloc&) {
-    RaiseMemoryError();
-  }
+  });
 }
 
 }  // namespace vellumite

@@ -1,13 +1,16 @@
 #!/bin/sh
-# Sets up, builds and runs every test; then the core tests once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer. Ends non-zero on a failure.
+# Sets up, checks the formatting, builds (a warning is an error) and runs
+# every test; then the core tests once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Ends non-zero on a failure.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
+"$root/scripts/format_check.sh"
 export QT_QPA_PLATFORM=offscreen
-"$root/scripts/build.sh" "$root/build"
+"$root/scripts/build.sh" "$root/build" -DCMAKE_CXX_FLAGS=-Werror
 ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
-"$root/scripts/build.sh" "$root/build-sanitize" -DVELLUMITE_SANITIZE=ON -DVELLUMITE_UI=OFF -DVELLUMITE_BENCH=OFF
+"$root/scripts/build.sh" "$root/build-sanitize" -DVELLUMITE_SANITIZE=ON -DVELLUMITE_UI=OFF -DVELLUMITE_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS=-Werror
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$(nproc)" -LE slow
 if [ -x "$root/scripts/fuzz.sh" ]; then "$root/scripts/fuzz.sh" --brief; fi

@@ -14,6 +14,7 @@
 
 #include "store/stored_file.h"
 #include "text/errors.h"
+#include "text/file_descriptor.h"
 
 namespace vellumite {
 namespace {
@@ -65,18 +66,14 @@ void StartWriteback(int fd, size_t from, size_t count) {
 #endif
 }
 
-bool WriteAll(int fd, std::string_view bytes, const std::string& path) {
+bool WriteInPieces(int fd, std::string_view bytes, const std::string& path) {
   size_t done = 0;
   size_t started = 0;  // bytes whose writeback has been started
   while (done < bytes.size()) {
     if (Injected(SafeWriteStep::Write, path)) return false;
     const size_t piece = std::min(bytes.size() - done, kWritebackPiece);
-    ssize_t written = ::write(fd, bytes.data() + done, piece);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(written);
+    if (!WriteAll(fd, bytes.data() + done, piece)) return false;
+    done += piece;
     if (done - started >= kWritebackPiece) {
       StartWriteback(fd, started, done - started);
       started = done;
@@ -127,7 +124,7 @@ bool SafeWrite(const std::string& path, std::u16string_view units) {
                : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) RaiseFileError(kErrorFileOpen, path);
   // A temporary file left by an earlier run keeps its mode through O_TRUNC.
-  bool written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes, path);
+  bool written = ::fchmod(fd, 0600) == 0 && WriteInPieces(fd, bytes, path);
   // Without the sync the rename could reach the disk before the data does,
   // and a power loss would leave an empty file under the target name.
   written = written && !Injected(SafeWriteStep::Sync, path) && ::fsync(fd) == 0;
@@ -155,7 +152,7 @@ void SafeWriteFile(const std::string& path, std::string_view bytes) {
   std::string temporary = DirectoryOf(path) + "/.vellumite-XXXXXX";
   const int fd = Injected(SafeWriteStep::Open, path) ? -1 : ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) RaiseFileError(kErrorFileCreate, path);
-  bool written = WriteAll(fd, bytes, path) && !Injected(SafeWriteStep::Sync, path) && ::fsync(fd) == 0;
+  bool written = WriteInPieces(fd, bytes, path) && !Injected(SafeWriteStep::Sync, path) && ::fsync(fd) == 0;
   if (::close(fd) != 0) written = false;
   written =
       written && !Injected(SafeWriteStep::Rename, path) && ::rename(temporary.c_str(), path.c_str()) == 0;

@@ -153,7 +153,7 @@ void AddQuotedPrintablePart(std::string& out, std::string_view contentType, std:
   out += "Content-Type: ";
   out += contentType;
   out += "\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n";
-  out += EncodeQuotedPrintable(utf8, false, false, false);
+  out += EncodeQuotedPrintable(utf8, {});
   // The line break before the next boundary belongs to the boundary.
   out += "\r\n";
 }

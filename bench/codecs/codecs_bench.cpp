@@ -70,13 +70,13 @@ void Base64Decode(benchmark::State& state) {
 }
 
 void QuotedPrintableEncode(benchmark::State& state, const std::string& bytes) {
-  std::vector<char> out(EncodeQuotedPrintableLength(bytes.size(), false));
-  for (auto _ : state) benchmark::DoNotOptimize(EncodeQuotedPrintable(bytes, out, false, false, false));
+  std::vector<char> out(EncodeQuotedPrintableLength(bytes.size(), {}));
+  for (auto _ : state) benchmark::DoNotOptimize(EncodeQuotedPrintable(bytes, out, {}));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
 void QuotedPrintableDecode(benchmark::State& state, const std::string& bytes) {
-  const std::string encoded = EncodeQuotedPrintable(bytes, false, false, false);
+  const std::string encoded = EncodeQuotedPrintable(bytes, {});
   std::vector<char> out(DecodeQuotedPrintableLength(encoded.size()));
   for (auto _ : state) benchmark::DoNotOptimize(DecodeQuotedPrintable(encoded, out));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));

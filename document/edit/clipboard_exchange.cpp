@@ -12,6 +12,7 @@
 #include "encoding/text_conversions.h"
 #include "tex/tex_export.h"
 #include "text/errors.h"
+#include "text/memory_error.h"
 
 namespace vellumite {
 
@@ -19,14 +20,12 @@ void PutCodesOnClipboard(Clipboard& clipboard, std::u16string_view codes) {
   const size_t end = codes.find(u'\0');
   if (end != std::u16string_view::npos) codes = codes.substr(0, end);
   ClipboardContent content;
-  try {
+  // Nothing reaches the clipboard when this fails.
+  WithMemoryError([&] {
     content.codes = std::u16string(codes);
     content.text = ToTeX(codes);
     content.narrowText = ToAnsi(content.text);
-  } catch (const std::bad_alloc&) {
-    // Nothing has reached the clipboard yet.
-    RaiseMemoryError();
-  }
+  });
   clipboard.Put(content);
 }
 
@@ -44,7 +43,7 @@ std::u16string PlainTextCodes(std::u16string_view text) {
 }
 
 std::u16string ReadClipboardCodes(Clipboard& clipboard) {
-  try {
+  return WithMemoryError([&]() -> std::u16string {
     // Refused before the repair or the conversion, which would first copy
     // all of it: a code takes at least one unit of the private format, and
     // at most two of text (CR LF).
@@ -62,10 +61,8 @@ std::u16string ReadClipboardCodes(Clipboard& clipboard) {
       std::erase(*narrow, '\0');
       return PlainTextCodes(FromAnsi(*narrow));
     }
-  } catch (const std::bad_alloc&) {
-    RaiseMemoryError();
-  }
-  return {};
+    return {};
+  });
 }
 
 void CopySelection(const EditContext& ctx, Clipboard& clipboard) {

@@ -86,7 +86,7 @@ std::vector<int32_t> OpenGroupsBefore(const Document& doc, int32_t line, int32_t
 
 }  // namespace
 
-int32_t GroupAt(const Document& doc, int32_t line, int32_t index) {
+int32_t InsertionGroup(const Document& doc, int32_t line, int32_t index) {
   const auto stack = OpenGroupsBefore(doc, line, index);
   return stack.empty() ? -1 : stack.back();
 }
@@ -99,41 +99,19 @@ int32_t ParentOf(const Document& doc, int32_t line, int32_t index) {
 
 bool IsContentPosition(const Document& doc, int32_t line, int32_t index) {
   if (index < 0 || index >= CellCount(doc, line)) return false;
-  const int32_t group = GroupAt(doc, line, index);
+  const int32_t group = InsertionGroup(doc, line, index);
   return IsContentGroup(group < 0 ? 0 : CodeAt(doc, line, group));
 }
 
 int32_t CloserIndex(const Document& doc, int32_t line, int32_t index) {
-  const CellCode opener = CodeAt(doc, line, index);
-  if (!IsOpener(opener)) return -1;
-  const int32_t count = CellCount(doc, line);
-  int32_t depth = 0;
-  for (int32_t i = index + 1; i < count; ++i) {
-    const CellCode code = doc.lines[line].cells[i].code;
-    if (IsOpener(code)) {
-      ++depth;
-    } else if (IsCloser(code)) {
-      if (depth == 0) return code == CloserOf(opener) ? i : -1;
-      --depth;
-    }
-  }
-  return -1;
+  if (!IsOpener(CodeAt(doc, line, index))) return -1;
+  const std::vector<Cell>& cells = doc.lines[static_cast<size_t>(line)].cells;
+  return MatchingCloser(cells, index, static_cast<int32_t>(cells.size()));
 }
 
 int32_t OpenerIndex(const Document& doc, int32_t line, int32_t index) {
-  const CellCode closer = CodeAt(doc, line, index);
-  if (!IsCloser(closer)) return -1;
-  int32_t depth = 0;
-  for (int32_t i = index - 1; i >= 0; --i) {
-    const CellCode code = doc.lines[line].cells[i].code;
-    if (IsCloser(code)) {
-      ++depth;
-    } else if (IsOpener(code)) {
-      if (depth == 0) return code == OpenerOf(closer) ? i : -1;
-      --depth;
-    }
-  }
-  return -1;
+  if (!IsCloser(CodeAt(doc, line, index))) return -1;
+  return MatchingOpener(doc.lines[static_cast<size_t>(line)].cells, index);
 }
 
 int32_t SlotPlaceholderAt(const Document& doc, int32_t line, int32_t index) {

@@ -31,7 +31,7 @@ bool IsContentGroup(CellCode openerCode);
 
 // The opener of the innermost group that a cell inserted before `index` would
 // belong to; -1 for the top level of the line.
-int32_t GroupAt(const Document& doc, int32_t line, int32_t index);
+int32_t InsertionGroup(const Document& doc, int32_t line, int32_t index);
 // The innermost group that the cell at `index` itself lies in (for a marker:
 // the group around its structure); -1 for the top level.
 int32_t ParentOf(const Document& doc, int32_t line, int32_t index);
@@ -39,7 +39,8 @@ int32_t ParentOf(const Document& doc, int32_t line, int32_t index);
 // markers of a structure).
 bool IsContentPosition(const Document& doc, int32_t line, int32_t index);
 
-// The closer that matches the opener at `index` (nested groups skipped); -1
+// MatchingCloser and MatchingOpener (document/model/queries.h) within the
+// line: the closer that matches the opener at `index`; -1
 // when the cell is no opener or the closer is missing.
 int32_t CloserIndex(const Document& doc, int32_t line, int32_t index);
 // The opener that matches the closer at `index`; -1 when missing.

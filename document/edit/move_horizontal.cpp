@@ -48,7 +48,9 @@ MatrixShape EnclosingMatrix(const Document& doc, int32_t line, int32_t from) {
   return MatrixAt(doc, line, open);
 }
 
-// The step of rule 4 of MoveRight; answers the new column or -1 for no move.
+// MoveRight's step within a row when the caret is not on a frame delimiter:
+// over an atom, past an empty slot's Placeholder, into or out of the parts
+// of a structure. Answers the new column, or -1 for no move.
 int32_t StepRight(const Document& doc, int32_t line, int32_t c) {
   int32_t n = c + 1;
   CellCode b = CodeAt(doc, line, n);

@@ -8,6 +8,7 @@
 #include "document/model/primitives.h"
 #include "document/model/repair.h"
 #include "text/errors.h"
+#include "text/memory_error.h"
 
 namespace vellumite {
 
@@ -45,7 +46,7 @@ std::u16string CodeString(const Document& doc) {
 }
 
 std::u16string RepairCodeString(std::u16string_view codes) {
-  try {
+  return WithMemoryError([&] {
     std::u16string out;
     out.reserve(codes.size() + 16);
     EachLine(codes, [&](std::u16string_view line, bool ended) {
@@ -53,9 +54,7 @@ std::u16string RepairCodeString(std::u16string_view codes) {
       if (ended) out.push_back(static_cast<char16_t>(LineEnd));
     });
     return out;
-  } catch (const std::bad_alloc&) {
-    RaiseMemoryError();
-  }
+  });
 }
 
 void LoadCodeString(Document& doc, const char16_t* codes, size_t length) {
@@ -63,7 +62,7 @@ void LoadCodeString(Document& doc, const char16_t* codes, size_t length) {
 }
 
 void LoadCodeString(Document& doc, std::u16string_view codes) {
-  try {
+  WithMemoryError([&] {
     // The new lines are built aside, so that a failure leaves the document
     // as it was.
     std::vector<Line> lines;
@@ -87,9 +86,7 @@ void LoadCodeString(Document& doc, std::u16string_view codes) {
     if (lines.empty()) lines.emplace_back().cells.push_back(MakeLineEndCell());
     doc.lines = std::move(lines);
     doc.changed.NoteMoved(0);
-  } catch (const std::bad_alloc&) {
-    RaiseMemoryError();
-  }
+  });
   doc.selection.Clear();
   doc.layout = LayoutState{};
   ClearHistory(doc);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "text/errors.h"
+#include "text/memory_error.h"
 
 namespace vellumite {
 
@@ -52,7 +53,9 @@ UndoRecord MakeRecord(Document& doc, UndoKind kind, int32_t line, int32_t column
   return r;
 }
 
-// The raw changes, shared by the primitives and by Undo and Redo.
+// The raw changes, shared by the primitives and by Undo and Redo. Each change
+// runs inside WithMemoryError: an allocation failure becomes the program's
+// memory error, and the standard containers leave the line unchanged.
 void RawInsertLine(Document& doc, int32_t line) {
   if (line < 0 || static_cast<size_t>(line) > doc.lines.size()) BadPosition("InsertLine", line, 0);
   doc.lines.insert(doc.lines.begin() + line, Line{});
@@ -77,17 +80,6 @@ void RawRemoveCells(Document& doc, int32_t line, int32_t column, int32_t count) 
   CheckRange(l, line, column, count, false, "RemoveCells");
   l.cells.erase(l.cells.begin() + column, l.cells.begin() + column + count);
   doc.changed.Note(line);
-}
-
-// Runs a change and turns an allocation failure into the program's memory
-// exception; the standard containers leave the line unchanged when they fail.
-template <typename F>
-void Guarded(F&& change) {
-  try {
-    change();
-  } catch (const std::bad_alloc&) {
-    RaiseMemoryError();
-  }
 }
 
 void Reverse(Document& doc, const UndoRecord& r) {
@@ -139,7 +131,7 @@ void Repeat(Document& doc, const UndoRecord& r) {
 }  // namespace
 
 void InsertLine(Document& doc, int32_t line) {
-  Guarded([&] {
+  WithMemoryError([&] {
     if (line < 0 || static_cast<size_t>(line) > doc.lines.size()) BadPosition("InsertLine", line, 0);
     ReserveRecord(doc.undoList);
     RawInsertLine(doc, line);
@@ -150,7 +142,7 @@ void InsertLine(Document& doc, int32_t line) {
 void RemoveLine(Document& doc, int32_t line) {
   Line& l = LineAt(doc, line, "RemoveLine");
   if (!l.cells.empty()) RemoveCells(doc, line, 0, static_cast<int32_t>(l.cells.size()));
-  Guarded([&] {
+  WithMemoryError([&] {
     ReserveRecord(doc.undoList);
     RawRemoveLine(doc, line);
     doc.undoList.push_back(MakeRecord(doc, UndoKind::LineRemoved, line, 0, 0));
@@ -158,7 +150,7 @@ void RemoveLine(Document& doc, int32_t line) {
 }
 
 void InsertCell(Document& doc, int32_t line, int32_t column, const Cell& cell) {
-  Guarded([&] {
+  WithMemoryError([&] {
     CheckRange(LineAt(doc, line, "InsertCell"), line, column, 0, true, "InsertCell");
     ReserveRecord(doc.undoList);
     UndoRecord r = MakeRecord(doc, UndoKind::CellInserted, line, column, 1);
@@ -170,7 +162,7 @@ void InsertCell(Document& doc, int32_t line, int32_t column, const Cell& cell) {
 }
 
 void RemoveCell(Document& doc, int32_t line, int32_t column) {
-  Guarded([&] {
+  WithMemoryError([&] {
     Line& l = LineAt(doc, line, "RemoveCell");
     CheckRange(l, line, column, 1, false, "RemoveCell");
     ReserveRecord(doc.undoList);
@@ -182,7 +174,7 @@ void RemoveCell(Document& doc, int32_t line, int32_t column) {
 }
 
 void ReplaceCell(Document& doc, int32_t line, int32_t column, const Cell& cell) {
-  Guarded([&] {
+  WithMemoryError([&] {
     Line& l = LineAt(doc, line, "ReplaceCell");
     CheckRange(l, line, column, 1, false, "ReplaceCell");
     ReserveRecords(doc.undoList, 2);  // both records, before the line changes
@@ -199,7 +191,7 @@ void ReplaceCell(Document& doc, int32_t line, int32_t column, const Cell& cell) 
 
 void InsertCells(Document& doc, int32_t line, int32_t column, std::span<const Cell> cells) {
   if (cells.empty()) return;
-  Guarded([&] {
+  WithMemoryError([&] {
     CheckRange(LineAt(doc, line, "InsertCells"), line, column, 0, true, "InsertCells");
     ReserveRecord(doc.undoList);
     UndoRecord r = MakeRecord(doc, UndoKind::CellsInserted, line, column, static_cast<int32_t>(cells.size()));
@@ -211,7 +203,7 @@ void InsertCells(Document& doc, int32_t line, int32_t column, std::span<const Ce
 
 void RemoveCells(Document& doc, int32_t line, int32_t column, int32_t count) {
   if (count == 0) return;
-  Guarded([&] {
+  WithMemoryError([&] {
     Line& l = LineAt(doc, line, "RemoveCells");
     CheckRange(l, line, column, count, false, "RemoveCells");
     ReserveRecord(doc.undoList);
@@ -291,7 +283,7 @@ std::optional<UndoRecord> HistoryStep(Document& doc, std::vector<UndoRecord>& fr
     return std::nullopt;
   }
   std::optional<UndoRecord> answer;
-  Guarded([&] {
+  WithMemoryError([&] {
     ReserveRecord(to);
     apply(doc, last);
     answer = last;

@@ -1,5 +1,7 @@
 #include "document/model/queries.h"
 
+#include <algorithm>
+
 namespace vellumite {
 
 namespace {
@@ -66,6 +68,41 @@ bool IsSlotOpener(CellCode c) {
     default:
       return false;
   }
+}
+
+int32_t MatchingCloser(std::span<const Cell> cells, int32_t open, int32_t end) {
+  if (open < 0 || static_cast<size_t>(open) >= cells.size()) return -1;
+  const CellCode opener = cells[static_cast<size_t>(open)].code;
+  const CellCode closer = CloserOf(opener);
+  const int32_t limit = std::min<int32_t>(end, static_cast<int32_t>(cells.size()));
+  int32_t depth = 0;
+  for (int32_t i = open + 1; i < limit; ++i) {
+    const CellCode code = cells[static_cast<size_t>(i)].code;
+    if (code == opener) {
+      ++depth;
+    } else if (code == closer) {
+      if (depth == 0) return i;
+      --depth;
+    }
+  }
+  return -1;
+}
+
+int32_t MatchingOpener(std::span<const Cell> cells, int32_t close) {
+  if (close < 0 || static_cast<size_t>(close) >= cells.size()) return -1;
+  const CellCode closer = cells[static_cast<size_t>(close)].code;
+  const CellCode opener = OpenerOf(closer);
+  int32_t depth = 0;
+  for (int32_t i = close - 1; i >= 0; --i) {
+    const CellCode code = cells[static_cast<size_t>(i)].code;
+    if (code == closer) {
+      ++depth;
+    } else if (code == opener) {
+      if (depth == 0) return i;
+      --depth;
+    }
+  }
+  return -1;
 }
 
 int32_t FindMatch(const Document& doc, int32_t line, int32_t from, CellCode key, CellCode opener,

@@ -48,12 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (DecodeQuotedPrintableWord(input, out) > out.size()) std::abort();
 
   const bool header = flags & 1, plain = flags & 2, eightBit = flags & 4;
-  std::vector<char> encoded(EncodeQuotedPrintableLength(input.size(), header));
-  const size_t written = EncodeQuotedPrintable(input, encoded, header, plain, eightBit);
-  if (written != QuotedPrintableLength(input, header, plain, eightBit)) std::abort();
+  std::vector<char> encoded(EncodeQuotedPrintableLength(input.size(), {.header = header}));
+  const size_t written =
+      EncodeQuotedPrintable(input, encoded, {.header = header, .plain = plain, .eightBit = eightBit});
+  if (written != QuotedPrintableLength(input, {.header = header, .plain = plain, .eightBit = eightBit}))
+    std::abort();
   const std::string text(encoded.data(), written);
   AllowWideLoops(false);
-  const std::string narrow = EncodeQuotedPrintable(input, header, plain, eightBit);
+  const std::string narrow =
+      EncodeQuotedPrintable(input, {.header = header, .plain = plain, .eightBit = eightBit});
   AllowWideLoops(true);
   if (narrow != text) std::abort();
   if (header) {
@@ -64,6 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckLines(text);
     if (DecodeQuotedPrintable(text) != AsBodyLines(input)) std::abort();
   }
-  NeedsEncoding(input, header, plain, eightBit);
+  NeedsEncoding(input, {.header = header, .plain = plain, .eightBit = eightBit});
   return 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The source of the Arial-compatible font: advance widths for measuring and
-// glyph bitmaps for drawing, by cell height (the Parts' font height, not the
-// em size) and weight. Failures raise the font errors 2000 to 2003.
+// glyph bitmaps for drawing, by cell height (the height of the character
+// cell the letter's sizes 16, 14 and 12 name, not the em size) and weight.
+// Failures raise the font errors 2000 to 2003.
 
 #include <cstdint>
 #include <vector>

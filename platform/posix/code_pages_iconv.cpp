@@ -7,6 +7,7 @@
 #include <new>
 
 #include "text/errors.h"
+#include "text/memory_error.h"
 #include "text/windows1252.h"
 
 namespace vellumite {
@@ -92,7 +93,7 @@ const char* IconvNameOfCodePage(uint32_t codePage) {
 std::optional<std::u16string> DecodeWithIconv(const char* iconvName, std::string_view bytes) {
   Descriptor cd(iconvName);
   if (!cd.Valid()) return std::nullopt;
-  try {
+  return WithMemoryError([&] {
     std::u16string out;
     out.reserve(bytes.size());
     char chunk[4096];
@@ -123,9 +124,7 @@ std::optional<std::u16string> DecodeWithIconv(const char* iconvName, std::string
       if (inLeft == 0) flushing = true;
     }
     return out;
-  } catch (const std::bad_alloc&) {
-    RaiseMemoryError();
-  }
+  });
 }
 
 std::optional<std::u16string> IconvCodePages::DecodeNamed(std::string_view charset, std::string_view bytes) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "text/errors.h"
+#include "text/file_descriptor.h"
 #include "text/utf.h"
 
 namespace vellumite {
@@ -18,36 +19,11 @@ namespace {
 constexpr size_t kKeyFileBytes = 32;
 constexpr int kBase64Variant = sodium_base64_VARIANT_ORIGINAL;
 
-// Reads up to `size` bytes, until the end of the file; an interrupted read is
-// retried. The count read, or -1 on an error.
-ssize_t ReadUpTo(int fd, unsigned char* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t got = ::read(fd, data + done, size - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return -1;
-    if (got == 0) break;
-    done += static_cast<size_t>(got);
-  }
-  return static_cast<ssize_t>(done);
-}
-
 bool ReadExactly(int fd, unsigned char* data, size_t size) {
-  if (ReadUpTo(fd, data, size) != static_cast<ssize_t>(size)) return false;
+  if (ReadFull(fd, data, size) != static_cast<ssize_t>(size)) return false;
   // The key file holds the key and nothing else.
   unsigned char extra;
-  return ReadUpTo(fd, &extra, 1) == 0;
-}
-
-bool WriteExactly(int fd, const unsigned char* data, size_t size) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t written = ::write(fd, data + done, size - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    done += static_cast<size_t>(written);
-  }
-  return true;
+  return ReadFull(fd, &extra, 1) == 0;
 }
 
 std::string ParentOf(const std::string& path) {
@@ -87,20 +63,19 @@ void SodiumSecrets::EnsureKey() {
   if (haveKey_) return;
   if (sodium_init() < 0) RaiseError(kErrorMemory);
   unsigned char fileKey[kKeyFileBytes];
-  int fd = ::open(keyFile_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd >= 0) {
+  if (FileDescriptor existing = FileDescriptor::Open(keyFile_, O_RDONLY | O_NOFOLLOW); existing.IsOpen()) {
     // A key file that others can read protects nothing: it is narrowed.
-    ::fchmod(fd, 0600);
-    bool read = ReadExactly(fd, fileKey, sizeof fileKey);
-    ::close(fd);
+    ::fchmod(existing.Get(), 0600);
+    const bool read = ReadExactly(existing.Get(), fileKey, sizeof fileKey);
+    existing.Close();
     if (!read) RaiseFileError(kErrorFileFormat, keyFile_);
   } else {
     MakeDirectories(ParentOf(keyFile_));
     randombytes_buf(fileKey, sizeof fileKey);
-    fd = ::open(keyFile_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) RaiseFileError(kErrorFileCreate, keyFile_);
-    bool written = WriteExactly(fd, fileKey, sizeof fileKey) && ::fsync(fd) == 0;
-    if (::close(fd) != 0) written = false;
+    FileDescriptor created = FileDescriptor::Open(keyFile_, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    if (!created.IsOpen()) RaiseFileError(kErrorFileCreate, keyFile_);
+    bool written = WriteAll(created.Get(), fileKey, sizeof fileKey) && ::fsync(created.Get()) == 0;
+    if (!created.Close()) written = false;
     if (!written) {
       ::unlink(keyFile_.c_str());
       RaiseFileError(kErrorFileWrite, keyFile_);
@@ -109,12 +84,10 @@ void SodiumSecrets::EnsureKey() {
   // The machine's identity binds the key to this machine: a copied key file
   // alone does not open the passwords elsewhere.
   std::string machineId;
-  int idFd = ::open(machineIdFile_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (idFd >= 0) {
+  if (FileDescriptor id = FileDescriptor::Open(machineIdFile_, O_RDONLY); id.IsOpen()) {
     unsigned char chunk[256];
-    const ssize_t got = ReadUpTo(idFd, chunk, sizeof chunk);
+    const ssize_t got = ReadFull(id.Get(), chunk, sizeof chunk);
     if (got > 0) machineId.assign(reinterpret_cast<const char*>(chunk), static_cast<size_t>(got));
-    ::close(idFd);
   }
   crypto_generichash(key_.data(), key_.size(), reinterpret_cast<const unsigned char*>(machineId.data()),
                      machineId.size(), fileKey, sizeof fileKey);

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "document/model/primitives.h"
+#include "document/model/queries.h"
 #include "render/layout/layout_internal.h"
 #include "render/metrics.h"
 
@@ -41,20 +42,7 @@ void ShiftCells(Document& doc, int32_t line, int32_t first, int32_t count, int32
 int32_t SmallerSize(int32_t size) { return size - 2 >= 12 ? size - 2 : 12; }
 
 int32_t FindGroupCloser(const std::vector<Cell>& cells, int32_t open, int32_t end) {
-  const CellCode opener = cells[open].code;
-  const CellCode closer = CloserOf(opener);
-  const int32_t limit = std::min<int32_t>(end, static_cast<int32_t>(cells.size()));
-  int32_t depth = 0;
-  for (int32_t i = open + 1; i < limit; ++i) {
-    const CellCode code = cells[i].code;
-    if (code == opener) {
-      ++depth;
-    } else if (code == closer) {
-      if (depth == 0) return i;
-      --depth;
-    }
-  }
-  return -1;
+  return MatchingCloser(cells, open, end);
 }
 
 bool GroupAt(const std::vector<Cell>& cells, int32_t at, CellCode opener, int32_t end, int32_t& closer) {

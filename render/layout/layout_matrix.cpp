@@ -4,6 +4,7 @@
 
 #include "render/layout/layout_internal.h"
 #include "text/errors.h"
+#include "text/memory_error.h"
 
 namespace vellumite {
 namespace {
@@ -121,15 +122,13 @@ Box LayoutParsedMatrix(Document& doc, int32_t size, int32_t open, int32_t close,
 Box LayoutMatrix(Document& doc, int32_t size, int32_t end) {
   const int32_t open = doc.layout.cellIndex;
   const int32_t close = FindGroupCloser(LayoutCells(doc), open, end);
-  try {
+  return WithMemoryError([&] {
     MatrixShape shape;
     if (close < 0 || !ParseMatrix(LayoutCells(doc), open, close, shape)) {
       return LayoutMalformed(doc, size, end);
     }
     return LayoutParsedMatrix(doc, size, open, close, shape);
-  } catch (const std::bad_alloc&) {
-    RaiseMemoryError();
-  }
+  });
 }
 
 }  // namespace vellumite

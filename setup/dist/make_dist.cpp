@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   if (verb == "folder" && argc == 5) return LayOut(argv[2], argv[3], argv[4]);
   if (verb == "entry" && argc == 5)
     return InstallText(DesktopEntryText(argv[3], argv[4]), argv[2], 0644) ? 0 : 1;
-  std::fprintf(stderr, "usage: make_dist folder RUNTIME_DIR INSTALLER DIST_DIR | entry FILE PROGRAM_DIR ICON\n");
+  std::fprintf(stderr,
+               "usage: make_dist folder RUNTIME_DIR INSTALLER DIST_DIR | entry FILE PROGRAM_DIR ICON\n");
   return 2;
 }

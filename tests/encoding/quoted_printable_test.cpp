@@ -61,10 +61,13 @@ class EncodeQuotedPrintableTable : public ::testing::TestWithParam<EncodeRow> {}
 
 TEST_P(EncodeQuotedPrintableTable, Encodes) {
   const EncodeRow& row = GetParam();
-  const std::string encoded = EncodeQuotedPrintable(row.bytes, row.header, row.plain, row.eightBit);
+  const std::string encoded =
+      EncodeQuotedPrintable(row.bytes, {.header = row.header, .plain = row.plain, .eightBit = row.eightBit});
   EXPECT_EQ(encoded, row.expected);
-  EXPECT_EQ(QuotedPrintableLength(row.bytes, row.header, row.plain, row.eightBit), encoded.size());
-  EXPECT_LE(encoded.size(), EncodeQuotedPrintableLength(row.bytes.size(), row.header));
+  EXPECT_EQ(
+      QuotedPrintableLength(row.bytes, {.header = row.header, .plain = row.plain, .eightBit = row.eightBit}),
+      encoded.size());
+  EXPECT_LE(encoded.size(), EncodeQuotedPrintableLength(row.bytes.size(), {.header = row.header}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,7 +104,7 @@ TEST(EncodeQuotedPrintable, NoEncodedLineLongerThan76) {
   std::string text;
   for (int i = 0; i < 3000; ++i) text.push_back(static_cast<char>((i * 7919) % 251));
   for (const bool plain : {false, true}) {
-    const std::string encoded = EncodeQuotedPrintable(text, false, plain, false);
+    const std::string encoded = EncodeQuotedPrintable(text, {.plain = plain});
     std::istringstream lines(encoded);
     std::string line;
     while (std::getline(lines, line))
@@ -112,11 +115,9 @@ TEST(EncodeQuotedPrintable, NoEncodedLineLongerThan76) {
 TEST(EncodeQuotedPrintable, WorstCaseLengthIsExact) {
   for (size_t n = 0; n < 200; ++n) {
     const std::string allEncoded(n, '=');
-    EXPECT_EQ(EncodeQuotedPrintable(allEncoded, false, false, false).size(),
-              EncodeQuotedPrintableLength(n, false))
-        << n;
-    EXPECT_EQ(EncodeQuotedPrintable(allEncoded, true, false, false).size(),
-              EncodeQuotedPrintableLength(n, true))
+    EXPECT_EQ(EncodeQuotedPrintable(allEncoded, {}).size(), EncodeQuotedPrintableLength(n, {})) << n;
+    EXPECT_EQ(EncodeQuotedPrintable(allEncoded, {.header = true}).size(),
+              EncodeQuotedPrintableLength(n, {.header = true}))
         << n;
   }
 }
@@ -134,7 +135,8 @@ class NeedsEncodingTable : public ::testing::TestWithParam<NeedsRow> {};
 
 TEST_P(NeedsEncodingTable, Answers) {
   const NeedsRow& row = GetParam();
-  EXPECT_EQ(NeedsEncoding(row.bytes, row.header, row.plain, row.eightBit), row.expected);
+  EXPECT_EQ(NeedsEncoding(row.bytes, {.header = row.header, .plain = row.plain, .eightBit = row.eightBit}),
+            row.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

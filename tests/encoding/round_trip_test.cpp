@@ -61,14 +61,14 @@ TEST_F(RoundTrip, QuotedPrintable) {
     const std::string bytes = RandomBytes(round % 2 == 1);
     for (const bool plain : {false, true}) {
       for (const bool eightBit : {false, true}) {
-        const std::string encoded = EncodeQuotedPrintable(bytes, false, plain, eightBit);
-        EXPECT_EQ(encoded.size(), QuotedPrintableLength(bytes, false, plain, eightBit));
-        EXPECT_LE(encoded.size(), EncodeQuotedPrintableLength(bytes.size(), false));
+        const std::string encoded = EncodeQuotedPrintable(bytes, {.plain = plain, .eightBit = eightBit});
+        EXPECT_EQ(encoded.size(), QuotedPrintableLength(bytes, {.plain = plain, .eightBit = eightBit}));
+        EXPECT_LE(encoded.size(), EncodeQuotedPrintableLength(bytes.size(), {}));
         EXPECT_EQ(DecodeQuotedPrintable(encoded), AsBodyLines(bytes));
       }
     }
-    const std::string word = EncodeQuotedPrintable(bytes, true, false, false);
-    EXPECT_EQ(word.size(), QuotedPrintableLength(bytes, true, false));
+    const std::string word = EncodeQuotedPrintable(bytes, {.header = true});
+    EXPECT_EQ(word.size(), QuotedPrintableLength(bytes, {.header = true}));
     std::string decoded(word.size(), '\0');
     decoded.resize(DecodeQuotedPrintableWord(word, decoded));
     EXPECT_EQ(decoded, bytes);

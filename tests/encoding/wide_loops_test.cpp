@@ -78,10 +78,11 @@ TEST_F(WideLoops, QuotedPrintableBodiesAgree) {
       for (const bool plain : {false, true}) {
         for (const bool eightBit : {false, true}) {
           AllowWideLoops(true);
-          const std::string wide = EncodeQuotedPrintable(text, false, plain, eightBit);
-          const size_t wideLength = QuotedPrintableLength(text, false, plain, eightBit);
+          const std::string wide = EncodeQuotedPrintable(text, {.plain = plain, .eightBit = eightBit});
+          const size_t wideLength = QuotedPrintableLength(text, {.plain = plain, .eightBit = eightBit});
           AllowWideLoops(false);
-          ASSERT_EQ(wide, EncodeQuotedPrintable(text, false, plain, eightBit)) << b << " at " << place;
+          ASSERT_EQ(wide, EncodeQuotedPrintable(text, {.plain = plain, .eightBit = eightBit}))
+              << b << " at " << place;
           ASSERT_EQ(wideLength, wide.size());
         }
       }

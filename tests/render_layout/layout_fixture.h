@@ -14,7 +14,7 @@
 #include "render/metrics.h"
 #include "tests/support/notation.h"
 
-namespace vellumite::testing {
+namespace vellumite::test {
 
 class LayoutTest : public ::testing::Test {
  protected:
@@ -59,7 +59,7 @@ class LayoutTest : public ::testing::Test {
   EditContext ctx_;
 };
 
-}  // namespace vellumite::testing
+}  // namespace vellumite::test
 
 namespace vellumite {
 inline std::ostream& operator<<(std::ostream& out, const Box& box) {

@@ -5,7 +5,7 @@
 #include "document/model/code_string.h"
 #include "tests/render_layout/layout_fixture.h"
 
-namespace vellumite::testing {
+namespace vellumite::test {
 namespace {
 
 // Letters that are laid out and wrapped whatever their codes hold: repaired
@@ -158,4 +158,4 @@ TEST_F(LayoutTest, RandomCodesInALineNeverBreakLayout) {
 }
 
 }  // namespace
-}  // namespace vellumite::testing
+}  // namespace vellumite::test

@@ -3,7 +3,7 @@
 #include "document/model/primitives.h"
 #include "tests/render_layout/layout_fixture.h"
 
-namespace vellumite::testing {
+namespace vellumite::test {
 namespace {
 
 // An edit inserts fresh cells and relays out only what it touched; the result
@@ -124,4 +124,4 @@ TEST_F(LayoutTest, DerivedCellsAreRecordedOnlyInsideAnOpenAction) {
 }
 
 }  // namespace
-}  // namespace vellumite::testing
+}  // namespace vellumite::test

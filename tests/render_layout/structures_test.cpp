@@ -2,7 +2,7 @@
 
 #include "tests/render_layout/layout_fixture.h"
 
-namespace vellumite::testing {
+namespace vellumite::test {
 namespace {
 
 // Widths at size 16 / 14 / 12: 'x' 8 / 7 / 6, 'i' 4 / 3 / 3, 'M' 12 / 10 / 9;
@@ -229,4 +229,4 @@ TEST_F(StructureLayout, TextAfterAZoneFollowsItsWidth) {
 }
 
 }  // namespace
-}  // namespace vellumite::testing
+}  // namespace vellumite::test

@@ -3,7 +3,7 @@
 #include "document/model/primitives.h"
 #include "tests/render_layout/layout_fixture.h"
 
-namespace vellumite::testing {
+namespace vellumite::test {
 namespace {
 
 // 'a' is 8 wide at the top level and a space 4.
@@ -159,4 +159,4 @@ TEST_F(LayoutTest, RewrapAfterALineWasAddedRebuildsAllRows) {
 }
 
 }  // namespace
-}  // namespace vellumite::testing
+}  // namespace vellumite::test

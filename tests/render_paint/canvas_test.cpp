@@ -9,8 +9,8 @@
 namespace vellumite {
 namespace {
 
-using testing::Picture;
-using testing::Rows;
+using test::Picture;
+using test::Rows;
 
 class CanvasTest : public ::testing::Test {
  protected:

@@ -11,9 +11,9 @@
 namespace vellumite {
 namespace {
 
-using testing::Picture;
-using testing::RecordingCanvas;
-using testing::Rows;
+using test::Picture;
+using test::RecordingCanvas;
+using test::Rows;
 
 Cell GlyphCell(CellCode code, int32_t size, int32_t width, int32_t height, int32_t x = 0, int32_t y = 0) {
   Cell cell;

@@ -16,8 +16,8 @@
 namespace vellumite {
 namespace {
 
-using testing::CompareWithGolden;
-using testing::LetterTest;
+using test::CompareWithGolden;
+using test::LetterTest;
 
 Cell At(CellCode code, int32_t size, int32_t x, int32_t y, int32_t width, int32_t height) {
   Cell cell;

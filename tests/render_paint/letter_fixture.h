@@ -16,7 +16,7 @@
 #include "render/paint/letter_view.h"
 #include "tests/support/notation.h"
 
-namespace vellumite::testing {
+namespace vellumite::test {
 
 class LetterTest : public ::testing::Test {
  protected:
@@ -53,4 +53,4 @@ class LetterTest : public ::testing::Test {
   LetterView view;
 };
 
-}  // namespace vellumite::testing
+}  // namespace vellumite::test

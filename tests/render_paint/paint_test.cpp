@@ -8,9 +8,9 @@
 namespace vellumite {
 namespace {
 
-using testing::LetterTest;
-using testing::Picture;
-using testing::RecordingCanvas;
+using test::LetterTest;
+using test::Picture;
+using test::RecordingCanvas;
 
 // --- single cells ---
 

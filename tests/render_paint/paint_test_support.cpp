@@ -7,7 +7,7 @@
 #include "text/errors.h"
 #include "tools/png/png_file.h"
 
-namespace vellumite::testing {
+namespace vellumite::test {
 
 std::string Picture(const PixelBuffer& pixels, int32_t x, int32_t y, int32_t width, int32_t height) {
   std::string text;
@@ -108,4 +108,4 @@ std::string CompareWithGolden(const PixelBuffer& pixels, const std::string& name
   return "";
 }
 
-}  // namespace vellumite::testing
+}  // namespace vellumite::test

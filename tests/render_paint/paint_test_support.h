@@ -10,7 +10,7 @@
 #include "render/canvas/canvas.h"
 #include "render/canvas/pixel_buffer.h"
 
-namespace vellumite::testing {
+namespace vellumite::test {
 
 // The rectangle of the buffer as rows of '#' (black), '.' (white) and 'o'
 // (any other colour), each row ended by '\n'.
@@ -46,7 +46,7 @@ class RecordingCanvas : public Canvas {
 // Returns a description of the first difference, or "" when equal.
 std::string CompareWithGolden(const PixelBuffer& pixels, const std::string& name);
 
-}  // namespace vellumite::testing
+}  // namespace vellumite::test
 
 namespace vellumite {
 inline std::ostream& operator<<(std::ostream& out, const Box& box) {

@@ -8,7 +8,7 @@
 namespace vellumite {
 namespace {
 
-using testing::LetterTest;
+using test::LetterTest;
 
 // Codes a damaged or hostile letter may hold: text, every private range and
 // its edges, markers, and codes of no class.

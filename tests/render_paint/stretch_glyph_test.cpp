@@ -9,9 +9,9 @@
 namespace vellumite {
 namespace {
 
-using testing::Picture;
-using testing::RecordingCanvas;
-using testing::Rows;
+using test::Picture;
+using test::RecordingCanvas;
+using test::Rows;
 
 // A delimiter or accent cell at the origin, as layout leaves them.
 Cell Stretched(CellCode code, int32_t width, int32_t height) {

@@ -15,9 +15,9 @@
 namespace vellumite {
 namespace {
 
-using testing::LetterTest;
-using testing::Picture;
-using testing::Rows;
+using test::LetterTest;
+using test::Picture;
+using test::Rows;
 
 // Each pixel of `pixels` as a k x k block.
 PixelBuffer Magnified(const PixelBuffer& pixels, int32_t k) {

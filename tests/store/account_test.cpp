@@ -9,7 +9,7 @@
 namespace vellumite {
 namespace {
 
-using namespace testing_support;
+using namespace test;
 
 std::u16string T(std::u16string_view text) { return std::u16string(text) + U({0}); }
 

@@ -13,7 +13,7 @@
 namespace vellumite {
 namespace {
 
-using namespace testing_support;
+using namespace test;
 
 struct Row {
   const char* name;

@@ -11,7 +11,7 @@
 namespace vellumite {
 namespace {
 
-using namespace testing_support;
+using namespace test;
 
 TEST_F(StoreTest, DeletingFromTheInboxMovesIntoTheTrash) {
   auto store = NewStore();

@@ -18,7 +18,7 @@
 namespace vellumite {
 namespace {
 
-using namespace testing_support;
+using namespace test;
 
 ino_t Inode(const std::string& path) {
   struct stat status {};

@@ -14,7 +14,7 @@
 namespace vellumite {
 namespace {
 
-using namespace testing_support;
+using namespace test;
 
 class FullDiskTest : public ::testing::Test {
  protected:

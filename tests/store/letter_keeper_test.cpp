@@ -22,7 +22,7 @@
 namespace vellumite {
 namespace {
 
-using namespace testing_support;
+using namespace test;
 
 class LetterKeeperTest : public StoreTest {
  protected:

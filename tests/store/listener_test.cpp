@@ -16,7 +16,7 @@
 namespace vellumite {
 namespace {
 
-using namespace testing_support;
+using namespace test;
 
 std::string Narrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
 

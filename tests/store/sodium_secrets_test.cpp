@@ -8,8 +8,8 @@
 namespace vellumite {
 namespace {
 
-using testing_support::TempDirectory;
-using testing_support::WriteBytes;
+using test::TempDirectory;
+using test::WriteBytes;
 
 TEST(SodiumSecrets, RoundTripWithAPrivateKeyFile) {
   TempDirectory dir;

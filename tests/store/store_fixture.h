@@ -26,7 +26,7 @@ class StoreTest : public ::testing::Test {
     return store;
   }
 
-  testing_support::ProgramDirectoryFixture program;
+  test::ProgramDirectoryFixture program;
 };
 
 }  // namespace vellumite

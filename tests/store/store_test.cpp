@@ -12,7 +12,7 @@
 namespace vellumite {
 namespace {
 
-using namespace testing_support;
+using namespace test;
 
 TEST_F(StoreTest, NewStoreHoldsTheFiveStandardFolders) {
   auto store = NewStore();

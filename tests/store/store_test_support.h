@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-namespace vellumite::testing_support {
+namespace vellumite::test {
 
 class TempDirectory {
  public:
@@ -62,9 +62,9 @@ inline bool Exists(const std::string& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path));
 }
 
-}  // namespace vellumite::testing_support
+}  // namespace vellumite::test
 
-namespace vellumite::testing_support {
+namespace vellumite::test {
 
 // Units from a list (literals with an inner 0 would be cut by the
 // char16_t* constructor).
@@ -72,7 +72,7 @@ inline std::u16string U(std::initializer_list<char16_t> units) { return std::u16
 // The accepted header "FP", 1, 0.
 inline std::u16string Header() { return U({u'F', u'P', 1, 0}); }
 
-}  // namespace vellumite::testing_support
+}  // namespace vellumite::test
 
 #include "addressbook/address_book.h"
 #include "platform/fake/fake_secrets.h"
@@ -81,7 +81,7 @@ inline std::u16string Header() { return U({u'F', u'P', 1, 0}); }
 #include "text/program_directory.h"
 #include "text/utf.h"
 
-namespace vellumite::testing_support {
+namespace vellumite::test {
 
 // The captions of the standard folders, as the language file gives them.
 inline const char16_t* const kStandardCaptions[] = {u"Outbox", u"Inbox", u"Sent", u"Drafts", u"Trash"};
@@ -114,4 +114,4 @@ class ProgramDirectoryFixture {
   FakeSecrets secrets;
 };
 
-}  // namespace vellumite::testing_support
+}  // namespace vellumite::test

@@ -13,13 +13,13 @@
 namespace vellumite {
 namespace {
 
-using testing_support::Exists;
-using testing_support::Header;
-using testing_support::ReadUnits;
-using testing_support::TempDirectory;
-using testing_support::U;
-using testing_support::WriteBytes;
-using testing_support::WriteUnits;
+using test::Exists;
+using test::Header;
+using test::ReadUnits;
+using test::TempDirectory;
+using test::U;
+using test::WriteBytes;
+using test::WriteUnits;
 
 const std::u16string kValid = Header() + u"abc";
 

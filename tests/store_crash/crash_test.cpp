@@ -25,7 +25,7 @@
 namespace vellumite {
 namespace {
 
-using namespace testing_support;
+using namespace test;
 
 constexpr int kKills = 150;
 

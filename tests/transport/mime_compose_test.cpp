@@ -22,7 +22,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-using namespace testing_support;
+using namespace test;
 
 MailDraft SampleDraft() {
   MailDraft draft;

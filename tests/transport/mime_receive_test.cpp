@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-using namespace testing_support;
+using namespace test;
 
 class ReceiveTest : public TransportFixture {
  protected:

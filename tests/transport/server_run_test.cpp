@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-using namespace testing_support;
+using namespace test;
 
 size_t LiveEntries(Folder& folder) {
   size_t count = 0;

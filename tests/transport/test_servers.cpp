@@ -20,7 +20,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace vellumite::testing_support {
+namespace vellumite::test {
 namespace fs = std::filesystem;
 
 void ChildProcess::Start(const std::vector<std::string>& argv, const std::string& logFile, uid_t uid,
@@ -273,4 +273,4 @@ bool MailServers::SmtpRunning() {
   return true;
 }
 
-}  // namespace vellumite::testing_support
+}  // namespace vellumite::test

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace vellumite::testing_support {
+namespace vellumite::test {
 
 // A child process in a process group of its own.
 class ChildProcess {
@@ -89,4 +89,4 @@ class MailServers {
   int pop3Port_ = 0, smtpPort_ = 0;
 };
 
-}  // namespace vellumite::testing_support
+}  // namespace vellumite::test

@@ -18,7 +18,7 @@
 #include "tests/store/store_test_support.h"
 #include "transport/transport_run.h"
 
-namespace vellumite::testing_support {
+namespace vellumite::test {
 
 class RecordingHost : public TransportHost {
  public:
@@ -64,4 +64,4 @@ class TransportFixture : public ::testing::Test {
   IconvCodePages converter;
 };
 
-}  // namespace vellumite::testing_support
+}  // namespace vellumite::test

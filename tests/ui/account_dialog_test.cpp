@@ -14,7 +14,7 @@
 namespace vellumite {
 namespace {
 
-using namespace testing_support;
+using namespace test;
 
 ino_t Inode(const std::string& path) {
   struct stat status {};

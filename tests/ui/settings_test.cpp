@@ -13,9 +13,9 @@
 namespace vellumite {
 namespace {
 
-using testing_support::ReadUnits;
-using testing_support::TempDirectory;
-using testing_support::WriteUnits;
+using test::ReadUnits;
+using test::TempDirectory;
+using test::WriteUnits;
 
 std::string Bytes(std::u16string_view units) {
   std::string bytes;

@@ -110,7 +110,7 @@ class ShellFixture : public ::testing::Test {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }
 
-  testing_support::TempDirectory dir;
+  test::TempDirectory dir;
   FakeSecrets secrets;
   FixedFontSource fonts;
   FakeClipboard clipboard;
