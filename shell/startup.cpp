@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "platform/freetype/freetype_font_source.h"
 #include "platform/posix/secrets_sodium.h"
 #include "platform/posix/single_instance.h"
+#include "platform/posix/termination_signal.h"
 #include "platform/qt/qt_clipboard.h"
 #include "render/metrics.h"
 #include "shell/application.h"
@@ -142,6 +144,15 @@ int RunClient(int argc, char** argv, const ClientOptions& options) {
     window = std::make_unique<MainWindow>(app);
     if (options.afterFirstPaint) watch = std::make_unique<FirstPaintWatch>(*window, options.afterFirstPaint);
     window->show();
+    // A termination request from the desktop shuts down as File / Exit does.
+    if (const int fd = TerminationRequestDescriptor(); fd >= 0) {
+      auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, window.get());
+      MainWindow* shown = window.get();
+      QObject::connect(notifier, &QSocketNotifier::activated, shown, [shown] {
+        ClearTerminationRequest();
+        Guarded([shown] { shown->ShutDown(); });
+      });
+    }
     // The width tables of the letter font, before the first letter needs them.
     NormalCharWidth(16, u'a');
     BoldCharWidth(16, u'a');

@@ -127,6 +127,9 @@ void MainWindow::CreateChildren() {
 
   tree_ = new QTreeWidget(client_);
   tree_->setObjectName(QStringLiteral("folderTree"));
+  // The small face of the dialogs: a date, a name and a subject fit the
+  // columns' default widths as they do on the desktop the widths come from.
+  tree_->setFont(DialogFont());
   tree_->setHeaderHidden(true);
   tree_->setColumnCount(1);
   tree_->setRootIsDecorated(true);
@@ -139,6 +142,7 @@ void MainWindow::CreateChildren() {
   model_ = new MessageListModel(headers, this);
   list_ = new QTreeView(client_);
   list_->setObjectName(QStringLiteral("messageList"));
+  list_->setFont(DialogFont());
   list_->setRootIsDecorated(false);
   list_->setItemsExpandable(false);
   list_->setUniformRowHeights(true);
