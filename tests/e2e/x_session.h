@@ -196,7 +196,7 @@ class XSession {
   }
 
  private:
-  testing_support::TempDirectory program_;
+  test::TempDirectory program_;
   std::string display_;
   pid_t xvfb_ = -1;
   std::string root_;
