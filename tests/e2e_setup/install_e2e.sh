@@ -55,6 +55,8 @@ program="$home/.local/share/Vellumite"
 wait_for 20 test -x "$program/Vellumite" || fail "the client was not installed"
 wait_for 20 test -f "$program/setup.inf" || fail "the installed client did not start"
 [ "$(stat -c %s "$program/setup.inf")" = 86 ] || fail "setup.inf of the first run is not 86 bytes"
+wait_for 20 xdotool search --onlyvisible --name "^ Vellumite$" || fail "no main window"
+sleep 1
 shot installed-client
 pkill -u "$user" -x Vellumite || true
 wait_for 10 sh -c "! pgrep -u $user -x Vellumite" || fail "the client did not end"
