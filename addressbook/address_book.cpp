@@ -3,6 +3,7 @@
 #include "store/stored_file.h"
 #include "text/case_fold.h"
 #include "text/errors.h"
+#include "text/plain_name.h"
 #include "text/program_directory.h"
 
 namespace vellumite {
@@ -15,15 +16,6 @@ bool SameOptional(const OptionalText& value, std::optional<std::u16string_view> 
 
 }  // namespace
 
-bool IsPlainFileStem(std::string_view name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '/' || c == '\\' || byte < 32 || byte == 127) return false;
-  }
-  return true;
-}
-
 AddressBook::AddressBook(std::string directory) : directory_(std::move(directory)) {}
 
 void AddressBook::SetPaths(std::string_view name) {
@@ -32,7 +24,7 @@ void AddressBook::SetPaths(std::string_view name) {
   if (!directory_.empty() && directory_.back() != '/') directory_.push_back('/');
   path_ = directory_ + name_ + ".fab";
   // The name comes from the account file; it must not lead out of the directory.
-  if (!IsPlainFileStem(name)) RaiseFileError(kErrorFileOpen, path_);
+  if (!IsPlainName(name)) RaiseFileError(kErrorFileOpen, path_);
 }
 
 void AddressBook::Create(std::string_view name) {

@@ -89,8 +89,4 @@ class AddressBook {
   size_t liveCount_ = 0;
 };
 
-// True for a name that can stand as a file stem in the program directory: not
-// empty, not "." or "..", no "/", "\", NUL or control character.
-bool IsPlainFileStem(std::string_view name);
-
 }  // namespace vellumite

@@ -25,14 +25,6 @@ bool IsFolderName(std::u16string_view name) {
   return false;
 }
 
-bool IsPlainName(std::u16string_view name) {
-  if (name.empty() || name == u"." || name.find(u"..") != std::u16string_view::npos) return false;
-  for (char16_t unit : name) {
-    if (unit < 32 || unit == 127 || unit == u'/' || unit == u'\\') return false;
-  }
-  return true;
-}
-
 std::u16string DecimalName(uint32_t number) {
   std::u16string digits;
   do {

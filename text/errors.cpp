@@ -1,5 +1,7 @@
 #include "text/errors.h"
 
+#include <iterator>
+
 #include "text/profile_reader.h"
 #include "text/program_directory.h"
 #include "text/utf.h"
@@ -9,17 +11,15 @@ namespace {
 
 constexpr char16_t kUndefinedError[] = u"Undefined Application Error";
 
-struct CodeKey {
-  int32_t code;
-  const char16_t* key;
+// The codes with a text of their own, in the order of their keys: the first
+// is "Error02", each next one the next number. Every other code, the memory
+// error included, has "Error99".
+constexpr ErrorCode kCodesWithText[] = {
+    kErrorWindow,     kErrorText1000, kErrorText1001, kErrorFontCreate, kErrorFontSelect, kErrorFontWidths,
+    kErrorFontDevice, kErrorFileOpen, kErrorFileRead, kErrorFileCreate, kErrorFileWrite,  kErrorFileFormat,
+    kErrorText3006,   kErrorText4016, kErrorText4017, kErrorText4018,
 };
-
-constexpr CodeKey kErrorKeys[] = {
-    {999, u"Error02"},  {1000, u"Error03"}, {1001, u"Error04"}, {2000, u"Error05"},
-    {2001, u"Error06"}, {2002, u"Error07"}, {2003, u"Error08"}, {3001, u"Error09"},
-    {3002, u"Error10"}, {3003, u"Error11"}, {3004, u"Error12"}, {3005, u"Error13"},
-    {3006, u"Error14"}, {4016, u"Error15"}, {4017, u"Error16"}, {4018, u"Error17"},
-};
+constexpr size_t kFirstKeyNumber = 2;
 
 std::u16string LookUpErrorText(int32_t code) {
   const std::string path = ProgramDirectory() + "errors.lng";
@@ -32,8 +32,12 @@ std::u16string LookUpErrorText(int32_t code) {
 }  // namespace
 
 std::u16string ErrorKey(int32_t code) {
-  for (const CodeKey& entry : kErrorKeys)
-    if (entry.code == code) return entry.key;
+  for (size_t i = 0; i < std::size(kCodesWithText); ++i) {
+    if (kCodesWithText[i] != code) continue;
+    const size_t number = kFirstKeyNumber + i;
+    return u"Error" + std::u16string(1, static_cast<char16_t>(u'0' + number / 10)) +
+           static_cast<char16_t>(u'0' + number % 10);
+  }
   return u"Error99";
 }
 

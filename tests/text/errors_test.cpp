@@ -43,6 +43,19 @@ TEST_F(ErrorTextTest, KeysFollowTheCodeTable) {
   EXPECT_EQ(SExceptionIO(3005, "x").ErrorText(), u"");
 }
 
+TEST(ErrorKey, EveryCodeWithATextHasItsOwnKey) {
+  const struct {
+    int32_t code;
+    const char16_t* key;
+  } rows[] = {
+      {999, u"Error02"},  {1000, u"Error03"}, {1001, u"Error04"}, {2000, u"Error05"}, {2001, u"Error06"},
+      {2002, u"Error07"}, {2003, u"Error08"}, {3001, u"Error09"}, {3002, u"Error10"}, {3003, u"Error11"},
+      {3004, u"Error12"}, {3005, u"Error13"}, {3006, u"Error14"}, {4016, u"Error15"}, {4017, u"Error16"},
+      {4018, u"Error17"}, {4019, u"Error99"}, {0, u"Error99"},    {-1, u"Error99"},   {3000, u"Error99"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(ErrorKey(row.code), row.key) << row.code;
+}
+
 TEST_F(ErrorTextTest, FileTextIsNeverAFormat) {
   WriteErrors("[Errors]\r\nError09Eng=%n%d%x %s %s %%\r\n");
   EXPECT_EQ(SExceptionIO(3001, "%s").ErrorText(), u"%n%d%x %s %s %");
