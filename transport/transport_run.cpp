@@ -62,6 +62,11 @@ struct Run {
     });
     access.logIn = logIn;
     const std::string server = access.host + ":" + std::to_string(access.port);
+    // A server that is not set or cannot be named is refused before any
+    // password is asked for.
+    if (!IsPlainHostName(access.host))
+      throw TransportError(TransportSection::Socket, socket_error::kHostNotFound, server,
+                           "no usable host name");
     if (access.port == 0)
       throw TransportError(TransportSection::Socket, socket_error::kConnect, server, "bad port");
     if (logIn && !remembered) {
@@ -76,7 +81,6 @@ struct Run {
   }
 
   void Send() {
-    ServerAccess access = Access(true);
     std::vector<std::u16string> names;
     Owner([&] {
       Folder& outbox = account.AccountStore().Outbox();
@@ -84,13 +88,23 @@ struct Run {
         if (!outbox.EntryAt(i).deleted) names.push_back(outbox.EntryAt(i).name);
     });
     if (names.empty()) return;
+    ServerAccess access = Access(true);
     host.Progress({TransportProgress::Stage::Connecting, 0, names.size(), 0, 0});
     Connection connection(access, settings, cancel, true);
     for (size_t i = 0; i < names.size(); ++i) {
       std::optional<OutgoingMail> mail;
       Owner([&] {
         Message* message = account.AccountStore().Outbox().FindMessage(names[i]);
-        if (message != nullptr) mail = ComposeMail(DraftOfMessage(account, *message, std::time(nullptr)));
+        if (message == nullptr) return;
+        try {
+          mail = ComposeMail(DraftOfMessage(account, *message, std::time(nullptr)));
+        } catch (const DraftError& error) {
+          // Refused here, before the server could: shown as the server's refusal.
+          throw TransportError(TransportSection::Smtp,
+                               error.GetKind() == DraftError::Kind::Sender ? smtp_error::kSenderRefused
+                                                                           : smtp_error::kRecipientRefused,
+                               connection.ServerName(), "unusable address " + error.Address());
+        }
       });
       if (!mail) continue;  // moved away meanwhile
       const size_t index = i + 1, count = names.size();

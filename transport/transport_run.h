@@ -42,7 +42,7 @@ struct TransportResult {
   size_t sent = 0;
   size_t received = 0;
   bool cancelled = false;
-  std::exception_ptr error;  // TransportError, DraftError or a store error; null when all went well
+  std::exception_ptr error;  // TransportError or a store error; null when all went well
 };
 
 class TransportHost {

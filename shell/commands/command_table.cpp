@@ -7,6 +7,7 @@
 #include "shell/commands/dialog_commands.h"
 #include "shell/commands/letter_commands.h"
 #include "shell/commands/message_commands.h"
+#include "shell/transport_commands.h"
 
 namespace vellumite {
 
@@ -33,9 +34,9 @@ constexpr std::array kCommands = {
     CommandRow{kCmdDeselectAll, DeselectAllCommand, Capture::Yes},
     CommandRow{kCmdMarkRead, MarkReadCommand, Capture::Yes},
     CommandRow{kCmdMarkUnread, MarkUnreadCommand, Capture::Yes},
-    CommandRow{kCmdDelivery, nullptr, Capture::Yes},  // the mail transport
-    CommandRow{kCmdReceive, nullptr, Capture::Yes},
-    CommandRow{kCmdSend, nullptr, Capture::Yes},
+    CommandRow{kCmdDelivery, DeliverCommand, Capture::Yes},  // the mail transport
+    CommandRow{kCmdReceive, ReceiveCommand, Capture::Yes},
+    CommandRow{kCmdSend, SendCommand, Capture::Yes},
     CommandRow{kCmdAccount, AccountCommand, Capture::Yes},  // account dialog
     CommandRow{kCmdOpenAlias, OpenCurrentMessageCommand, Capture::WhenActed},
     CommandRow{kCmdNewLetterAlias, ComposeNewLetterCommand, Capture::Yes},

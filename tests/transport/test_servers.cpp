@@ -206,6 +206,13 @@ std::vector<std::string> MailServers::MaildirFiles(const std::string& user) cons
   return files;
 }
 
+void MailServers::PutMessage(const std::string& user, const std::string& name, const std::string& bytes) {
+  fs::create_directories(Maildir(user) + "new");
+  const std::string path = Maildir(user) + "new/" + name;
+  WriteText(path, bytes);
+  ChownTree(Maildir(user), uid_, gid_);
+}
+
 void MailServers::StartPop3(const std::vector<PopUser>& users, bool tls) {
   pop3_.Stop();
   pop3Port_ = FreePort();

@@ -66,6 +66,9 @@ class MailServers {
   // Files in new/ and cur/ of the user's Maildir.
   std::vector<std::string> MaildirFiles(const std::string& user) const;
 
+  // Puts a message into the user's Maildir (new/), owned by the servers' user.
+  void PutMessage(const std::string& user, const std::string& name, const std::string& bytes);
+
   // `tls` false: no STARTTLS at all.
   void StartPop3(const std::vector<PopUser>& users, bool tls = true);
   void StopPop3() { pop3_.Stop(); }

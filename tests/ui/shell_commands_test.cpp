@@ -337,7 +337,7 @@ TEST_F(ShellCommandsTest, CommandsWithoutActionChangeNothing) {
   Show(Inbox());
   const auto before = Files();
   const size_t rows = window->Model().rowCount();
-  for (const int id : {107, 108, 109, 110, 111, 112, 113, 129, 136, 137, 125, 126, 127}) {
+  for (const int id : {107, 108, 109, 110, 111, 112, 113, 129, 136, 137}) {
     RunCommand(*window, id);
   }
   EXPECT_EQ(Files(), before);

@@ -1,0 +1,58 @@
+#include "shell/transport_commands.h"
+
+#include <QMessageBox>
+#include <QPointer>
+
+#include "shell/account_dialog/account_dialog.h"
+#include "shell/application.h"
+#include "shell/error_boundary.h"
+#include "shell/main_window/main_window.h"
+#include "store/account.h"
+#include "transport/ui/transport_panel.h"
+
+namespace vellumite {
+namespace {
+
+QPointer<TransportPanel> running;
+
+// The account's user name is offered in the dialog; what the user types is
+// used for this run and kept nowhere.
+std::optional<std::u16string> AskPassword(QWidget* owner, bool, std::u16string& user) {
+  std::u16string name = user, password;
+  if (AskUserAndPassword(owner, name, password) != 1) return std::nullopt;
+  user = name;
+  return password;
+}
+
+bool StartRun(MainWindow& window, TransportTask task) {
+  if (running && running->Running()) {
+    running->raise();
+    running->activateWindow();
+    return false;
+  }
+  Application& app = window.App();
+  if (app.currentAccount == nullptr) return false;
+  // Certificates are verified against the system's store.
+  auto* panel = new TransportPanel(&window, *app.currentAccount, task, ConnectionSettings(), AskPassword);
+  running = panel;
+  QPointer<MainWindow> owner(&window);
+  panel->Start([owner, panel](const TransportResult& result) {
+    panel->deleteLater();
+    if (owner.isNull()) return;
+    Guarded([&] {
+      owner->FillMessageList();
+      owner->RefreshPreview();
+      owner->UpdateEnablingForList();
+      if (result.error) QMessageBox::warning(owner, owner->windowTitle(), ErrorMessageText(result.error));
+    });
+  });
+  return true;
+}
+
+}  // namespace
+
+bool DeliverCommand(MainWindow& window) { return StartRun(window, TransportTask::Deliver); }
+bool ReceiveCommand(MainWindow& window) { return StartRun(window, TransportTask::Receive); }
+bool SendCommand(MainWindow& window) { return StartRun(window, TransportTask::Send); }
+
+}  // namespace vellumite

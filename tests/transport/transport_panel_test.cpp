@@ -1,0 +1,161 @@
+// The transport's window under the offscreen platform, against the loopback
+// servers: the window's thread keeps running during a run, the progress is
+// shown, Cancel ends a run that waits on a silent server, and the password
+// question is asked on the window's thread.
+
+#include "transport/ui/transport_panel.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <set>
+
+#include "store/folder.h"
+#include "store/message.h"
+#include "store/store.h"
+#include "tests/support/notation.h"
+#include "tests/transport/test_servers.h"
+#include "tests/transport/transport_fixture.h"
+#include "text/utf.h"
+
+namespace vellumite {
+namespace {
+
+using namespace test;
+
+// Waits, with the event loop running, until `done` or the time is up.
+bool RunUntil(const std::function<bool()>& done, int milliseconds) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return done();
+}
+
+class PanelTest : public TransportFixture {
+ protected:
+  std::unique_ptr<Account> Receiver(int port, bool remember) {
+    auto account = NewAccount(u"bob");
+    account->SetIncomingServer(u"127.0.0.1");
+    account->SetIncomingPort(Utf8ToUtf16(std::to_string(port)));
+    account->SetIncomingUser(u"bob");
+    account->SetIncomingPassword(remember ? u"bob-pass" : u"");
+    account->SetIncomingOption(remember);
+    return account;
+  }
+};
+
+TEST_F(PanelTest, ReceivesWhileTheWindowGoesOnAndShowsItsProgress) {
+  MailServers servers;
+  servers.StartPop3({{"bob", "bob-pass"}});
+  for (int i = 0; i < 20; ++i)
+    servers.PutMessage("bob", std::to_string(i) + ".eml",
+                       "From: a@example.org\r\nSubject: n" + std::to_string(i) + "\r\n\r\ntext " +
+                           std::string(20000, 'x') + "\r\n");
+  auto account = Receiver(servers.Pop3Port(), true);
+  ConnectionSettings settings;
+  settings.caFile = servers.CaFile();
+  TransportPanel panel(nullptr, *account, TransportTask::Receive, settings);
+  std::optional<TransportResult> result;
+  int ticks = 0;
+  std::set<QString> texts;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    ++ticks;
+    texts.insert(panel.Status()->text());
+    if (const char* keep = std::getenv("VELLUMITE_KEEP_SCREENSHOT"))
+      if (panel.Status()->text().startsWith("Receiving message 10")) panel.grab().save(keep);
+  });
+  timer.start(1);
+  panel.Start([&](const TransportResult& r) { result = r; });
+  EXPECT_TRUE(panel.isVisible());
+  ASSERT_TRUE(RunUntil([&] { return result.has_value(); }, 20000));
+  EXPECT_FALSE(result->error);
+  EXPECT_EQ(result->received, 20u);
+  EXPECT_EQ(account->AccountStore().FolderAt(Store::kInbox).EntryCount(), 20u);
+  EXPECT_GT(ticks, 5);  // the window's thread was free during the run
+  EXPECT_TRUE(texts.count("Receiving message 20 of 20") || texts.count("Receiving message 19 of 20"));
+  EXPECT_FALSE(panel.isVisible());
+  EXPECT_FALSE(panel.Running());
+}
+
+TEST_F(PanelTest, CancelEndsARunWaitingOnASilentServer) {
+  // A server that takes the connection and never says a word.
+  const int port = FreePort();
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+
+  auto account = NewAccount(u"asa");
+  account->SetOwnAddress(u"asa@example.org");
+  account->SetOutgoingServer(u"127.0.0.1");
+  account->SetOutgoingPort(Utf8ToUtf16(std::to_string(port)));
+  Message& message = account->AccountStore().Outbox().NewMessage();
+  message.SetTo(u"bob@example.org");
+  message.SetBody(Codes("x\n"));
+  message.SaveMessage();
+  TransportPanel panel(nullptr, *account, TransportTask::Send, ConnectionSettings());
+  std::optional<TransportResult> result;
+  panel.Start([&](const TransportResult& r) { result = r; });
+  RunUntil([] { return false; }, 300);
+  ASSERT_FALSE(result.has_value());
+  QElapsedTimer clock;
+  clock.start();
+  panel.CancelButton()->click();
+  EXPECT_FALSE(panel.CancelButton()->isEnabled());
+  ASSERT_TRUE(RunUntil([&] { return result.has_value(); }, 3000));
+  EXPECT_LT(clock.elapsed(), 2500);
+  EXPECT_TRUE(result->cancelled);
+  EXPECT_FALSE(result->error);
+  EXPECT_EQ(account->AccountStore().Outbox().EntryCount(), 1u);
+  ::close(listener);
+}
+
+TEST_F(PanelTest, PasswordIsAskedOnTheWindowsThreadEachRun) {
+  MailServers servers;
+  servers.StartPop3({{"bob", "bob-pass"}});
+  auto account = Receiver(servers.Pop3Port(), false);
+  ConnectionSettings settings;
+  settings.caFile = servers.CaFile();
+  int asked = 0;
+  bool onWindowThread = true;
+  for (int run = 0; run < 2; ++run) {
+    TransportPanel panel(nullptr, *account, TransportTask::Receive, settings,
+                         [&](QWidget*, bool outgoing, std::u16string& user) -> std::optional<std::u16string> {
+                           ++asked;
+                           onWindowThread = onWindowThread && QThread::currentThread() == qApp->thread();
+                           EXPECT_FALSE(outgoing);
+                           EXPECT_EQ(user, u"bob");
+                           return u"bob-pass";
+                         });
+    std::optional<TransportResult> result;
+    panel.Start([&](const TransportResult& r) { result = r; });
+    ASSERT_TRUE(RunUntil([&] { return result.has_value(); }, 10000));
+    EXPECT_FALSE(result->error);
+  }
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(onWindowThread);
+  EXPECT_EQ(account->IncomingPassword(), u"");
+}
+
+}  // namespace
+}  // namespace vellumite
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,178 @@
+#include "transport/ui/transport_panel.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+#include <atomic>
+#include <mutex>
+
+#include "platform/posix/code_pages_iconv.h"
+#include "text/language_file.h"
+
+namespace vellumite {
+namespace {
+
+QString Caption(std::u16string_view section, std::u16string_view key, const char* fallback) {
+  const std::u16string text = LangCaption(section, key);
+  return text.empty() ? QString::fromUtf8(fallback) : QString::fromStdU16String(text);
+}
+
+}  // namespace
+
+std::optional<std::u16string> AskTransportPassword(QWidget* owner, bool, std::u16string&) {
+  bool ok = false;
+  const QString password = QInputDialog::getText(owner, Caption(u"PasswordDlg", u"Title", "Password"),
+                                                 Caption(u"PasswordDlg", u"Text02", "Password:"),
+                                                 QLineEdit::Password, QString(), &ok);
+  if (!ok) return std::nullopt;
+  return password.toStdU16String();
+}
+
+class TransportPanel::Host : public TransportHost {
+ public:
+  Host(TransportPanel& panel, PasswordAsker asker) : panel_(panel), asker_(std::move(asker)) {}
+
+  void RunOnOwner(const std::function<void()>& work) override {
+    if (QThread::currentThread() == panel_.relay_->thread()) {
+      work();
+      return;
+    }
+    std::exception_ptr error;
+    QMetaObject::invokeMethod(
+        panel_.relay_.get(),
+        [&] {
+          try {
+            work();
+          } catch (...) {
+            error = std::current_exception();
+          }
+        },
+        Qt::BlockingQueuedConnection);
+    if (error) std::rethrow_exception(error);
+  }
+
+  std::optional<std::u16string> AskPassword(bool outgoing, std::u16string& user) override {
+    return asker_(&panel_, outgoing, user);
+  }
+
+  // Called often during a transfer: passed on at most every 50 ms, and at
+  // every change of stage or message.
+  void Progress(const TransportProgress& progress) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      const bool step = progress.stage != last_.stage || progress.index != last_.index;
+      if (!step && clock_.isValid() && clock_.elapsed() < 50) return;
+      clock_.start();
+      last_ = progress;
+    }
+    QMetaObject::invokeMethod(
+        panel_.relay_.get(), [panel = &panel_, progress] { panel->ShowProgress(progress); },
+        Qt::QueuedConnection);
+  }
+
+ private:
+  TransportPanel& panel_;
+  PasswordAsker asker_;
+  std::mutex mutex_;
+  QElapsedTimer clock_;
+  TransportProgress last_;
+};
+
+TransportPanel::TransportPanel(QWidget* owner, Account& account, TransportTask task,
+                               ConnectionSettings settings, PasswordAsker asker)
+    : QDialog(owner),
+      account_(account),
+      task_(task),
+      settings_(std::move(settings)),
+      relay_(std::make_unique<QObject>()),
+      converter_(std::make_unique<IconvCodePages>()),
+      worker_(std::make_unique<TransportWorker>()) {
+  host_ = std::make_unique<Host>(*this, std::move(asker));
+  setWindowTitle(QStringLiteral("Vellumite"));
+  setModal(false);
+  auto* layout = new QVBoxLayout(this);
+  status_ = new QLabel(this);
+  status_->setMinimumWidth(300);
+  bar_ = new QProgressBar(this);
+  bar_->setTextVisible(false);
+  cancel_ = new QPushButton(Caption(u"Button", u"Cancel", "Cancel"), this);
+  cancel_->setAutoDefault(false);
+  layout->addWidget(status_);
+  layout->addWidget(bar_);
+  layout->addWidget(cancel_, 0, Qt::AlignRight);
+  connect(cancel_, &QPushButton::clicked, this, [this] { Cancel(); });
+}
+
+TransportPanel::~TransportPanel() {
+  finished_ = nullptr;  // whoever waited for the end goes with this window
+  worker_->Cancel();
+  // The run may wait for this thread: answer it until it is over.
+  while (running_ && worker_->Running()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(2);
+  }
+  worker_->Join();
+}
+
+void TransportPanel::Start(std::function<void(const TransportResult&)> finished) {
+  finished_ = std::move(finished);
+  running_ = true;
+  cancel_->setEnabled(true);
+  ShowProgress({TransportProgress::Stage::Connecting, 0, 0, 0, 0});
+  show();
+  worker_->Start(task_, account_, *host_, settings_, *converter_, [this](const TransportResult& result) {
+    QMetaObject::invokeMethod(
+        relay_.get(), [this, result] { Finish(result); }, Qt::QueuedConnection);
+  });
+}
+
+void TransportPanel::Cancel() {
+  if (!running_) return;
+  cancel_->setEnabled(false);
+  status_->setText(QStringLiteral("Cancelling…"));
+  worker_->Cancel();
+}
+
+void TransportPanel::reject() { Cancel(); }
+
+void TransportPanel::ShowProgress(const TransportProgress& progress) {
+  if (!running_) return;
+  using Stage = TransportProgress::Stage;
+  switch (progress.stage) {
+    case Stage::Connecting:
+      status_->setText(QStringLiteral("Connecting to the mail server…"));
+      bar_->setRange(0, 0);  // busy: nothing to count yet
+      return;
+    case Stage::Sending:
+    case Stage::Receiving: {
+      const QString verb =
+          progress.stage == Stage::Sending ? QStringLiteral("Sending") : QStringLiteral("Receiving");
+      status_->setText(
+          QStringLiteral("%1 message %2 of %3").arg(verb).arg(progress.index).arg(progress.count));
+      const int count = static_cast<int>(std::min<size_t>(progress.count, 100000));
+      bar_->setRange(0, std::max(count, 1) * 100);
+      const int part =
+          progress.bytesTotal > 0 ? static_cast<int>(100 * progress.bytesDone / progress.bytesTotal) : 0;
+      bar_->setValue(static_cast<int>(std::min<size_t>(progress.index - (progress.index > 0), 100000)) * 100 +
+                     std::min(part, 100));
+      return;
+    }
+    case Stage::Finished:
+      return;
+  }
+}
+
+void TransportPanel::Finish(const TransportResult& result) {
+  worker_->Join();
+  running_ = false;
+  hide();
+  if (finished_) finished_(result);
+}
+
+}  // namespace vellumite
