@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRect>
 #include <QWidget>
+#include <memory>
 
 namespace vellumite {
 
@@ -45,6 +46,16 @@ class LetterWindow {
   // Paints the message's letter read-only into `target` at `rect` (the main
   // window's preview pane), `scale` whole device pixels per letter pixel.
   static void RenderPreview(Message& message, const QRect& rect, QImage& target, int scale = 1);
+
+  // The open letter window that shows the message, or nullptr. A message is
+  // shown in one window at most: OpenWindow for a message another window
+  // shows brings that window to the front and answers false.
+  static LetterWindow* ShowingMessage(const Message& message);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace vellumite

@@ -9,8 +9,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
 "$root/scripts/build.sh" "$root/build" -DCMAKE_CXX_FLAGS=-Werror
 ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
-"$root/scripts/build.sh" "$root/build-sanitize" -DVELLUMITE_SANITIZE=ON -DVELLUMITE_UI=OFF -DVELLUMITE_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS=-Werror
+# Without -Werror: under the sanitizers' instrumentation GCC reports
+# uninitialised values that are not (in <regex> and <functional>, say).
+"$root/scripts/build.sh" "$root/build-sanitize" -DVELLUMITE_SANITIZE=ON -DVELLUMITE_UI=OFF -DVELLUMITE_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$(nproc)" -LE slow
 if [ -x "$root/scripts/fuzz.sh" ]; then "$root/scripts/fuzz.sh" --brief; fi

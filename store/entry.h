@@ -33,6 +33,7 @@ struct Entry {
   bool hasAttachments = false;
   uint16_t writtenFlags = 0;  // the flags unit as last written
   size_t flagsAt = 0;         // where its flags unit lies in the folder's index on disk
+  size_t position = 0;        // its index in the folder's list (entries never move in it)
 
   std::u16string date;
   std::u16string correspondent;

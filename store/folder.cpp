@@ -72,6 +72,7 @@ void Folder::ReadIndex(std::u16string_view units) {
     entry->writtenFlags = entry->FlagsUnit();
     if (entry->writtenFlags != flags) exact = false;
     if (entry->unread) ++unread;
+    entry->position = entries.size();
     entries.push_back(std::move(entry));
   }
   exact = exact && records == count && reader.AtEnd();
@@ -203,10 +204,8 @@ Entry& Folder::EntryAt(size_t index) {
 
 size_t Folder::IndexOf(const Entry& entry) const {
   EnsureLoaded();
-  for (size_t i = entries_.size(); i-- > 0;) {
-    if (entries_[i].get() == &entry) return i;
-  }
-  return entries_.size();
+  const size_t at = entry.position;
+  return at < entries_.size() && entries_[at].get() == &entry ? at : entries_.size();
 }
 
 void Folder::TellChanged(Entry& entry) {
@@ -249,6 +248,7 @@ Message& Folder::NewMessage() {
 Entry& Folder::AppendEntry(std::unique_ptr<Entry> entry) {
   LoadFolderIndex();
   entry->folder = this;
+  entry->position = entries_.size();
   if (entry->message) entry->message->SetEntry(entry.get());
   if (entry->unread && !entry->deleted) ++unreadCount_;
   entries_.push_back(std::move(entry));

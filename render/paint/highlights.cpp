@@ -21,7 +21,7 @@ void RemoveHover(Canvas& canvas, Highlights& h) {
 
 }  // namespace
 
-void UpdateHighlights(Canvas& canvas, LetterView& view) {
+void RemoveHighlights(Canvas& canvas, LetterView& view) {
   Highlights& h = view.highlights;
   if (h.selectionDrawn) {
     for (int32_t i = 0; i < h.selectionCount; ++i) Tint(canvas, h.selection[i], 4);
@@ -32,6 +32,11 @@ void UpdateHighlights(Canvas& canvas, LetterView& view) {
     h.neighboursDrawn = false;
   }
   RemoveHover(canvas, h);
+}
+
+void UpdateHighlights(Canvas& canvas, LetterView& view) {
+  Highlights& h = view.highlights;
+  RemoveHighlights(canvas, view);
   if (view.context == nullptr || !view.context->document) return;
   const EditContext& context = *view.context;
 

@@ -27,9 +27,16 @@ void PaintCells(Canvas& canvas, const LetterView& view);
 // it leaves is (view + 2) x zoom device pixels on each side.
 void PaintLetter(RasterCanvas& canvas, LetterView& view);
 
+// Paints the band [top, bottom) of the stacked letter again (the rows an
+// edit changed), as PaintLetter would have painted it, and the highlights
+// on top; the rest of the letter area keeps its pixels.
+void PaintRows(RasterCanvas& canvas, LetterView& view, int32_t top, int32_t bottom);
+
 // Removes the drawn highlights, recomputes them from the caret and the
 // selection, draws them and places the caret.
 void UpdateHighlights(Canvas& canvas, LetterView& view);
+// Removes the drawn highlights (selection, caret neighbours, hover).
+void RemoveHighlights(Canvas& canvas, LetterView& view);
 // The same for the hover highlight at a window point.
 void UpdateHover(Canvas& canvas, LetterView& view, int32_t mouseX, int32_t mouseY);
 

@@ -1,0 +1,422 @@
+#include "editor/letter_area.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "document/edit/action.h"
+#include "editor/click.h"
+#include "platform/api/font_source.h"
+#include "platform/qt/screen_pixels.h"
+#include "render/paint/paint.h"
+#include "render/paint/rows.h"
+
+namespace vellumite {
+
+LetterArea::LetterArea(QWidget* parent, EditContext& context, Callbacks callbacks)
+    : QAbstractScrollArea(parent), context_(context), callbacks_(std::move(callbacks)) {
+  setObjectName(QStringLiteral("VellumiteMDIChild"));
+  setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  setLineWidth(1);
+  // The vertical bar stays: letting it come and go would change the width the
+  // rows are wrapped for, and with it the height that decides the bar.
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setMouseTracking(true);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setAttribute(Qt::WA_NoSystemBackground);
+  viewport()->setCursor(Qt::IBeamCursor);
+
+  canvas_ = std::make_unique<RasterCanvas>(CurrentFontSource(), 0, 0);
+  canvas_->SetFocused(false);
+  view_.context = &context_;
+  view_.showEmptySlots = true;
+  view_.hitTest = [this](int32_t x, int32_t y) {
+    const int32_t line = context_.cursorLine, column = context_.cursorColumn;
+    ClickToCursorStop(context_, x, y);
+    const Position at{context_.cursorLine, context_.cursorColumn};
+    context_.SetCursor(line, column);
+    return at;
+  };
+
+  verticalScrollBar()->setSingleStep(16);
+  horizontalScrollBar()->setSingleStep(16);
+  connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+          [this](int action) { OnScrollAction(true, action); });
+  connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this,
+          [this](int action) { OnScrollAction(false, action); });
+
+  const int flash = QApplication::cursorFlashTime();
+  if (flash > 0) blink_.setInterval(flash / 2);
+  context_.AddListener(*this);
+  connect(&blink_, &QTimer::timeout, this, [this] {
+    caretOn_ = !caretOn_;
+    viewport()->update(CaretRect());
+  });
+}
+
+LetterArea::~LetterArea() { context_.RemoveListener(*this); }
+
+void LetterArea::TakeViewSize() {
+  const int w = viewport()->width(), h = viewport()->height();
+  const int scale = std::min(WholePixelScale(viewport()->devicePixelRatioF()), int{RasterCanvas::kMaxZoom});
+  view_.viewWidth = w;
+  view_.viewHeight = h;
+  // On a dense screen the canvas draws the letter that many times larger,
+  // and the screen image holds device pixels one for one.
+  view_.zoom = scale;
+  if (screen_.width() != w * scale || screen_.height() != h * scale || scale != scale_) {
+    scale_ = scale;
+    screen_ = QImage(std::max(w, 1) * scale, std::max(h, 1) * scale, QImage::Format_RGB32);
+    screen_.fill(Qt::white);
+    screen_.setDevicePixelRatio(scale);
+    wholePending_ = true;
+  }
+}
+
+void LetterArea::LetterReplaced() {
+  wholePending_ = true;
+  bandPending_ = false;
+  RefreshWindow();
+}
+
+void LetterArea::PaintWhole() {
+  TakeViewSize();
+  // Painting never scrolls; the bars may clamp the position, then the letter
+  // is painted once more at the clamped place.
+  for (int pass = 0; pass < 2; ++pass) {
+    vellumite::PaintLetter(*canvas_, view_);
+    ++counts_.whole;
+    wholePending_ = false;
+    bandPending_ = false;
+    highlightsPending_ = false;
+    paintedHeight_ = context_.totalHeight;
+    RefreshScrollBars(false);
+    if (!wholePending_) break;
+  }
+  MarkClient(QRect(0, 0, view_.viewWidth, view_.viewHeight));
+  // The hover follows the pointer's real place after a paint.
+  if (viewport()->underMouse()) {
+    const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
+    if (viewport()->rect().contains(at) && at.x() != 0 && at.y() != 0)
+      vellumite::UpdateHover(*canvas_, view_, at.x(), at.y());
+  }
+}
+
+void LetterArea::RefreshWindow() {
+  if (view_.viewWidth != viewport()->width() || view_.viewHeight != viewport()->height())
+    wholePending_ = true;
+  if (wholePending_) {
+    PaintWhole();
+  } else if (bandPending_) {
+    bandPending_ = false;
+    highlightsPending_ = false;
+    MarkHighlights();
+    PaintRows(*canvas_, view_, bandTop_, bandBottom_);
+    ++counts_.bands;
+    paintedHeight_ = context_.totalHeight;
+    MarkHighlights();
+    const int64_t top = std::max<int64_t>(int64_t{bandTop_} - view_.vScroll, 0);
+    const int64_t bottom = std::min<int64_t>(int64_t{bandBottom_} - view_.vScroll, view_.viewHeight);
+    if (bottom > top)
+      MarkClient(QRect(0, static_cast<int>(top), view_.viewWidth, static_cast<int>(bottom - top)));
+    RefreshScrollBars(false);
+    if (wholePending_) PaintWhole();
+  } else {
+    highlightsPending_ = false;
+    MarkHighlights();
+    vellumite::UpdateHighlights(*canvas_, view_);
+    MarkHighlights();
+  }
+  Show();
+}
+
+void LetterArea::LinesChanged(int32_t first, int32_t last, bool linesMoved) {
+  if (context_.rows.empty() || !context_.document) {
+    wholePending_ = true;
+    return;
+  }
+  const auto lines = static_cast<int32_t>(context_.Doc().LineCount());
+  first = std::clamp(first, 0, lines - 1);
+  last = std::clamp(last, first, lines - 1);
+  int32_t firstRow = RowOf(context_, first, 0);
+  if (firstRow < 0) {
+    wholePending_ = true;
+    return;
+  }
+  const int32_t top = StackedRowTop(context_, static_cast<uint32_t>(firstRow));
+  // Rows below the changed lines moved when lines came or went, or when the
+  // changed lines' rows grew or shrank: then everything below is painted.
+  if (linesMoved || context_.totalHeight != paintedHeight_) {
+    RowsChanged(top - 1, INT32_MAX / 2);
+    return;
+  }
+  int32_t lastRow = firstRow;
+  while (static_cast<uint32_t>(lastRow + 1) < context_.RowCount() &&
+         static_cast<int32_t>(context_.rows[static_cast<size_t>(lastRow) + 1].line) <= last)
+    ++lastRow;
+  const int32_t bottom = StackedRowTop(context_, static_cast<uint32_t>(lastRow)) +
+                         context_.rows[static_cast<size_t>(lastRow)].height + 1;
+  RowsChanged(top - 1, bottom + 1);
+}
+
+void LetterArea::CursorMoved() { highlightsPending_ = true; }
+
+void LetterArea::RowsChanged(int32_t top, int32_t bottom) {
+  if (bandPending_) {
+    bandTop_ = std::min(bandTop_, top);
+    bandBottom_ = std::max(bandBottom_, bottom);
+  } else {
+    bandTop_ = top;
+    bandBottom_ = bottom;
+    bandPending_ = true;
+  }
+}
+
+void LetterArea::UpdateHighlights() {
+  if (wholePending_ || bandPending_) {
+    RefreshWindow();
+    return;
+  }
+  highlightsPending_ = false;
+  MarkHighlights();
+  vellumite::UpdateHighlights(*canvas_, view_);
+  MarkHighlights();
+  Show();
+}
+
+void LetterArea::UpdateHover(int32_t x, int32_t y) {
+  MarkHighlights();
+  vellumite::UpdateHover(*canvas_, view_, x, y);
+  MarkHighlights();
+  Show();
+}
+
+void LetterArea::MarkClient(const QRect& rect) { marked_ |= rect; }
+
+void LetterArea::MarkHighlights() {
+  const Highlights& h = view_.highlights;
+  // Highlight boxes are in whole-window coordinates (client + 1) and their
+  // tint may reach two pixels past them. Called before a change of the
+  // highlights (what is removed) and after it (what is drawn).
+  auto mark = [this](const vellumite::Box& box) {
+    if (box.width != 0 && box.height != 0)
+      MarkClient(QRect(box.x - 3, box.y - 3, box.width + 6, box.height + 6));
+  };
+  if (h.selectionDrawn)
+    for (int32_t i = 0; i < h.selectionCount && i < 3; ++i) mark(h.selection[static_cast<size_t>(i)]);
+  if (h.neighboursDrawn) {
+    mark(h.before);
+    mark(h.after);
+  }
+  if (h.hoverDrawn) {
+    mark(h.hoverBefore);
+    mark(h.hoverAfter);
+    mark(h.hoverPoint);
+  }
+  MarkClient(shownCaret_);
+  MarkClient(CaretRect());
+}
+
+QRect LetterArea::CaretRect() const {
+  const std::optional<vellumite::Box> caret = canvas_->Caret();
+  if (!caret) return {};
+  return QRect(caret->x, caret->y, caret->width, caret->height);
+}
+
+void LetterArea::Show() {
+  const QRect area(0, 0, view_.viewWidth, view_.viewHeight);
+  const QRect r = marked_ & area;
+  marked_ = QRect();
+  if (r.isEmpty()) return;
+  // The surface holds the client area at (1, 1), all in device pixels.
+  const PixelBuffer& surface = canvas_->Window();
+  const int k = canvas_->Zoom();
+  const QRect device(r.topLeft() * k, r.size() * k);
+  CopyPixelsScaled(surface.Pixels().data(), surface.Width(), surface.Height(), device.translated(k, k),
+                   screen_, device.topLeft(), 1);
+  counts_.shown |= r;
+  viewport()->update(r);
+}
+
+void LetterArea::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  for (const QRect& r : event->region())
+    painter.drawImage(r, screen_, QRect(r.topLeft() * scale_, r.size() * scale_));
+  // The caret is shown over the pixels, never drawn into them.
+  shownCaret_ = QRect();
+  if (hasFocus() && caretOn_) {
+    const QRect caret = CaretRect();
+    if (!caret.isEmpty()) {
+      painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      painter.fillRect(caret, Qt::white);
+      shownCaret_ = caret;
+    }
+  }
+}
+
+void LetterArea::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  wholePending_ = true;
+  RefreshWindow();
+}
+
+void LetterArea::scrollContentsBy(int, int) {
+  if (settingBars_) return;
+  const int32_t h = horizontalScrollBar()->value(), v = verticalScrollBar()->value();
+  if (h == view_.hScroll && v == view_.vScroll) return;
+  view_.hScroll = h;
+  view_.vScroll = v;
+  wholePending_ = true;
+  RefreshWindow();
+}
+
+void LetterArea::OnScrollAction(bool vertical, int action) {
+  QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
+  // The horizontal bar has no left-most and right-most requests.
+  if (!vertical && (action == QAbstractSlider::SliderToMinimum || action == QAbstractSlider::SliderToMaximum))
+    bar->setSliderPosition(bar->value());
+}
+
+void LetterArea::RefreshScrollBars(bool updateNow) {
+  const int32_t vMax = std::max(0, context_.totalHeight);
+  const int32_t vPage = std::max(1, view_.viewHeight);
+  int32_t hMax = std::max(0, context_.widestRow);
+  if (view_.viewWidth < context_.widestRow) hMax += view_.viewWidth / 7;
+  const int32_t hPage = std::max(1, view_.viewWidth);
+  settingBars_ = true;
+  QScrollBar* v = verticalScrollBar();
+  QScrollBar* h = horizontalScrollBar();
+  v->setPageStep(vPage);
+  v->setRange(0, std::max(0, vMax - vPage + 1));
+  v->setValue(view_.vScroll);
+  h->setPageStep(hPage);
+  h->setRange(0, std::max(0, hMax - hPage + 1));
+  h->setValue(view_.hScroll);
+  settingBars_ = false;
+  if (v->value() != view_.vScroll || h->value() != view_.hScroll) {
+    view_.vScroll = v->value();
+    view_.hScroll = h->value();
+    wholePending_ = true;
+  }
+  if (updateNow && wholePending_) RefreshWindow();
+}
+
+void LetterArea::ScrollTo(int32_t h, int32_t v, bool paintNow) {
+  settingBars_ = true;
+  horizontalScrollBar()->setValue(h);
+  verticalScrollBar()->setValue(v);
+  settingBars_ = false;
+  const int32_t newH = horizontalScrollBar()->value(), newV = verticalScrollBar()->value();
+  if (newH != view_.hScroll || newV != view_.vScroll) {
+    view_.hScroll = newH;
+    view_.vScroll = newV;
+    wholePending_ = true;
+    if (paintNow) RefreshWindow();
+  }
+}
+
+void LetterArea::KeepCaretVisible(bool scrollNow) {
+  RefreshScrollBars(false);
+  const vellumite::Box caret =
+      ComputeInsertionBoxes(context_, {context_.cursorLine, context_.cursorColumn}).caret;
+  const int32_t x = caret.x, y = caret.y;
+  const int32_t w = view_.viewWidth, hgt = view_.viewHeight;
+  int32_t hPos = view_.hScroll, vPos = view_.vScroll;
+  const int32_t hMax = horizontalScrollBar()->maximum() + std::max(1, w) - 1;
+  const int32_t vMax = verticalScrollBar()->maximum() + std::max(1, hgt) - 1;
+  if (x - 5 < hPos)
+    hPos = std::max(x - w / 7, 0);
+  else if (hPos + w < x + 10)
+    hPos = std::min(x - w * 6 / 7, hMax);
+  if (y - 5 < vPos)
+    vPos = std::max(y - hgt / 5, 0);
+  else if (vPos + hgt < y + 10)
+    vPos = std::min(y - hgt * 4 / 5, vMax);
+  ScrollTo(hPos, vPos, scrollNow);
+}
+
+void LetterArea::ScrollHalfPage(bool vertical, bool forward) {
+  QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
+  const int32_t half = bar->pageStep() / 2;
+  const int32_t to = bar->value() + (forward ? half : -half);
+  if (vertical)
+    ScrollTo(view_.hScroll, to, true);
+  else
+    ScrollTo(to, view_.vScroll, true);
+}
+
+void LetterArea::SetVerticalScroll(int32_t position) {
+  ScrollTo(view_.hScroll, std::max(0, position), false);
+}
+
+int32_t LetterArea::CaretY() const {
+  return ComputeInsertionBoxes(context_, {context_.cursorLine, context_.cursorColumn}).caret.y;
+}
+
+void LetterArea::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+  // No dragging: a click only places the caret.
+  const QPoint at = event->position().toPoint();
+  RunMovement(context_, [&] {
+    context_.Doc().selection.Clear();
+    ClickToCursorStop(context_, at.x() + view_.hScroll, at.y() + view_.vScroll);
+  });
+  UpdateHighlights();
+}
+
+void LetterArea::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  if (at == lastMouse_ || at.x() == 0 || at.y() == 0) return;
+  lastMouse_ = at;
+  UpdateHover(at.x(), at.y());
+}
+
+void LetterArea::keyPressEvent(QKeyEvent* event) {
+  if (callbacks_.key) callbacks_.key(*event, true);
+}
+
+void LetterArea::keyReleaseEvent(QKeyEvent* event) {
+  if (callbacks_.key) callbacks_.key(*event, false);
+}
+
+void LetterArea::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  canvas_->SetFocused(true);
+  caretOn_ = true;
+  if (blink_.interval() > 0) blink_.start();
+  if (callbacks_.focused) callbacks_.focused();
+  UpdateHighlights();
+}
+
+void LetterArea::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  blink_.stop();
+  canvas_->SetFocused(false);
+  canvas_->HideCaret();
+  viewport()->update(shownCaret_);
+}
+
+bool LetterArea::focusNextPrevChild(bool) {
+  // Tab is a key of the letter: the focus moves when it is released.
+  return false;
+}
+
+bool LetterArea::event(QEvent* event) {
+  // Every key belongs to the letter: no shortcut of the application takes one.
+  if (event->type() == QEvent::ShortcutOverride) {
+    event->accept();
+    return true;
+  }
+  return QAbstractScrollArea::event(event);
+}
+
+}  // namespace vellumite

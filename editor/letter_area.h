@@ -1,0 +1,130 @@
+#pragma once
+// The letter area of a letter window: the letter painted by our own raster
+// canvas and shown by Qt (the widget only copies finished pixels), the caret,
+// both scroll bars, the mouse click and hover.
+//
+// Painting: the canvas surface keeps the letter area's pixels. A change
+// paints only the band of rows it touched into the surface; the whole area
+// is painted again only after a scroll, a resize or a new letter. Each
+// change of the surface is copied into the screen image (enlarged by whole
+// pixels on dense screens) and only that part of the widget is updated.
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QRect>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "document/model/edit_context.h"
+#include "document/model/letter_listener.h"
+#include "render/canvas/raster_canvas.h"
+#include "render/paint/letter_view.h"
+
+namespace vellumite {
+
+class LetterArea : public QAbstractScrollArea, public LetterListener {
+ public:
+  struct Callbacks {
+    std::function<void()> focused;  // the area got the keyboard focus
+    // A key press or release (auto-repeat included); answers whether the
+    // keyboard took it.
+    std::function<void(QKeyEvent&, bool pressed)> key;
+  };
+
+  LetterArea(QWidget* parent, EditContext& context, Callbacks callbacks);
+  ~LetterArea() override;
+
+  EditContext& Context() { return context_; }
+  LetterView& View() { return view_; }
+  const RasterCanvas& Canvas() const { return *canvas_; }
+  // The screen image as shown (device pixels) and its enlargement.
+  const QImage& ScreenImage() const { return screen_; }
+  int Scale() const { return scale_; }
+
+  // The letter was replaced or laid out anew: the whole area is painted.
+  void LetterReplaced();
+  // Paints what changed: the whole area when it must be, else the band of
+  // the changed rows, and the highlights.
+  void RefreshWindow();
+  void PaintLetter() { RefreshWindow(); }
+  // The band [top, bottom) of the stacked letter changed.
+  void RowsChanged(int32_t top, int32_t bottom);
+  // How the area was painted since the counts were reset: whole paints,
+  // band paints, and the client rectangle that holds every part copied to
+  // the screen.
+  struct PaintCounts {
+    int whole = 0;
+    int bands = 0;
+    QRect shown;
+  };
+  const PaintCounts& Counts() const { return counts_; }
+  void ResetCounts() { counts_ = {}; }
+
+  // Whether a part of the area waits to be painted.
+  bool RepaintPending() const { return wholePending_ || bandPending_ || highlightsPending_; }
+
+  // What the letter tells: the rows of the changed lines wait for the next
+  // refresh, and so do the highlights when the caret moved.
+  void LinesChanged(int32_t first, int32_t last, bool linesMoved) override;
+  void CursorMoved() override;
+  void UpdateHighlights();
+  void UpdateHover(int32_t x, int32_t y);
+  void KeepCaretVisible(bool scrollNow);
+  void RefreshScrollBars(bool updateNow);
+  // Half a page up or left (forward false), down or right (forward true).
+  void ScrollHalfPage(bool vertical, bool forward);
+  int32_t VerticalScroll() const { return view_.vScroll; }
+  void SetVerticalScroll(int32_t position);
+  // The caret's top in the stacked letter.
+  int32_t CaretY() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  bool event(QEvent* event) override;
+
+ private:
+  void PaintWhole();
+  // Marks the places of the drawn highlights and the caret for copying.
+  void MarkHighlights();
+  void MarkClient(const QRect& rect);
+  // Copies the marked part of the surface to the screen image and updates it.
+  void Show();
+  void TakeViewSize();
+  void ScrollTo(int32_t h, int32_t v, bool paintNow);
+  void OnScrollAction(bool vertical, int action);
+  QRect CaretRect() const;
+
+  EditContext& context_;
+  Callbacks callbacks_;
+  LetterView view_;
+  std::unique_ptr<RasterCanvas> canvas_;
+  QImage screen_;
+  int scale_ = 1;
+  PaintCounts counts_;
+  QRect marked_;              // client coordinates
+  bool wholePending_ = true;  // the next refresh paints the whole area
+  int32_t bandTop_ = 0, bandBottom_ = 0;
+  bool bandPending_ = false;
+  bool highlightsPending_ = false;
+  // The letter's height when the area was last painted: rows below a
+  // changed line moved when it differs.
+  int32_t paintedHeight_ = -1;
+  bool settingBars_ = false;
+  QPoint lastMouse_{-1, -1};
+  QTimer blink_;
+  bool caretOn_ = true;
+  QRect shownCaret_;
+};
+
+}  // namespace vellumite

@@ -1,0 +1,68 @@
+#pragma once
+// The top-level frame of a letter window: the header panel with the four
+// fields and their captions, the legend panel, and the letter area, each at
+// its place for the client size.
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "editor/frame_layout.h"
+
+class QLabel;
+class QKeyEvent;
+
+namespace vellumite {
+
+class HeaderField;
+class LetterArea;
+
+class LetterFrame : public QWidget {
+ public:
+  struct Callbacks {
+    std::function<void(int32_t id, const QString& text)> fieldChanged;
+    std::function<void(int32_t id)> focusWindowChanged;
+    std::function<void()> deactivated;
+    std::function<void()> closing;
+    // A key of a header field; true when the keyboard took it.
+    std::function<bool(QKeyEvent&, bool pressed)> fieldKey;
+  };
+
+  // `area` becomes the frame's child 106; the fields are created here.
+  explicit LetterFrame(Callbacks callbacks);
+  ~LetterFrame() override;
+
+  void SetArea(LetterArea* area);
+  LetterArea* Area() const { return area_; }
+  HeaderField* Field(int32_t id) const;
+  // Any child by its id (nullptr for an unknown id).
+  QWidget* Child(int32_t id) const;
+  // Puts the four texts into the fields without telling of a change.
+  void SetFieldTexts(const QString& to, const QString& cc, const QString& bcc, const QString& subject);
+
+  // The child that should have the keyboard focus, and giving it the focus.
+  int32_t FocusWindow() const { return focusWindow_; }
+  void SetFocusWindow(int32_t id) { focusWindow_ = id; }
+  void GiveFocus();
+  // Tab released: the next child of the cycle gets the focus.
+  void CycleFocus();
+
+  void LayoutChildren();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+
+ private:
+  Callbacks callbacks_;
+  std::array<QWidget*, kChildCount> children_{};
+  LetterArea* area_ = nullptr;
+  int32_t focusWindow_ = kLetterArea;
+  bool settingTexts_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace vellumite

@@ -1,0 +1,132 @@
+// The letter window's side of the keyboard: key events translated and handed
+// to the program's keyboard, and what the keyboard asks of the window.
+#include <QKeyEvent>
+
+#include "editor/header_field.h"
+#include "editor/key_translation.h"
+#include "editor/letter_area.h"
+#include "editor/letter_frame.h"
+#include "editor/letter_window_impl.h"
+#include "platform/qt/qt_clipboard.h"
+
+namespace vellumite {
+namespace {
+
+// Alt and Ctrl as the events tell them, for the whole program like the
+// keyboard's own state.
+KeyTranslator& Translator() {
+  static KeyTranslator translator;
+  return translator;
+}
+
+}  // namespace
+
+void LetterWindow::Impl::AreaKey(QKeyEvent& event, bool pressed) {
+  const std::optional<TranslatedKey> key = Translator().Translate(event);
+  if (!key) return;
+  // The area (and the frame) may go away during a command: keep hold of it.
+  QPointer<LetterArea> guard(area);
+  KeyOutcome outcome = KeyOutcome::Default;
+  if (key->code != 0)
+    outcome = Keyboard::Shared().Key(*this, static_cast<KeyCode>(key->code), pressed, key->system);
+  if (outcome == KeyOutcome::Closed || !guard) return;
+  if (outcome == KeyOutcome::Default && pressed) {
+    // A press the keyboard left alone types its characters.
+    const QString text = event.text();
+    for (QChar c : text) {
+      outcome = Keyboard::Shared().Character(*this, c.unicode());
+      if (outcome == KeyOutcome::Closed || !guard) return;
+    }
+  }
+  // Whatever the command changed and did not paint yet.
+  if (area != nullptr && area->RepaintPending()) area->RefreshWindow();
+}
+
+bool LetterWindow::Impl::FieldKey(QKeyEvent& event, bool pressed) {
+  const std::optional<TranslatedKey> key = Translator().Translate(event);
+  if (!key || key->code == 0) return false;
+  QPointer<LetterFrame> guard(frame);
+  const KeyOutcome outcome = Keyboard::Shared().HeaderKey(*this, static_cast<KeyCode>(key->code), pressed);
+  if (!guard) return true;
+  if (area != nullptr && area->RepaintPending()) area->RefreshWindow();
+  return outcome != KeyOutcome::Default;
+}
+
+void LetterWindow::Impl::Deactivated() {
+  Translator().Reset();
+  Keyboard::Shared().Reset(this);
+  if (frame) frame->GiveFocus();
+}
+
+Clipboard& LetterWindow::Impl::SystemClipboard() {
+  static QtClipboard clipboard;
+  return clipboard;
+}
+
+void LetterWindow::Impl::RefreshWindow() {
+  if (area != nullptr) area->RefreshWindow();
+}
+void LetterWindow::Impl::PaintLetter() {
+  if (area != nullptr) area->RefreshWindow();
+}
+void LetterWindow::Impl::UpdateHighlights() {
+  if (area != nullptr) area->UpdateHighlights();
+}
+void LetterWindow::Impl::KeepCaretVisible(bool scrollNow) {
+  if (area != nullptr) area->KeepCaretVisible(scrollNow);
+}
+void LetterWindow::Impl::RefreshScrollBars(bool updateNow) {
+  if (area != nullptr) area->RefreshScrollBars(updateNow);
+}
+void LetterWindow::Impl::ScrollHalfPage(ScrollDirection direction) {
+  if (area == nullptr) return;
+  const bool vertical = direction == ScrollDirection::Up || direction == ScrollDirection::Down;
+  const bool forward = direction == ScrollDirection::Down || direction == ScrollDirection::Right;
+  area->ScrollHalfPage(vertical, forward);
+}
+int32_t LetterWindow::Impl::VerticalScroll() { return area != nullptr ? area->VerticalScroll() : 0; }
+void LetterWindow::Impl::SetVerticalScroll(int32_t position) {
+  if (area != nullptr) area->SetVerticalScroll(position);
+}
+int32_t LetterWindow::Impl::CaretY() { return area != nullptr ? area->CaretY() : 0; }
+
+void LetterWindow::Impl::CycleFocus() {
+  if (frame) frame->CycleFocus();
+}
+void LetterWindow::Impl::FocusSubject() {
+  if (!frame) return;
+  frame->SetFocusWindow(kSubjectField);
+  frame->GiveFocus();
+}
+
+// The layer panels and the window commands other than Close come with the
+// layers' own windows and dialogs; until then they do nothing.
+void LetterWindow::Impl::ShowPanel(int32_t) {}
+void LetterWindow::Impl::ClosePanel() {}
+
+void LetterWindow::Impl::GrabKeyboard(bool grab) {
+  if (area == nullptr || grab == grabbed) return;
+  grabbed = grab;
+  if (grab)
+    area->grabKeyboard();
+  else
+    area->releaseKeyboard();
+}
+
+bool LetterWindow::Impl::Send() { return false; }
+bool LetterWindow::Impl::SaveAs() { return false; }
+bool LetterWindow::Impl::Remove() { return false; }
+bool LetterWindow::Impl::EditAddresses() { return false; }
+bool LetterWindow::Impl::EditAttachments() { return false; }
+
+bool LetterWindow::Impl::Close() {
+  if (!frame) return false;
+  LetterFrame* closing = frame;
+  FrameClosing();
+  // Deleted once the keyboard has returned from the key that closed it.
+  closing->hide();
+  closing->deleteLater();
+  return true;
+}
+
+}  // namespace vellumite

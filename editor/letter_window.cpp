@@ -1,0 +1,165 @@
+#include "editor/letter_window.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <vector>
+
+#include "document/edit/new_letter.h"
+#include "document/model/code_string.h"
+#include "editor/header_field.h"
+#include "editor/letter_area.h"
+#include "editor/letter_frame.h"
+#include "editor/letter_window_impl.h"
+#include "store/message.h"
+
+namespace vellumite {
+namespace {
+
+// The open letter windows, newest last.
+std::vector<LetterWindow*>& OpenWindows() {
+  static std::vector<LetterWindow*> windows;
+  return windows;
+}
+
+QString ToQString(const OptionalText& text) {
+  if (!text) return {};
+  return QString::fromUtf16(text->data(), static_cast<qsizetype>(text->size()));
+}
+
+OptionalText FromQString(const QString& text) {
+  return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
+}
+
+}  // namespace
+
+LetterWindow::Impl::~Impl() {
+  context.RemoveListener(*this);
+  keeper.reset();
+}
+
+void LetterWindow::Impl::LetterEdited() {
+  if (message != nullptr) host.MessageChanged(*message);
+}
+
+void LetterWindow::Impl::FieldChanged(int32_t id, const QString& text) {
+  if (message == nullptr) return;
+  const OptionalText value = FromQString(text);
+  switch (id) {
+    case kToField:
+      message->SetTo(value);
+      break;
+    case kCcField:
+      message->SetCc(value);
+      break;
+    case kBccField:
+      message->SetBcc(value);
+      break;
+    case kSubjectField:
+      message->SetSubject(value);
+      if (frame) frame->setWindowTitle(text);
+      break;
+    default:
+      return;
+  }
+  message->SaveMessage();
+  host.MessageChanged(*message);
+}
+
+void LetterWindow::Impl::FrameClosing(bool tellHost) {
+  if (!open) return;
+  open = false;
+  auto& windows = OpenWindows();
+  windows.erase(std::remove(windows.begin(), windows.end(), &self), windows.end());
+  if (grabbed && area != nullptr) GrabKeyboard(false);
+  Keyboard::Shared().Reset(this);
+  if (keeper) keeper->SaveBeforeClose();
+  context.RemoveListener(*this);
+  keeper.reset();
+  message = nullptr;
+  area = nullptr;
+  if (tellHost) host.LetterWindowClosed(self);
+}
+
+LetterWindow::LetterWindow(LetterWindowHost& host) : impl_(std::make_unique<Impl>(*this, host)) {}
+
+LetterWindow::~LetterWindow() {
+  if (impl_->frame) {
+    // Its owner is letting the window go (the host may be going too): the
+    // letter is saved, and nobody is told.
+    LetterFrame* frame = impl_->frame;
+    impl_->FrameClosing(false);
+    delete frame;
+  }
+}
+
+bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, int width, int height) {
+  if (impl_->open) {
+    Activate();
+    return impl_->message == &message;
+  }
+  if (LetterWindow* other = ShowingMessage(message)) {
+    other->Activate();
+    return false;
+  }
+  Impl& impl = *impl_;
+  impl.account = &account;
+  impl.message = &message;
+  message.LoadMessage();
+
+  LetterFrame::Callbacks callbacks;
+  callbacks.fieldChanged = [&impl](int32_t id, const QString& text) { impl.FieldChanged(id, text); };
+  callbacks.closing = [&impl] { impl.FrameClosing(); };
+  callbacks.deactivated = [&impl] { impl.Deactivated(); };
+  callbacks.fieldKey = [&impl](QKeyEvent& event, bool pressed) { return impl.FieldKey(event, pressed); };
+  auto* frame = new LetterFrame(callbacks);
+  impl.frame = frame;
+
+  LetterArea::Callbacks areaCallbacks;
+  areaCallbacks.key = [&impl](QKeyEvent& event, bool pressed) { impl.AreaKey(event, pressed); };
+  areaCallbacks.focused = [&impl] {
+    if (impl.frame) impl.frame->SetFocusWindow(kLetterArea);
+  };
+  auto* area = new LetterArea(frame, impl.context, areaCallbacks);
+  impl.area = area;
+  frame->SetArea(area);
+
+  const int32_t viewWidth = std::max(width, 0), viewHeight = std::max(height - kHeaderHeight, 0);
+  ShowCodeString(impl.context, message.Body(), viewWidth, viewHeight);
+  // The keeper saves the letter after every edit; then the main window hears.
+  impl.keeper = std::make_unique<LetterKeeper>(impl.context, message);
+  impl.context.AddListener(impl);
+  frame->SetFieldTexts(ToQString(message.To()), ToQString(message.Cc()), ToQString(message.Bcc()),
+                       ToQString(message.Subject()));
+  frame->setWindowTitle(ToQString(message.Subject()));
+  frame->move(x, y);
+  frame->resize(std::max(width, kMinimumFrameWidth), std::max(height, kMinimumFrameHeight));
+
+  OpenWindows().push_back(this);
+  impl.open = true;
+  frame->show();
+  area->LetterReplaced();
+  frame->SetFocusWindow(kLetterArea);
+  frame->GiveFocus();
+  return true;
+}
+
+Message* LetterWindow::ShownMessage() const { return impl_->open ? impl_->message : nullptr; }
+
+QWidget* LetterWindow::Frame() const { return impl_->open ? impl_->frame.data() : nullptr; }
+
+void LetterWindow::Activate() {
+  if (!impl_->open || !impl_->frame) return;
+  LetterFrame* frame = impl_->frame;
+  if (frame->isMinimized()) frame->showNormal();
+  frame->raise();
+  frame->activateWindow();
+  frame->GiveFocus();
+}
+
+LetterWindow* LetterWindow::ShowingMessage(const Message& message) {
+  for (LetterWindow* window : OpenWindows())
+    if (window->impl_->message == &message) return window;
+  return nullptr;
+}
+
+}  // namespace vellumite

@@ -1,0 +1,75 @@
+#pragma once
+// What a letter window holds while it shows its message, and what the
+// keyboard asks of it (letter_keys.cpp).
+
+#include <QPointer>
+#include <cstdint>
+#include <memory>
+
+#include "document/model/edit_context.h"
+#include "document/model/letter_listener.h"
+#include "editor/keyboard/keyboard.h"
+#include "editor/letter_window.h"
+#include "store/letter_keeper.h"
+
+class QKeyEvent;
+
+namespace vellumite {
+
+class LetterArea;
+class LetterFrame;
+
+struct LetterWindow::Impl : public KeyboardHost, public LetterListener {
+  Impl(LetterWindow& owner, LetterWindowHost& host) : self(owner), host(host) {}
+  ~Impl() override;
+
+  // A header field changed: into the message, saved at once.
+  void FieldChanged(int32_t id, const QString& text);
+  // The frame is going: the message is saved a last time and let go; the
+  // host hears of it unless it is the one letting the window go.
+  void FrameClosing(bool tellHost = true);
+  // The letter was saved by its keeper: the main window hears of it.
+  void LetterEdited() override;
+
+  // Key events of the letter area and of the header fields, for the keyboard.
+  void AreaKey(QKeyEvent& event, bool pressed);
+  bool FieldKey(QKeyEvent& event, bool pressed);
+  void Deactivated();
+
+  // --- KeyboardHost ---
+  EditContext& Context() override { return context; }
+  Clipboard& SystemClipboard() override;
+  void RefreshWindow() override;
+  void PaintLetter() override;
+  void UpdateHighlights() override;
+  void KeepCaretVisible(bool scrollNow) override;
+  void RefreshScrollBars(bool updateNow) override;
+  void ScrollHalfPage(ScrollDirection direction) override;
+  int32_t VerticalScroll() override;
+  void SetVerticalScroll(int32_t position) override;
+  int32_t CaretY() override;
+  void CycleFocus() override;
+  void FocusSubject() override;
+  void ShowPanel(int32_t layer) override;
+  void ClosePanel() override;
+  void GrabKeyboard(bool grab) override;
+  bool Send() override;
+  bool SaveAs() override;
+  bool Close() override;
+  bool Remove() override;
+  bool EditAddresses() override;
+  bool EditAttachments() override;
+
+  LetterWindow& self;
+  LetterWindowHost& host;
+  Account* account = nullptr;
+  Message* message = nullptr;
+  EditContext context;
+  std::unique_ptr<LetterKeeper> keeper;
+  QPointer<LetterFrame> frame;
+  LetterArea* area = nullptr;
+  bool open = false;
+  bool grabbed = false;
+};
+
+}  // namespace vellumite

@@ -1,0 +1,42 @@
+// The read-only picture of a message's letter for the main window's preview.
+#include <algorithm>
+
+#include "document/edit/new_letter.h"
+#include "editor/letter_window.h"
+#include "platform/api/font_source.h"
+#include "platform/qt/screen_pixels.h"
+#include "render/canvas/raster_canvas.h"
+#include "render/paint/paint.h"
+#include "store/message.h"
+
+namespace vellumite {
+
+void LetterWindow::RenderPreview(Message& message, const QRect& rect, QImage& target, int scale) {
+  const int32_t width = std::max(rect.width(), 0), height = std::max(rect.height(), 0);
+  if (width == 0 || height == 0) return;
+  EditContext context;
+  message.LoadMessage();
+  ShowCodeString(context, message.Body(), width, height);
+
+  // The letter on white, without the boxes of empty slots, drawn at the
+  // zoom of the target's device pixels so that it stays sharp.
+  const int32_t zoom = std::clamp(scale, 1, int{RasterCanvas::kMaxZoom});
+  RasterCanvas canvas(CurrentFontSource(), 0, 0, zoom);
+  PixelBuffer picture(width * zoom, height * zoom, kWhite);
+  canvas.BeginTarget(picture);
+  canvas.SelectPen(kBlack);
+  canvas.SelectBrush(kWhite);
+  canvas.SetTextColours(kBlack, kWhite);
+  LetterView view;
+  view.context = &context;
+  view.viewWidth = width;
+  view.viewHeight = height;
+  view.showEmptySlots = false;
+  view.zoom = zoom;
+  PaintCells(canvas, view);
+  canvas.EndTarget();
+  CopyPixelsScaled(picture.Pixels().data(), picture.Width(), picture.Height(),
+                   QRect(0, 0, picture.Width(), picture.Height()), target, rect.topLeft() * zoom, 1);
+}
+
+}  // namespace vellumite

@@ -1,0 +1,215 @@
+// The letter area: a keystroke repaints only the rows it changed and leaves
+// exactly the pixels a whole paint gives; the scroll bars and their
+// requests; keeping the caret in view; the click and the hover.
+
+#include "editor/letter_area.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <algorithm>
+
+#include "document/edit/movement.h"
+#include "document/model/code_string.h"
+#include "document/model/queries.h"
+#include "editor/click.h"
+#include "render/paint/paint.h"
+#include "render/paint/rows.h"
+#include "tests/document_edit/script.h"
+#include "tests/support/notation.h"
+#include "tests/ui/editor/letter_fixture.h"
+#include "tests/ui/editor/widget_keys.h"
+
+namespace vellumite::test {
+namespace {
+
+class LetterAreaTest : public LetterWindowTest {
+ protected:
+  LetterArea& OpenLetter(std::string_view notation, int width = 400, int height = 300) {
+    LetterWindow& window = Open(NewMessage(notation), width, height);
+    QApplication::setActiveWindow(window.Frame());
+    LetterArea* area = Find<LetterArea>(window, "VellumiteMDIChild");
+    area->setFocus();
+    QApplication::processEvents();
+    return *area;
+  }
+  static void PlaceCaret(LetterArea& area, int32_t line, int32_t column) {
+    area.Context().SetCursor(line, column);
+    area.UpdateHighlights();
+    QApplication::processEvents();
+  }
+};
+
+std::string TenLines() {
+  std::string text;
+  for (int i = 0; i < 10; ++i) text += "line " + std::to_string(i) + " with $(F(a|b)) in it\n";
+  return text;
+}
+
+struct RepaintCase {
+  const char* name;
+  std::string keys;
+  bool toTheBottom;  // the rows below the caret's line move
+  bool rows = true;  // false: only the highlights change
+};
+
+class RepaintTest : public LetterAreaTest, public ::testing::WithParamInterface<RepaintCase> {};
+
+TEST_P(RepaintTest, AKeystrokePaintsOnlyItsRowsAndLeavesTheWholePaintsPixels) {
+  const RepaintCase& c = GetParam();
+  LetterArea& area = OpenLetter(TenLines(), 500, 400);
+  PlaceCaret(area, 4, 3);
+  area.ResetCounts();
+  PlayKeysOnWidgets(&area, c.keys);
+  const LetterArea::PaintCounts after = area.Counts();
+  EXPECT_EQ(after.whole, 0) << "a keystroke never paints the whole area";
+  EXPECT_EQ(after.bands > 0, c.rows);
+  const int32_t rowTop = StackedRowTop(area.Context(), static_cast<uint32_t>(RowOf(area.Context(), 4, 0)));
+  if (c.rows) {
+    EXPECT_LE(after.shown.top(), rowTop + 1);
+  }
+  if (c.toTheBottom)
+    EXPECT_EQ(after.shown.bottom(), area.viewport()->height() - 1);
+  else
+    EXPECT_LT(after.shown.height(), 3 * area.Context().rows[4].height);
+
+  // The pixels are those of a whole paint of the new letter.
+  const PixelBuffer partial = area.Canvas().Window();
+  const QImage shown = area.ScreenImage().copy();
+  area.LetterReplaced();
+  EXPECT_TRUE(partial == area.Canvas().Window());
+  EXPECT_TRUE(shown == area.ScreenImage());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, RepaintTest,
+    ::testing::Values(RepaintCase{"TypedCharacter", "\"x\"", false}, RepaintCase{"Backspace", "Bksp", false},
+                      RepaintCase{"EnterMovesTheRowsBelow", "Enter", true},
+                      RepaintCase{"MovementOnlyMovesTheHighlights", "Right Right", false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LetterAreaTest, JoiningTwoLinesPaintsFromTheJoinedLineDown) {
+  LetterArea& area = OpenLetter(TenLines(), 500, 400);
+  PlaceCaret(area, 5, 0);
+  area.ResetCounts();
+  PlayKeysOnWidgets(&area, "Bksp");
+  EXPECT_EQ(area.Counts().whole, 0);
+  EXPECT_EQ(area.Counts().shown.bottom(), area.viewport()->height() - 1);
+  const PixelBuffer partial = area.Canvas().Window();
+  area.LetterReplaced();
+  EXPECT_TRUE(partial == area.Canvas().Window());
+}
+
+TEST_F(LetterAreaTest, ScrollBarRangesFollowTheLetter) {
+  // One row far wider than the view.
+  LetterArea& area = OpenLetter(std::string(200, 'w') + "\n" + TenLines(), 400, 200);
+  const EditContext& ctx = area.Context();
+  const int w = area.viewport()->width(), h = area.viewport()->height();
+  ASSERT_GT(ctx.widestRow, w);
+  // Narrower than the widest row: the range is that width plus a seventh of the view.
+  EXPECT_EQ(area.horizontalScrollBar()->maximum(), ctx.widestRow + w / 7 - w + 1);
+  EXPECT_EQ(area.horizontalScrollBar()->pageStep(), w);
+  EXPECT_EQ(area.verticalScrollBar()->maximum(), ctx.totalHeight - h + 1);
+  EXPECT_EQ(area.verticalScrollBar()->singleStep(), 16);
+}
+
+TEST_F(LetterAreaTest, ScrollRequestsMoveTheViewAndPaintItWhole) {
+  LetterArea& area = OpenLetter(std::string(200, 'w') + "\n" + TenLines() + TenLines(), 400, 200);
+  QScrollBar* v = area.verticalScrollBar();
+  QScrollBar* hbar = area.horizontalScrollBar();
+  const int whole = area.Counts().whole;
+  v->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(area.View().vScroll, 16);
+  EXPECT_GT(area.Counts().whole, whole);
+  v->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(area.View().vScroll, v->maximum());
+  v->triggerAction(QAbstractSlider::SliderPageStepSub);
+  EXPECT_EQ(area.View().vScroll, v->maximum() - v->pageStep());
+  // The horizontal bar has no right-most request.
+  hbar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(area.View().hScroll, 16);
+  hbar->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(area.View().hScroll, 16);
+  // What is shown is the letter at the new place.
+  const PixelBuffer scrolled = area.Canvas().Window();
+  area.LetterReplaced();
+  EXPECT_TRUE(scrolled == area.Canvas().Window());
+}
+
+TEST_F(LetterAreaTest, CaretNearTheLeftEdgeScrollsToASeventhOfTheView) {
+  LetterArea& area = OpenLetter(std::string(200, 'w') + "\n", 400, 200);
+  const int w = area.viewport()->width();
+  // 'w' is 8 pixels wide in the fixed font: find the caret place at 400 and
+  // scroll so that it stands 4 pixels from the left edge.
+  int32_t column = 0;
+  while (ComputeInsertionBoxes(area.Context(), {0, column}).caret.x < 400) ++column;
+  const int32_t x = ComputeInsertionBoxes(area.Context(), {0, column}).caret.x;
+  area.horizontalScrollBar()->setValue(x - 4);
+  ASSERT_EQ(area.View().hScroll, x - 4);
+  PlaceCaret(area, 0, column);
+  area.KeepCaretVisible(true);
+  EXPECT_EQ(area.View().hScroll, x - w / 7);
+}
+
+TEST_F(LetterAreaTest, CaretBelowTheViewScrollsItToFourFifthsDown) {
+  LetterArea& area = OpenLetter(TenLines() + TenLines() + TenLines(), 400, 200);
+  const int h = area.viewport()->height();
+  PlaceCaret(area, 25, 0);
+  area.KeepCaretVisible(true);
+  const int32_t y = area.CaretY();
+  EXPECT_EQ(area.View().vScroll, y - h * 4 / 5);
+  EXPECT_EQ(area.verticalScrollBar()->value(), area.View().vScroll);
+}
+
+TEST_F(LetterAreaTest, AClickPlacesTheCaretAndClearsTheSelection) {
+  LetterArea& area = OpenLetter("abc\ndef\n", 400, 200);
+  area.Context().Doc().selection = {0, 0, 0, 1, 2};
+  const InsertionBoxes target = ComputeInsertionBoxes(area.Context(), {1, 2});
+  QTest::mouseClick(area.viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(target.caret.x + 1, target.caret.y + target.caret.height / 2));
+  EXPECT_TRUE(area.Context().Doc().selection.Empty());
+  EXPECT_EQ(area.Context().cursorLine, 1);
+  EXPECT_EQ(area.Context().cursorColumn, 2);
+  // Typing goes where the click put the caret; the letter is not painted whole.
+  const int whole = area.Counts().whole;
+  PlayKeysOnWidgets(&area, "\"X\"");
+  EXPECT_EQ(MarkedNotation(area.Context()), Normalised("abc\ndeX‸f"));
+  EXPECT_EQ(area.Counts().whole, whole);
+}
+
+TEST_F(LetterAreaTest, AMoveToTheEdgeChangesNoHover) {
+  LetterArea& area = OpenLetter("abc\n", 400, 200);
+  QTest::mouseMove(area.viewport(), QPoint(10, 8));
+  const Highlights first = area.View().highlights;
+  ASSERT_TRUE(first.hoverDrawn);
+  QTest::mouseMove(area.viewport(), QPoint(0, 30));
+  EXPECT_EQ(area.View().highlights.hoverPoint, first.hoverPoint);
+}
+
+TEST(ClickTest, AClickAboveAShortFractionLandsOnACursorStopNotOnItsRule) {
+  // A short fraction beside a tall one: the row is as high as the tall one.
+  const std::unique_ptr<EditContext> ctx = ContextOf("$(F(a|b)F(F(F(1|2)|3)|F(4|F(5|6))))‸");
+  const VisualRow& row = ctx->rows[0];
+  const auto& cells = ctx->Doc().lines[0].cells;
+  const auto rule = std::find_if(cells.begin(), cells.end(), [](const Cell& c) { return c.code == Rule; });
+  ASSERT_NE(rule, cells.end());
+  const auto numerator =
+      std::find_if(cells.begin(), cells.end(), [](const Cell& c) { return c.code == u'a'; });
+  // Clicks across the short fraction, in the empty band above it.
+  const int32_t y = numerator->y + row.yOffset - 3;
+  ASSERT_GE(y, 0);
+  int onRule = 0;
+  for (int32_t x = rule->x - row.xStart; x <= rule->x - row.xStart + rule->width; ++x) {
+    HitTest(*ctx, x, y);
+    if (cells[static_cast<size_t>(ctx->cursorColumn)].code == Rule) ++onRule;
+    ClickToCursorStop(*ctx, x, y);
+    EXPECT_TRUE(IsCursorStop(cells[static_cast<size_t>(ctx->cursorColumn)].code)) << "x " << x;
+  }
+  // The letter shows the fault the click mends.
+  EXPECT_GT(onRule, 0);
+}
+
+}  // namespace
+}  // namespace vellumite::test

@@ -1,0 +1,147 @@
+// Key scripts typed into a real letter window: the letter the keys make, the
+// caret and the selection, and the message body on disk after each script.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "document/model/code_string.h"
+#include "editor/frame_layout.h"
+#include "editor/letter_area.h"
+#include "tests/document_edit/script.h"
+#include "tests/support/notation.h"
+#include "tests/ui/editor/letter_fixture.h"
+#include "tests/ui/editor/widget_keys.h"
+
+namespace vellumite::test {
+namespace {
+
+struct WidgetScript {
+  std::string name;
+  std::string start;  // marked notation
+  std::string keys;
+  std::string expected;  // marked notation
+};
+
+void PrintTo(const WidgetScript& script, std::ostream* out) { *out << script.name; }
+
+std::u16string WithoutEnd(std::u16string codes) {
+  if (!codes.empty() && codes.back() == 0) codes.pop_back();
+  return codes;
+}
+
+class LetterKeysTest : public LetterWindowTest {
+ protected:
+  // Opens a window on a message holding the start letter, the caret and the
+  // selection where the marks say.
+  LetterArea& OpenAt(const std::string& marked, Message*& message) {
+    const std::unique_ptr<EditContext> start = ContextOf(marked);
+    message = &NewMessage();
+    message->SetBody(WithoutEnd(CodeString(start->Doc())));
+    message->SaveMessage();
+    LetterWindow& window = Open(*message);
+    QApplication::setActiveWindow(window.Frame());
+    LetterArea* area = Find<LetterArea>(window, "VellumiteMDIChild");
+    area->setFocus();
+    EditContext& ctx = area->Context();
+    ctx.SetCursor(start->cursorLine, start->cursorColumn);
+    ctx.Doc().selection = start->Doc().selection;
+    area->UpdateHighlights();
+    return *area;
+  }
+};
+
+class WidgetScriptTest : public LetterKeysTest, public ::testing::WithParamInterface<WidgetScript> {};
+
+TEST_P(WidgetScriptTest, KeysMakeTheLetterAndTheMessageFileHoldsIt) {
+  const WidgetScript& script = GetParam();
+  Message* message = nullptr;
+  LetterArea& area = OpenAt(script.start, message);
+  PlayKeysOnWidgets(&area, script.keys);
+  EXPECT_EQ(MarkedNotation(area.Context()), Normalised(script.expected)) << script.keys;
+  EXPECT_EQ(BrokenRule(area.Context()), "");
+  const std::unique_ptr<EditContext> expected = ContextOf(script.expected);
+  EXPECT_EQ(Notation(BodyOnDisk(*message)), Notation(WithoutEnd(CodeString(expected->Doc()))));
+  // What the window shows is what a whole paint of the letter gives.
+  EXPECT_FALSE(area.RepaintPending());
+}
+
+const WidgetScript kWidgetScripts[] = {
+    {"TypedSentence", "‸", "\"Let x be\"", "Let x be‸"},
+    {"LetterKeysWithShift", "‸", "+Shift H -Shift I", "Hi‸"},
+    {"DigitsAndPunctuationByTheirKeys", "‸", "1 +Shift 1 -Shift , .", "1!,.‸"},
+    {"GlyphSubstitutions", "‸", "\"a<b>c*d~\"", "a{60123}b{60125}c{60142}d{60131}‸"},
+    {"ShiftedCommaTypesTheLessThanGlyph", "‸", "+Shift , -Shift", "{60123}‸"},
+    {"NumericPadMultiply", "‸", "Mul", "{60142}‸"},
+    {"TypingInAFormula", "$(F(‸?|b))", "\"a2\"", "$(F(a2‸|b))"},
+    {"GreekTextOfAnotherLayout", "‸", "\"αβ\"", "αβ‸"},
+    {"BackspaceAndDelete", "ab‸cd", "Bksp Del", "a‸d"},
+    {"BackspaceTakesAWholeFraction", "$(xF(1|2)‸)", "Bksp", "$(x‸)"},
+    {"EnterBreaksTheLine", "ab‸cd", "Enter \"x\"", "ab\nx‸cd"},
+    {"Movements", "ab\ncd‸", "Up Home \"x\" End Down \"y\"", "xab\ncdy‸"},
+    {"ShiftRightSelectsAndDeleteTakesIt", "‸abc", "+Shift Right Right -Shift Del", "‸c"},
+    {"ShiftEndSelectsToTheLineEnd", "a‸bc", "+Shift End -Shift", "a«bc»‸"},
+    {"AMovementClearsTheSelection", "a«bc»‸d", "Right", "abcd‸"},
+    {"ShiftEnterChangesNothing", "a‸b", "+Shift Enter -Shift", "a‸b"},
+    {"EscThenTyping", "a‸", "Esc \"b\"", "ab‸"},
+    {"CtrlZUndoesTheLastTyping", "a‸", "\"b\" +Ctrl Z -Ctrl", "a‸"},
+    {"AutoRepeatLikeRunOfPresses", "‸", "+X +X +X -X", "xxx‸"},
+};
+INSTANTIATE_TEST_SUITE_P(Scripts, WidgetScriptTest, ::testing::ValuesIn(kWidgetScripts),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(LetterKeysTest, TheFirstCharacterMakesTheEmptyMessageBodyTheLetter) {
+  Message* message = nullptr;
+  LetterArea& area = OpenAt("‸", message);
+  EXPECT_EQ(BodyOnDisk(*message), std::u16string(1, char16_t{62004}));
+  const size_t changesBefore = host.changed.size();
+  PlayKeysOnWidgets(&area, "\"q\"");
+  EXPECT_EQ(BodyOnDisk(*message), Letter("q").substr(0, 2));
+  EXPECT_GT(host.changed.size(), changesBefore);
+}
+
+TEST_F(LetterKeysTest, MovementsAloneLeaveTheFileAlone) {
+  Message* message = nullptr;
+  LetterArea& area = OpenAt("ab‸c", message);
+  const size_t changesBefore = host.changed.size();
+  PlayKeysOnWidgets(&area, "Left Left +Shift Right -Shift Home End");
+  EXPECT_EQ(host.changed.size(), changesBefore);
+  EXPECT_EQ(MarkedNotation(area.Context()), Normalised("abc‸"));
+}
+
+TEST_F(LetterKeysTest, TabReleasedCyclesThroughTheFieldsBackToTheLetter) {
+  Message* message = nullptr;
+  LetterArea& area = OpenAt("‸", message);
+  QWidget* frame = area.window();
+  const char* order[] = {"HeaderField101", "HeaderField102", "HeaderField103", "HeaderField104",
+                         "VellumiteMDIChild"};
+  for (const char* name : order) {
+    QWidget* before = QApplication::focusWidget();
+    QTest::sendKeyEvent(QTest::Press, before, Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier);
+    // The focus moves on the release, not on the press.
+    EXPECT_EQ(QApplication::focusWidget(), before) << name;
+    QTest::sendKeyEvent(QTest::Release, before, Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), name);
+  }
+  // Typing in a field goes into the field, not into the letter.
+  PlayKeysOnWidgets(frame, "Tab \"ann@x.org\"");
+  EXPECT_EQ(frame->findChild<QLineEdit*>("HeaderField101")->text(), QStringLiteral("ann@x.org"));
+  EXPECT_EQ(FieldOnDisk(*message, u"To:"), u"ann@x.org");
+  EXPECT_EQ(MarkedNotation(area.Context()), Normalised("‸"));
+}
+
+TEST_F(LetterKeysTest, CtrlQClosesTheWindowAfterSavingTheLetter) {
+  Message* message = nullptr;
+  LetterArea& area = OpenAt("‸", message);
+  PlayKeysOnWidgets(&area, "\"z\" +Ctrl Q -Ctrl");
+  QApplication::processEvents();
+  EXPECT_EQ(LetterWindow::ShowingMessage(*message), nullptr);
+  EXPECT_EQ(host.closed.size(), 1u);
+  EXPECT_EQ(BodyOnDisk(*message), Letter("z").substr(0, 2));
+}
+
+}  // namespace
+}  // namespace vellumite::test
