@@ -242,7 +242,13 @@ void LetterArea::Show() {
   CopyPixelsScaled(surface.Pixels().data(), surface.Width(), surface.Height(), device.translated(k, k),
                    screen_, device.topLeft(), 1);
   counts_.shown |= r;
+  waiting_ |= r;
   viewport()->update(r);
+}
+
+void LetterArea::ShowNow() {
+  if (waiting_.isEmpty() || !viewport()->isVisible()) return;
+  viewport()->repaint(waiting_);
 }
 
 void LetterArea::paintEvent(QPaintEvent* event) {
@@ -250,6 +256,7 @@ void LetterArea::paintEvent(QPaintEvent* event) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   for (const QRect& r : event->region())
     painter.drawImage(r, screen_, QRect(r.topLeft() * scale_, r.size() * scale_));
+  waiting_ = QRect();
   // The caret is shown over the pixels, never drawn into them.
   shownCaret_ = QRect();
   if (hasFocus() && caretOn_) {
@@ -260,6 +267,7 @@ void LetterArea::paintEvent(QPaintEvent* event) {
       shownCaret_ = caret;
     }
   }
+  if (painted) painted();
 }
 
 void LetterArea::resizeEvent(QResizeEvent* event) {

@@ -49,6 +49,11 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
   // the changed rows, and the highlights.
   void RefreshWindow();
   void PaintLetter() { RefreshWindow(); }
+  // Puts what was copied to the screen image onto the widget at once,
+  // without waiting for the event loop.
+  void ShowNow();
+  // Called after every paint of the widget (for measuring).
+  std::function<void()> painted;
   // The band [top, bottom) of the stacked letter changed.
   void RowsChanged(int32_t top, int32_t bottom);
   // How the area was painted since the counts were reset: whole paints,
@@ -125,6 +130,7 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
   QTimer blink_;
   bool caretOn_ = true;
   QRect shownCaret_;
+  QRect waiting_;  // updated, not yet painted
 };
 
 }  // namespace vellumite

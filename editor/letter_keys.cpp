@@ -26,29 +26,39 @@ void LetterWindow::Impl::AreaKey(QKeyEvent& event, bool pressed) {
   if (!key) return;
   // The area (and the frame) may go away during a command: keep hold of it.
   QPointer<LetterArea> guard(area);
+  inKey = true;
   KeyOutcome outcome = KeyOutcome::Default;
   if (key->code != 0)
     outcome = Keyboard::Shared().Key(*this, static_cast<KeyCode>(key->code), pressed, key->system);
-  if (outcome == KeyOutcome::Closed || !guard) return;
-  if (outcome == KeyOutcome::Default && pressed) {
+  if (outcome == KeyOutcome::Default && pressed && guard && open) {
     // A press the keyboard left alone types its characters.
     const QString text = event.text();
     for (QChar c : text) {
       outcome = Keyboard::Shared().Character(*this, c.unicode());
-      if (outcome == KeyOutcome::Closed || !guard) return;
+      if (outcome == KeyOutcome::Closed || !guard || !open) break;
     }
   }
-  // Whatever the command changed and did not paint yet.
-  if (area != nullptr && area->RepaintPending()) area->RefreshWindow();
+  inKey = false;
+  if (outcome == KeyOutcome::Closed || !guard || !open) return;
+  // Whatever the command changed and did not paint yet, then the pixels onto
+  // the widget now, and the save after them.
+  if (area->RepaintPending()) area->RefreshWindow();
+  if (savePending) {
+    area->ShowNow();
+    SaveLetter();
+  }
 }
 
 bool LetterWindow::Impl::FieldKey(QKeyEvent& event, bool pressed) {
   const std::optional<TranslatedKey> key = Translator().Translate(event);
   if (!key || key->code == 0) return false;
   QPointer<LetterFrame> guard(frame);
+  inKey = true;
   const KeyOutcome outcome = Keyboard::Shared().HeaderKey(*this, static_cast<KeyCode>(key->code), pressed);
-  if (!guard) return true;
+  inKey = false;
+  if (!guard || !open) return true;
   if (area != nullptr && area->RepaintPending()) area->RefreshWindow();
+  if (savePending) SaveLetter();
   return outcome != KeyOutcome::Default;
 }
 

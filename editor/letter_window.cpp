@@ -32,13 +32,22 @@ OptionalText FromQString(const QString& text) {
 
 }  // namespace
 
-LetterWindow::Impl::~Impl() {
-  context.RemoveListener(*this);
-  keeper.reset();
-}
+LetterWindow::Impl::~Impl() { context.RemoveListener(*this); }
 
 void LetterWindow::Impl::LetterEdited() {
-  if (message != nullptr) host.MessageChanged(*message);
+  if (inKey)
+    savePending = true;
+  else
+    SaveLetter();
+}
+
+void LetterWindow::Impl::SaveLetter() {
+  savePending = false;
+  if (message == nullptr || !context.modified) return;
+  // A failed write keeps the change pending in the message; the next edit
+  // and the closing of the window write it again.
+  SyncLetterText(context, *message);
+  host.MessageChanged(*message);
 }
 
 void LetterWindow::Impl::FieldChanged(int32_t id, const QString& text) {
@@ -72,9 +81,11 @@ void LetterWindow::Impl::FrameClosing(bool tellHost) {
   windows.erase(std::remove(windows.begin(), windows.end(), &self), windows.end());
   if (grabbed && area != nullptr) GrabKeyboard(false);
   Keyboard::Shared().Reset(this);
-  if (keeper) keeper->SaveBeforeClose();
+  if (message != nullptr) {
+    if (context.modified) SyncLetterText(context, *message);
+    message->SaveMessage();
+  }
   context.RemoveListener(*this);
-  keeper.reset();
   message = nullptr;
   area = nullptr;
   if (tellHost) host.LetterWindowClosed(self);
@@ -125,8 +136,7 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
 
   const int32_t viewWidth = std::max(width, 0), viewHeight = std::max(height - kHeaderHeight, 0);
   ShowCodeString(impl.context, message.Body(), viewWidth, viewHeight);
-  // The keeper saves the letter after every edit; then the main window hears.
-  impl.keeper = std::make_unique<LetterKeeper>(impl.context, message);
+  // From now on every completed edit saves the letter.
   impl.context.AddListener(impl);
   frame->SetFieldTexts(ToQString(message.To()), ToQString(message.Cc()), ToQString(message.Bcc()),
                        ToQString(message.Subject()));

@@ -10,7 +10,7 @@
 #include "document/model/letter_listener.h"
 #include "editor/keyboard/keyboard.h"
 #include "editor/letter_window.h"
-#include "store/letter_keeper.h"
+#include "store/letter_keeper.h"  // SyncLetterText
 
 class QKeyEvent;
 
@@ -28,8 +28,12 @@ struct LetterWindow::Impl : public KeyboardHost, public LetterListener {
   // The frame is going: the message is saved a last time and let go; the
   // host hears of it unless it is the one letting the window go.
   void FrameClosing(bool tellHost = true);
-  // The letter was saved by its keeper: the main window hears of it.
+  // An edit is complete: the letter is saved into its message at once, and
+  // the main window hears of it. During a key event the save waits until the
+  // key's pixels are on the widget, so the user sees the keystroke first; it
+  // is still done before the event ends.
   void LetterEdited() override;
+  void SaveLetter();
 
   // Key events of the letter area and of the header fields, for the keyboard.
   void AreaKey(QKeyEvent& event, bool pressed);
@@ -65,7 +69,8 @@ struct LetterWindow::Impl : public KeyboardHost, public LetterListener {
   Account* account = nullptr;
   Message* message = nullptr;
   EditContext context;
-  std::unique_ptr<LetterKeeper> keeper;
+  bool inKey = false;
+  bool savePending = false;
   QPointer<LetterFrame> frame;
   LetterArea* area = nullptr;
   bool open = false;

@@ -5,8 +5,11 @@
 //   AreaKeystroke    the key event through the keyboard, the edit, the
 //                    repaint of the changed rows, the copy to the screen
 //                    image and the widget's paint; no message to save.
-//   WindowKeystroke  the same in a whole letter window, which also saves the
-//                    message file after every edit.
+//   WindowKeystroke  the same in a whole letter window: from the press to the
+//                    end of the widget's paint that shows it (the window
+//                    saves the message file right after the pixels).
+//   WindowKeystrokeAndSave  the whole key event in the window, the save of
+//                    the message file (written and synced) included.
 //   AreaWholePaint   for comparison: the whole area painted and shown.
 //
 // Each iteration is one keystroke (press and release), alternately "x" and
@@ -17,6 +20,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -202,6 +206,35 @@ std::unique_ptr<WindowScene> MakeWindowScene(BenchShape shape) {
 void WindowKeystroke(benchmark::State& state, BenchShape shape) {
   auto scene = MakeWindowScene(shape);
   auto* area = scene->window->Frame()->findChild<LetterArea*>(QStringLiteral("VellumiteMDIChild"));
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point shown;
+  bool seen = false;
+  area->painted = [&] {
+    if (!seen) shown = Clock::now();
+    seen = true;
+  };
+  bool erase = false;
+  for (auto _ : state) {
+    const Qt::Key key = erase ? Qt::Key_Backspace : Qt::Key_X;
+    const QString text = erase ? QStringLiteral("\b") : QStringLiteral("x");
+    seen = false;
+    const Clock::time_point start = Clock::now();
+    QTest::sendKeyEvent(QTest::Press, area, key, text, Qt::NoModifier);
+    if (!seen) {
+      QApplication::processEvents();
+      if (!seen) shown = Clock::now();
+    }
+    state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
+    QTest::sendKeyEvent(QTest::Release, area, key, text, Qt::NoModifier);
+    QApplication::processEvents();
+    erase = !erase;
+  }
+  area->painted = nullptr;
+}
+
+void WindowKeystrokeAndSave(benchmark::State& state, BenchShape shape) {
+  auto scene = MakeWindowScene(shape);
+  auto* area = scene->window->Frame()->findChild<LetterArea*>(QStringLiteral("VellumiteMDIChild"));
   bool erase = false;
   for (auto _ : state) {
     Keystroke(area, erase);
@@ -213,8 +246,10 @@ BENCHMARK_CAPTURE(AreaKeystroke, page, kBenchPage)->Unit(benchmark::kMicrosecond
 BENCHMARK_CAPTURE(AreaKeystroke, long, kBenchLong)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(AreaWholePaint, page, kBenchPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(AreaWholePaint, long, kBenchLong)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(WindowKeystroke, page, kBenchPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(WindowKeystroke, long, kBenchLong)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WindowKeystroke, page, kBenchPage)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WindowKeystroke, long, kBenchLong)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WindowKeystrokeAndSave, page, kBenchPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WindowKeystrokeAndSave, long, kBenchLong)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vellumite

@@ -102,6 +102,16 @@ TEST_F(LetterKeysTest, TheFirstCharacterMakesTheEmptyMessageBodyTheLetter) {
   EXPECT_GT(host.changed.size(), changesBefore);
 }
 
+TEST_F(LetterKeysTest, AHiddenWindowThatPaintsNothingStillSavesEveryEdit) {
+  Message* message = nullptr;
+  LetterArea& area = OpenAt("ab‸", message);
+  area.window()->hide();
+  PlayKeysOnWidgets(&area, "\"c\"");
+  EXPECT_EQ(Notation(BodyOnDisk(*message)), "abc\n");
+  PlayKeysOnWidgets(&area, "Bksp Bksp");
+  EXPECT_EQ(Notation(BodyOnDisk(*message)), "a\n");
+}
+
 TEST_F(LetterKeysTest, MovementsAloneLeaveTheFileAlone) {
   Message* message = nullptr;
   LetterArea& area = OpenAt("ab‸c", message);
