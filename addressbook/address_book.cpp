@@ -52,6 +52,17 @@ void AddressBook::Open(std::string_view name) {
   opened_ = true;
 }
 
+void AddressBook::OpenOrStartEmpty(std::string_view name) {
+  if (name.empty() || opened_) return;
+  SetPaths(name);
+  if (changed_ || StoredFileExists(path_)) return Open(name);
+  loaded_ = true;
+  title_ = std::u16string(kUntitled);
+  records_.clear();
+  liveCount_ = 0;
+  opened_ = true;
+}
+
 void AddressBook::Read() {
   if (!StoredFileExists(path_)) RaiseFileError(kErrorFileFormat, path_);
   const std::u16string units = ReadStoredFile(path_);  // 3005 for short or foreign files

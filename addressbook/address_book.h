@@ -40,6 +40,10 @@ class AddressBook {
   // short, cut or foreign file raises 3005 with the path; a name that is no
   // plain file name raises 3001.
   void Open(std::string_view name);
+  // Open, except that a book whose file is missing (an account made before
+  // its book, a file removed by hand) opens empty; its file is written when
+  // it is first saved.
+  void OpenOrStartEmpty(std::string_view name);
 
   // Every record in file order, then in order of creation; deleted records
   // stay in the list (Deleted()).

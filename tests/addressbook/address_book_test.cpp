@@ -341,3 +341,36 @@ TEST_F(AddressBookTest, CrashStepsReportAWholeBook) {
 
 }  // namespace
 }  // namespace vellumite
+
+namespace vellumite {
+namespace {
+
+// The letter window's address book of an account whose book file is missing
+// opens empty, and the file appears with the first contact saved; a file
+// that is there but damaged is still refused, never taken as empty.
+TEST_F(AddressBookTest, AMissingBookOpensEmptyAndIsWrittenOnItsFirstSave) {
+  {
+    AddressBook book(Dir());
+    book.OpenOrStartEmpty("main");
+    EXPECT_TRUE(book.Opened());
+    EXPECT_EQ(book.LiveCount(), 0u);
+    EXPECT_FALSE(fs::exists(FabPath()));
+    book.Save();
+    EXPECT_FALSE(fs::exists(FabPath())) << "nothing changed, nothing written";
+    AddressRecord& record = book.NewRecord();
+    record.SetEmail(u"ann@example.org");
+    record.SaveIfChanged();
+    EXPECT_TRUE(fs::exists(FabPath()));
+  }
+  AddressBook again(Dir());
+  again.OpenOrStartEmpty("main");
+  ASSERT_EQ(again.LiveCount(), 1u);
+  EXPECT_EQ(again.Records()[0]->Email(), OptionalText(u"ann@example.org"));
+
+  std::ofstream(FabPath(), std::ios::binary | std::ios::trunc) << "FP";
+  AddressBook damaged(Dir());
+  EXPECT_THROW(damaged.OpenOrStartEmpty("main"), SException);
+}
+
+}  // namespace
+}  // namespace vellumite
