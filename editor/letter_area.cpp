@@ -402,6 +402,7 @@ int32_t LetterArea::CaretY() const {
 }
 
 void LetterArea::mousePressEvent(QMouseEvent* event) {
+  if (callbacks_.otherInput) callbacks_.otherInput();
   if (event->button() != Qt::LeftButton) return;
   if (!hasFocus()) setFocus(Qt::MouseFocusReason);
   // No dragging: a click only places the caret.
@@ -438,6 +439,7 @@ void LetterArea::focusInEvent(QFocusEvent* event) {
 }
 
 void LetterArea::focusOutEvent(QFocusEvent* event) {
+  if (callbacks_.otherInput) callbacks_.otherInput();
   QAbstractScrollArea::focusOutEvent(event);
   blink_.stop();
   canvas_->SetFocused(false);

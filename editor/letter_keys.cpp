@@ -57,11 +57,11 @@ void LetterWindow::Impl::AreaKey(QKeyEvent& event, bool pressed) {
   inKey = false;
   if (outcome == KeyOutcome::Closed || !guard || !open) return;
   // Whatever the command changed and did not paint yet, then the pixels onto
-  // the widget now, and the save after them.
+  // the widget now, and the save once the queued events are handled.
   if (area->RepaintPending()) area->RefreshWindow();
   if (savePending) {
     area->ShowNow();
-    SaveLetter();
+    SaveSoon();
   }
 }
 

@@ -1,6 +1,7 @@
 #include "editor/letter_window.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <algorithm>
 #include <vector>
 
@@ -41,8 +42,15 @@ void LetterWindow::Impl::LetterEdited() {
     SaveLetter();
 }
 
+void LetterWindow::Impl::SaveSoon() {
+  // A zero-time single shot: it runs once the events already queued are
+  // handled.
+  if (!saveTimer.isActive()) saveTimer.start();
+}
+
 void LetterWindow::Impl::SaveLetter() {
   savePending = false;
+  saveTimer.stop();
   if (message == nullptr || !context.modified) return;
   // A failed write keeps the change pending in the message; the next edit
   // and the closing of the window write it again.
@@ -52,6 +60,7 @@ void LetterWindow::Impl::SaveLetter() {
 
 void LetterWindow::Impl::FieldChanged(int32_t id, const QString& text) {
   if (message == nullptr) return;
+  if (context.modified) SaveLetter();
   const OptionalText value = FromQString(text);
   switch (id) {
     case kToField:
@@ -79,6 +88,7 @@ void LetterWindow::Impl::FrameClosing(bool tellHost) {
   open = false;
   auto& windows = OpenWindows();
   windows.erase(std::remove(windows.begin(), windows.end(), &self), windows.end());
+  saveTimer.stop();
   if (grabbed && area != nullptr) GrabKeyboard(false);
   Keyboard::Shared().Reset(this);
   if (message != nullptr) {
@@ -114,6 +124,9 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
   }
   Impl& impl = *impl_;
   impl.account = &account;
+  impl.saveTimer.setSingleShot(true);
+  impl.saveTimer.setInterval(0);
+  QObject::connect(&impl.saveTimer, &QTimer::timeout, [&impl] { impl.SaveLetter(); });
   impl.message = &message;
   message.LoadMessage();
 
@@ -129,6 +142,10 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
   areaCallbacks.key = [&impl](QKeyEvent& event, bool pressed) { impl.AreaKey(event, pressed); };
   areaCallbacks.focused = [&impl] {
     if (impl.frame) impl.frame->SetFocusWindow(kLetterArea);
+  };
+  // Input that is not a key of the letter finds the letter saved.
+  areaCallbacks.otherInput = [&impl] {
+    if (impl.savePending) impl.SaveLetter();
   };
   auto* area = new LetterArea(frame, impl.context, areaCallbacks);
   impl.area = area;

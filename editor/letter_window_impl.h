@@ -3,6 +3,7 @@
 // keyboard asks of it (letter_keys.cpp).
 
 #include <QPointer>
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 
@@ -28,12 +29,17 @@ struct LetterWindow::Impl : public KeyboardHost, public LetterListener {
   // The frame is going: the message is saved a last time and let go; the
   // host hears of it unless it is the one letting the window go.
   void FrameClosing(bool tellHost = true);
-  // An edit is complete: the letter is saved into its message at once, and
-  // the main window hears of it. During a key event the save waits until the
-  // key's pixels are on the widget, so the user sees the keystroke first; it
-  // is still done before the event ends.
+  // An edit is complete: the letter is saved into its message, and the main
+  // window hears of it. Outside a key event that is at once. The save of a
+  // key event waits until the key's pixels are on the widget and the event
+  // loop has nothing queued (SaveSoon), so keys that arrive together, as an
+  // auto-repeated burst does, are saved once, and the next keystroke does not
+  // start behind the file's write. Any other input to the window (a click,
+  // a header field, the focus leaving the letter) and the closing of the
+  // window save first.
   void LetterEdited() override;
   void SaveLetter();
+  void SaveSoon();
 
   // Key events of the letter area and of the header fields, for the keyboard.
   void AreaKey(QKeyEvent& event, bool pressed);
@@ -71,6 +77,8 @@ struct LetterWindow::Impl : public KeyboardHost, public LetterListener {
   EditContext context;
   bool inKey = false;
   bool savePending = false;
+  // The save of key events, started by SaveSoon; stopped by every save.
+  QTimer saveTimer;
   QPointer<LetterFrame> frame;
   LetterArea* area = nullptr;
   bool open = false;

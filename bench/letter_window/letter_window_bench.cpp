@@ -10,6 +10,9 @@
 //                    saves the message file right after the pixels).
 //   WindowKeystrokeAndSave  the whole key event in the window, the save of
 //                    the message file (written and synced) included.
+//   WindowKeyBurst   ten presses queued together (an auto-repeated burst
+//                    the window could not keep up with), handled until the
+//                    loop is idle: per key, saves included.
 //   AreaWholePaint   for comparison: the whole area painted and shown.
 //
 // Each iteration is one keystroke (press and release), alternately "x" and
@@ -18,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTest>
 #include <chrono>
@@ -245,6 +249,23 @@ void WindowKeystrokeAndSave(benchmark::State& state, BenchShape shape) {
   }
 }
 
+void WindowKeyBurst(benchmark::State& state, BenchShape shape) {
+  auto scene = MakeWindowScene(shape);
+  auto* area = scene->window->Frame()->findChild<LetterArea*>(QStringLiteral("VellumiteMDIChild"));
+  constexpr int kBurst = 10;
+  for (auto _ : state) {
+    for (int i = 0; i < kBurst; ++i) {
+      const bool erase = i % 2 == 1;
+      QApplication::postEvent(
+          area, new QKeyEvent(QEvent::KeyPress, erase ? Qt::Key_Backspace : Qt::Key_X, Qt::NoModifier,
+                              erase ? QStringLiteral("\b") : QStringLiteral("x"), true));
+    }
+    QApplication::processEvents();
+    QApplication::processEvents();
+  }
+  state.SetItemsProcessed(state.iterations() * kBurst);
+}
+
 BENCHMARK_CAPTURE(AreaKeystroke, page, kBenchPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(AreaKeystroke, long, kBenchLong)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(AreaWholePaint, page, kBenchPage)->Unit(benchmark::kMicrosecond);
@@ -253,6 +274,8 @@ BENCHMARK_CAPTURE(WindowKeystroke, page, kBenchPage)->UseManualTime()->Unit(benc
 BENCHMARK_CAPTURE(WindowKeystroke, long, kBenchLong)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WindowKeystrokeAndSave, page, kBenchPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WindowKeystrokeAndSave, long, kBenchLong)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WindowKeyBurst, page, kBenchPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WindowKeyBurst, long, kBenchLong)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vellumite

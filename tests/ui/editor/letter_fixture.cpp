@@ -13,6 +13,16 @@
 #include "text/utf.h"
 
 namespace vellumite::test {
+namespace {
+
+// The events queued, then what they started (a key's save waits for the
+// keys queued with it).
+void RunQueuedEvents() {
+  QApplication::processEvents();
+  QApplication::processEvents();
+}
+
+}  // namespace
 
 LetterWindowTest::LetterWindowTest() {
   std::string pattern = (std::filesystem::temp_directory_path() / "letter-window-XXXXXX").string();
@@ -58,6 +68,11 @@ LetterWindow& LetterWindowTest::Open(Message& message, int width, int height) {
 }
 
 std::u16string LetterWindowTest::BodyOnDisk(const Message& message) const {
+  RunQueuedEvents();
+  return BodyOnDiskNow(message);
+}
+
+std::u16string LetterWindowTest::BodyOnDiskNow(const Message& message) const {
   const std::u16string units = ReadWholeFile(message.Path());
   const MessageFileParts parts = PartsOfMessageUnits(units);
   std::u16string body = units.substr(std::min(parts.headerLength, units.size()));
@@ -66,6 +81,7 @@ std::u16string LetterWindowTest::BodyOnDisk(const Message& message) const {
 }
 
 std::u16string LetterWindowTest::FieldOnDisk(const Message& message, std::u16string_view key) const {
+  RunQueuedEvents();
   const std::u16string units = ReadWholeFile(message.Path());
   const MessageFileParts parts = PartsOfMessageUnits(units);
   const std::u16string_view header = std::u16string_view(units).substr(0, parts.headerLength);

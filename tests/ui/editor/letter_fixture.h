@@ -35,9 +35,13 @@ class LetterWindowTest : public ::testing::Test {
   // A letter window open on the message with the frame's client size.
   LetterWindow& Open(Message& message, int width = 600, int height = 400);
 
-  // The message file's body as it is on disk now, without its last 0.
+  // The message file's body as it is on disk once the queued events are
+  // handled (a key's save waits for them), without its last 0.
   std::u16string BodyOnDisk(const Message& message) const;
-  // A field of the message file on disk ("To:", "Subject:", ...).
+  // The same without letting the event loop run.
+  std::u16string BodyOnDiskNow(const Message& message) const;
+  // A field of the message file on disk ("To:", "Subject:", ...), once the
+  // queued events are handled.
   std::u16string FieldOnDisk(const Message& message, std::u16string_view key) const;
 
   template <typename T>

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 
 #include "document/model/code_string.h"
 #include "editor/frame_layout.h"
@@ -110,6 +112,50 @@ TEST_F(LetterKeysTest, AHiddenWindowThatPaintsNothingStillSavesEveryEdit) {
   EXPECT_EQ(Notation(BodyOnDisk(*message)), "abc\n");
   PlayKeysOnWidgets(&area, "Bksp Bksp");
   EXPECT_EQ(Notation(BodyOnDisk(*message)), "a\n");
+}
+
+// Key presses that wait in the queue together, as an auto-repeated burst
+// does when the window is busy.
+void QueueKeys(QWidget* target, const QString& characters) {
+  for (const QChar c : characters) {
+    const auto key = static_cast<Qt::Key>(c.toUpper().unicode());
+    QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c), true));
+  }
+}
+
+TEST_F(LetterKeysTest, KeysHandledTogetherAreSavedOnceWhenTheLoopIsIdle) {
+  Message* message = nullptr;
+  LetterArea& area = OpenAt("a‸", message);
+  const size_t changesBefore = host.changed.size();
+  QueueKeys(&area, QStringLiteral("bcde"));
+  EXPECT_EQ(Notation(BodyOnDisk(*message)), "abcde\n");
+  EXPECT_EQ(MarkedNotation(area.Context()), Normalised("abcde‸"));
+  EXPECT_EQ(host.changed.size(), changesBefore + 1);
+}
+
+TEST_F(LetterKeysTest, AKeysSaveWaitingIsWrittenBeforeOtherInputAndBeforeClosing) {
+  struct Case {
+    const char* name;
+    std::function<void(LetterArea&, LetterWindow&)> then;
+  };
+  const Case cases[] = {
+      {"click", [](LetterArea& area, LetterWindow&) { QTest::mouseClick(area.viewport(), Qt::LeftButton); }},
+      {"focus to a field",
+       [](LetterArea& area, LetterWindow&) {
+         area.window()->findChild<QLineEdit*>("HeaderField104")->setFocus();
+       }},
+      {"window closed", [](LetterArea&, LetterWindow& window) { window.Frame()->close(); }},
+  };
+  for (const Case& c : cases) {
+    Message* message = nullptr;
+    LetterArea& area = OpenAt("a‸", message);
+    LetterWindow& window = *windows.back();
+    QTest::sendKeyEvent(QTest::Press, &area, Qt::Key_B, QStringLiteral("b"), Qt::NoModifier);
+    // Not yet: the save waits for the event loop.
+    EXPECT_EQ(Notation(BodyOnDiskNow(*message)), "a\n") << c.name;
+    c.then(area, window);
+    EXPECT_EQ(Notation(BodyOnDiskNow(*message)), "ab\n") << c.name;
+  }
 }
 
 TEST_F(LetterKeysTest, MovementsAloneLeaveTheFileAlone) {
