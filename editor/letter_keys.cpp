@@ -1,6 +1,8 @@
 // The letter window's side of the keyboard: key events translated and handed
 // to the program's keyboard, and what the keyboard asks of the window.
+#include <QDesktopServices>
 #include <QKeyEvent>
+#include <QUrl>
 
 #include "editor/header_field.h"
 #include "editor/key_translation.h"
@@ -8,6 +10,7 @@
 #include "editor/letter_frame.h"
 #include "editor/letter_window_impl.h"
 #include "platform/qt/qt_clipboard.h"
+#include "text/program_directory.h"
 
 namespace vellumite {
 namespace {
@@ -19,11 +22,24 @@ KeyTranslator& Translator() {
   return translator;
 }
 
+constexpr int32_t kHelpKey = 112;  // F1
+
+// The help page beside the program, opened by the desktop's own program; a
+// page that cannot be opened is not reported.
+void OpenHelp() {
+  QDesktopServices::openUrl(
+      QUrl::fromLocalFile(QString::fromStdString(ProgramDirectory() + "Help/index.html")));
+}
+
 }  // namespace
 
 void LetterWindow::Impl::AreaKey(QKeyEvent& event, bool pressed) {
   const std::optional<TranslatedKey> key = Translator().Translate(event);
   if (!key) return;
+  if (key->code == kHelpKey && Keyboard::Shared().AreaLayer() == 0) {
+    if (pressed) OpenHelp();
+    return;
+  }
   // The area (and the frame) may go away during a command: keep hold of it.
   QPointer<LetterArea> guard(area);
   inKey = true;
@@ -52,6 +68,10 @@ void LetterWindow::Impl::AreaKey(QKeyEvent& event, bool pressed) {
 bool LetterWindow::Impl::FieldKey(QKeyEvent& event, bool pressed) {
   const std::optional<TranslatedKey> key = Translator().Translate(event);
   if (!key || key->code == 0) return false;
+  if (key->code == kHelpKey) {
+    if (pressed) OpenHelp();
+    return true;
+  }
   QPointer<LetterFrame> guard(frame);
   inKey = true;
   const KeyOutcome outcome = Keyboard::Shared().HeaderKey(*this, static_cast<KeyCode>(key->code), pressed);

@@ -149,6 +149,9 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
   OpenWindows().push_back(this);
   impl.open = true;
   frame->show();
+  // A new letter window is where the user types next.
+  frame->raise();
+  frame->activateWindow();
   area->LetterReplaced();
   frame->SetFocusWindow(kLetterArea);
   frame->GiveFocus();

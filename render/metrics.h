@@ -18,9 +18,11 @@ int32_t BoldCharWidth(int32_t size, char16_t character);
 // fields are clamped, width and height are computed in 32 bits.
 void MeasureCell(Cell& cell, CellCode code, int32_t size);
 
-// Width of a symbol glyph at size 16, 14 or 12; -1 for a code without an
-// entry and for any other size.
+// Width of a symbol glyph at size 16, 14 or 12, its side bearing included;
+// -1 for a code without an entry and for any other size.
 int32_t SymbolWidthTable(CellCode code, int32_t size);
+// The same without the side bearing: the columns its design is drawn in.
+int32_t SymbolDesignWidth(CellCode code, int32_t size);
 
 // Width of a delimiter glyph (60201..60223) stretched to `size`, which may be
 // any height a bracket structure or matrix reaches.
@@ -30,6 +32,11 @@ int32_t DelimiterWidth(CellCode code, int32_t size);
 // position: U+2206 stands one pixel to the right. Taken from the code, never
 // from the cell's x, which holds the cell's last position.
 int32_t TopLevelOffsetX(CellCode code);
+
+// The first row with ink of ordinary text of that size, from the cell's
+// top: the rows above it are the font's leading, where an accent over the
+// text may reach without touching it. Cached per size.
+int32_t TextInkTop(int32_t size);
 
 // Forgets the cached width tables (after a test installs another font source).
 void ResetWidthCaches();

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <vector>
 
 #include "tex/tex_passes.h"
@@ -31,6 +32,7 @@ class StructureWriter {
 
   std::u16string Run(bool& decorations) {
     out_.reserve(pieces_.size() * 2);
+    delimiterRole_.assign(pieces_.size(), Role::None);
     for (i_ = 0; i_ < pieces_.size(); ++i_) Write(pieces_[i_]);
     CloseAll();
     decorations = decorations_;
@@ -43,7 +45,73 @@ class StructureWriter {
     std::u16string_view closeText;
   };
 
+  // How a delimiter of a bracket structure is written, so that it stretches
+  // around what it holds as the picture's delimiters do.
+  enum class Role : uint8_t { None, Left, Middle, Right };
+  // Matrix entries follow the shown delimiter when only one is shown.
+  enum class Align : uint8_t { Centre, Left, Right };
+
   CellCode Code(size_t k) const { return k < pieces_.size() ? pieces_[k].code : Filler; }
+
+  // The index past the group that opens at `open` (its closer included), or
+  // npos when it does not close within its line and formula.
+  size_t PastGroup(size_t open) const {
+    const CellCode opener = pieces_[open].code;
+    int depth = 0;
+    for (size_t k = open; k < pieces_.size(); ++k) {
+      const CellCode code = pieces_[k].code;
+      if (code == LineEnd || code == FormulaOpen || code == FormulaClose) break;
+      if (code == opener) ++depth;
+      if (code == CloserOf(opener) && --depth == 0) return k + 1;
+    }
+    return std::u16string::npos;
+  }
+
+  // BracketOpen D (ElementOpen .. ElementClose D)* BracketClose, or
+  // BracketOpen D D BracketClose: marks its
+  // delimiters as left, middle and right; one of another shape is written as
+  // it stands.
+  void MarkBracketDelimiters(size_t open) {
+    std::vector<size_t> delimiters;
+    size_t k = open + 1;
+    while (true) {
+      if (k >= pieces_.size() || !IsDelimiter(pieces_[k].code)) return;
+      delimiters.push_back(k++);
+      if (Code(k) == BracketClose) break;
+      // A structure without elements: its two delimiters side by side.
+      if (delimiters.size() == 1 && IsDelimiter(Code(k)) && Code(k + 1) == BracketClose) continue;
+      if (Code(k) != ElementOpen) return;
+      k = PastGroup(k);
+      if (k == std::u16string::npos) return;
+    }
+    if (delimiters.size() < 2) return;  // \left needs its \right
+    for (size_t d = 0; d < delimiters.size(); ++d)
+      delimiterRole_[delimiters[d]] = d == 0                       ? Role::Left
+                                      : d + 1 == delimiters.size() ? Role::Right
+                                                                   : Role::Middle;
+  }
+
+  // The alignment of the matrix whose rewritten body begins at `body` (the
+  // left delimiter stands before it, the right one after its end).
+  Align MatrixAlign(size_t body) const {
+    int depth = 0;
+    size_t end = body;
+    for (; end < pieces_.size(); ++end) {
+      if (pieces_[end].code == MatrixBodyBegin) ++depth;
+      if (pieces_[end].code == MatrixBodyEnd && --depth == 0) break;
+    }
+    if (body == 0 || end + 1 >= pieces_.size()) return Align::Centre;
+    const bool leftShown = pieces_[body - 1].code != DelimEmpty;
+    const bool rightShown = pieces_[end + 1].code != DelimEmpty;
+    if (leftShown == rightShown) return Align::Centre;
+    return leftShown ? Align::Left : Align::Right;
+  }
+  Align CurrentAlign() const { return aligns_.empty() ? Align::Centre : aligns_.back(); }
+  // The entry ends: an entry of a left-aligned matrix is pushed to the left
+  // of its column.
+  void EndEntry() {
+    if (matrixDepth_ > 0 && CurrentAlign() == Align::Left) out_ += u"\\hfill ";
+  }
   CellCode Next() const { return Code(i_ + 1); }
   CellCode Previous() const { return i_ == 0 ? Filler : pieces_[i_ - 1].code; }
   bool InFormula() const { return math_ || display_; }
@@ -214,8 +282,17 @@ class StructureWriter {
         CloseGroup(piece.code);
         scriptEndAt_ = out_.size();
         break;
+      case BracketOpen:
+        if (InFormula()) MarkBracketDelimiters(i_);
+        break;
+      case EntryOpen:
+        if (matrixDepth_ > 0 && CurrentAlign() == Align::Right) out_ += u"\\hfill ";
+        break;
       case EntryClose:
-        if (matrixDepth_ > 0 && Next() == EntryOpen) out_ += u"&";
+        if (matrixDepth_ > 0 && Next() == EntryOpen) {
+          EndEntry();
+          out_ += u"&";
+        }
         break;
       case MatrixOpen:
         if (RewriteMatrix(pieces_, i_)) out_ += u"\\left";
@@ -223,8 +300,10 @@ class StructureWriter {
       case MatrixBodyBegin:
         out_ += u"\\begin{matrix}";
         ++matrixDepth_;
+        aligns_.push_back(MatrixAlign(i_));
         break;
       case MatrixRowEnd:
+        EndEntry();
         out_ += kRowEnd;
         rowEndAt_ = out_.size();
         break;
@@ -233,6 +312,7 @@ class StructureWriter {
         if (rowEndAt_ == out_.size()) out_.resize(out_.size() - kRowEnd.size());
         out_ += u"\\end{matrix}\\right";
         if (matrixDepth_ > 0) --matrixDepth_;
+        if (!aligns_.empty()) aligns_.pop_back();
         break;
       case FormulaOpen:
         WriteFormulaOpen();
@@ -252,6 +332,12 @@ class StructureWriter {
           out_.push_back(static_cast<char16_t>(piece.code));
           decorations_ = true;
         } else {
+          if (delimiterRole_[i_] != Role::None && InFormula()) {
+            const Role role = delimiterRole_[i_];
+            out_ += role == Role::Left ? u"\\left" : role == Role::Middle ? u"\\middle" : u"\\right";
+            // The empty delimiter prints nothing elsewhere; here it is TeX's.
+            if (piece.text.empty()) out_ += u". ";
+          }
           // Atoms; markers without a TeX form carry no text. In math TeX
           // reads an apostrophe as a superscript prime.
           if (piece.code == u'\'' && InFormula()) SeparateScripts();
@@ -285,6 +371,8 @@ class StructureWriter {
   size_t textRunEnd_ = std::u16string::npos;
   int matrixDepth_ = 0;
   std::vector<Group> groups_;
+  std::vector<Role> delimiterRole_;
+  std::vector<Align> aligns_;  // of the open matrices, innermost last
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tex/tex_spelling.h"
 
 #include <array>
+#include <cctype>
 #include <string>
 
 namespace vellumite {
@@ -16,6 +17,17 @@ struct Spelled {
 
 std::u16string Widen(std::string_view ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
+// In text TeX swallows the spaces after a command whose name is letters:
+// such a command ends with "{}" there instead of its space, so "\S b" keeps
+// the word space after the sign. (In math spaces do not count.)
+std::u16string TextForm(std::string_view text) {
+  if (text.size() < 3 || text.back() != ' ') return Widen(text);
+  size_t start = text.size() - 1;
+  while (start > 0 && std::isalpha(static_cast<unsigned char>(text[start - 1]))) --start;
+  if (start == text.size() - 1 || start == 0 || text[start - 1] != '\\') return Widen(text);
+  return Widen(text.substr(0, text.size() - 1)) + u"{}";
+}
+
 // A command that TeX knows only in math mode.
 Spelled MathCommand(std::string_view name) {
   const std::u16string command = u"\\" + Widen(name) + u" ";
@@ -29,9 +41,9 @@ Spelled MathText(std::string_view math) {
 }
 
 // A spelling that serves in both modes.
-Spelled Both(std::string_view both) { return {Widen(both), Widen(both), true}; }
+Spelled Both(std::string_view both) { return {Widen(both), TextForm(both), true}; }
 
-Spelled Forms(std::string_view zone, std::string_view text) { return {Widen(zone), Widen(text), true}; }
+Spelled Forms(std::string_view zone, std::string_view text) { return {Widen(zone), TextForm(text), true}; }
 
 // A command valid in both modes, written "\name ".
 Spelled AnyCommand(std::string_view name) { return Both("\\" + std::string(name) + " "); }
@@ -171,8 +183,9 @@ struct Table {
     auto delimiter = [this](CellCode code) -> Spelled& { return delimiters[code - kFirstDelimiter]; };
     delimiter(DelimLeftBrace) = Both("\\{ ");
     delimiter(DelimRightBrace) = Both("\\} ");
-    delimiter(DelimLeftAngle) = Forms("< ", "$\\langle $");
-    delimiter(DelimRightAngle) = Forms("> ", "$\\rangle $");
+    // Angle brackets, not the relations < and >.
+    delimiter(DelimLeftAngle) = MathCommand("langle");
+    delimiter(DelimRightAngle) = MathCommand("rangle");
     delimiter(DelimLeftFloor) = MathCommand("lfloor");
     delimiter(DelimRightFloor) = MathCommand("rfloor");
     delimiter(DelimLeftCeiling) = MathCommand("lceil");

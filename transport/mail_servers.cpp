@@ -44,12 +44,14 @@ size_t WriteFile(char* data, size_t size, size_t count, void* user) {
 }  // namespace
 
 struct Connection::Handle {
+  CURLM* multi = nullptr;  // its cache keeps the connection between transfers
   CURL* curl = nullptr;
   char error[CURL_ERROR_SIZE] = {};
   const std::atomic<bool>* cancel = nullptr;
   const ByteProgress* progress = nullptr;
   ~Handle() {
     if (curl != nullptr) curl_easy_cleanup(curl);
+    if (multi != nullptr) curl_multi_cleanup(multi);
   }
 };
 
@@ -100,7 +102,8 @@ Connection::Connection(const ServerAccess& access, const ConnectionSettings& set
     throw TransportError(TransportSection::Socket, socket_error::kHostNotFound, ServerName(),
                          "bad host name");
   handle_->curl = curl_easy_init();
-  if (handle_->curl == nullptr)
+  handle_->multi = curl_multi_init();
+  if (handle_->curl == nullptr || handle_->multi == nullptr)
     throw TransportError(TransportSection::Socket, socket_error::kStart, ServerName());
   (void)section;
 }
@@ -206,7 +209,31 @@ void Connection::Raise(int codeValue, const std::string& stage) {
 void Connection::Perform(const std::string& stage) {
   if (cancel_.load()) throw TransportCancelled();
   handle_->error[0] = 0;
-  const CURLcode code = curl_easy_perform(handle_->curl);
+  // Driven in steps of at most 100 ms, so that a cancel is seen at once
+  // even while the server says nothing at all.
+  CURLM* multi = handle_->multi;
+  CURL* curl = handle_->curl;
+  curl_multi_add_handle(multi, curl);
+  CURLcode code = CURLE_OK;
+  int running = 1;
+  for (;;) {
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      code = CURLE_OUT_OF_MEMORY;
+      break;
+    }
+    if (running == 0) {
+      int queued = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl) code = message->data.result;
+      break;
+    }
+    if (cancel_.load()) {
+      code = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+  }
+  curl_multi_remove_handle(multi, curl);
   handle_->progress = nullptr;
   if (code != CURLE_OK) Raise(code, stage);
 }

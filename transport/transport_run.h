@@ -77,7 +77,7 @@ class TransportWorker {
   void Start(TransportTask task, Account& account, TransportHost& host, const ConnectionSettings& settings,
              CodePageConverter& converter, std::function<void(const TransportResult&)> finished);
   bool Running() const { return thread_.joinable() && !done_.load(); }
-  // Asks the run to stop; a network wait is given up within about a second.
+  // Asks the run to stop; a network wait is given up within 100 ms.
   void Cancel() { cancel_.store(true); }
   // Waits for the end of the run (call only off the owner's thread, or once
   // the run has finished, since the run may wait on the owner).

@@ -76,6 +76,15 @@ std::string MatchArial(FcConfig* config, bool bold) {
   return file;
 }
 
+// The one-bit glyphs are shaped by FreeType's own hinter: the font's
+// instructions give some letters (F, f, the vertical of +, several Cyrillic
+// capitals) two-pixel stems at the text sizes where every other letter has
+// one, and a letter drawn heavier than its neighbours reads as bold. The
+// advances stay the font's hinted ones, so the widths letters are laid out
+// with do not change.
+constexpr FT_Int32 kMonoLoad = FT_LOAD_TARGET_MONO | FT_LOAD_FORCE_AUTOHINT;
+constexpr FT_Int32 kAdvanceLoad = FT_LOAD_TARGET_MONO;
+
 int32_t RoundedDiv(int64_t numerator, int64_t denominator) {
   return static_cast<int32_t>((2 * numerator + denominator) / (2 * denominator));
 }
@@ -184,7 +193,7 @@ int32_t FreeTypeFontSource::Advance(int32_t cellHeight, FontWeight weight, char1
   // A character the font lacks measures as glyph 0, its missing-glyph shape.
   const FT_UInt index = FT_Get_Char_Index(face.handle, unit);
   if (index < advances.size() && advances[index] >= 0) return advances[index];
-  if (FT_Load_Glyph(face.handle, index, FT_LOAD_TARGET_MONO) != 0) RaiseError(kErrorFontWidths);
+  if (FT_Load_Glyph(face.handle, index, kAdvanceLoad) != 0) RaiseError(kErrorFontWidths);
   const int32_t advance = static_cast<int32_t>((face.handle->glyph->advance.x + 32) >> 6);
   if (index < advances.size()) advances[index] = advance;
   return advance;
@@ -204,7 +213,7 @@ GlyphBitmap FreeTypeFontSource::Render(int32_t cellHeight, FontWeight weight, ch
   const FT_UInt index = FT_Get_Char_Index(face.handle, unit);
   // Smooth glyphs are hinted lightly, vertically only, so their shapes keep
   // the design's proportions at every zoom.
-  const FT_Int32 flags = FT_LOAD_RENDER | (smooth ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_MONO);
+  const FT_Int32 flags = FT_LOAD_RENDER | (smooth ? FT_LOAD_TARGET_LIGHT : kMonoLoad);
   if (FT_Load_Glyph(face.handle, index, flags) != 0) RaiseError(kErrorFontWidths);
   const FT_GlyphSlot slot = face.handle->glyph;
   const FT_Bitmap& bitmap = slot->bitmap;

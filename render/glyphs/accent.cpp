@@ -19,15 +19,26 @@ void ArrowAccent(Canvas& canvas, const GlyphFrame& g, bool leftHead, bool rightH
 
 // The over brace, or mirrored top to bottom the under brace: ends on row
 // Y + 4, the long arms on Y + 2, the peak at C on Y (one row lower, with a
-// pixel on Y, when the brace is 14 wide or less).
+// pixel on Y, when the brace is 14 wide or less); 9 wide or less, a bar with
+// turned ends and a bump.
 void BraceAccent(Canvas& canvas, const GlyphFrame& g, bool under) {
+  auto row = [&](int32_t offset) { return under ? g.y + 4 - offset : g.y + offset; };
+  if (g.w <= 9) {
+    // Too narrow for arms: a flat bar on Y + 2 with its ends turned down and
+    // a bump up in the middle, so that it never looks like the wide hat.
+    const int32_t left = g.x + (g.w - 1) / 2, right = g.x + g.w / 2;
+    canvas.Line(g.x + 1, row(2), g.r, row(2));
+    canvas.SetPixel(g.x, row(3), kBlack);
+    canvas.SetPixel(g.r, row(3), kBlack);
+    canvas.Line(left, row(1), right + 1, row(1));
+    return;
+  }
   const int32_t c = g.x + g.w / 2 - 1;
   const bool narrow = g.w <= 14;
   const int32_t peak = narrow ? 1 : 0;
   const int32_t rise = 2 - peak;
   Point points[9] = {{g.x, 4},          {g.x + 2, 2}, {c - rise, 2}, {c, peak},   {c + 1, peak},
                      {c + 1 + rise, 2}, {g.r - 2, 2}, {g.r, 4},      {g.r + 1, 5}};
-  auto row = [&](int32_t offset) { return under ? g.y + 4 - offset : g.y + offset; };
   for (Point& p : points) p.y = row(p.y);
   canvas.Polyline(points, 9);
   if (narrow) canvas.SetPixel(c, row(0), kBlack);

@@ -159,12 +159,12 @@ void PaintDelimiter(Canvas& canvas, const Cell& cell, int32_t dx, int32_t dy) {
       SquareShape(canvas, g, cell.code == DelimLeftSquare, true, true);
       break;
     case DelimBackslash:  // drawn both ways so that both ends are inked
-      canvas.Line(g.x, rows.t, g.x + 4, rows.b - 1);
-      canvas.Line(g.x + 4, rows.b - 1, g.x, rows.t);
+      canvas.Line(g.x, rows.t, g.r, rows.b - 1);
+      canvas.Line(g.r, rows.b - 1, g.x, rows.t);
       break;
     case DelimSlash:
-      canvas.Line(g.x, rows.b - 1, g.x + 4, rows.t);
-      canvas.Line(g.x + 4, rows.t, g.x, rows.b - 1);
+      canvas.Line(g.x, rows.b - 1, g.r, rows.t);
+      canvas.Line(g.r, rows.t, g.x, rows.b - 1);
       break;
     case DelimLeftParen:
     case DelimRightParen:

@@ -97,7 +97,8 @@ constexpr SymbolDesign kDesigns[] = {
     {60153, OCT16 "l1,8 10,8 l5,4 5,13", OCT14 "l1,8 8,8 l4,5 4,12", OCT12 "l1,8 6,8 l3,6 3,11"},
     {60154, OCT16 "l1,8 10,8", OCT14 "l1,8 8,8", OCT12 "l1,8 6,8"},
     {60155, OCT16 "l2,5 9,12 l2,11 9,4", OCT14 "l2,6 7,11 l2,10 7,5", OCT12 "l2,7 5,10 l2,9 5,6"},
-    {60156, OCT16 "p5,7 4,8 5,8 6,8 5,9", OCT14 "p4,7 3,8 4,8 5,8 4,9", OCT12 "p3,7 2,8 3,8 4,8 3,9"},
+    // At 12 the dot is one pixel: a cross of five would read as the circled plus.
+    {60156, OCT16 "p5,7 4,8 5,8 6,8 5,9", OCT14 "p4,7 3,8 4,8 5,8 4,9", OCT12 "p3,8"},
     {60157, OCT16 "l2,11 9,4", OCT14 "l2,10 7,5", OCT12 "l2,9 5,6"},
     // logic
     {60158, "l0,4 2,13 l5,4 3,13", nullptr, "l0,5 1,12 l3,5 2,12"},
@@ -141,7 +142,9 @@ constexpr SymbolDesign kDesigns[] = {
     {60197, "l2,3 2,14 l0,6 5,6", nullptr, "l1,4 1,13 l0,6 3,6"},
     {60198, "l2,3 2,14 l0,6 5,6 l0,11 5,11", nullptr, "l1,4 1,13 l0,6 3,6 l0,10 3,10"},
     {60199, "p1,6 2,6 8,6 9,6 0,7 3,7 7,7 10,7 0,8 4,8 5,8 6,8 10,8 0,9 3,9 7,9 10,9 1,10 2,10 8,10 9,10",
-     nullptr, "p1,6 6,6 0,7 2,7 5,7 7,7 0,8 3,8 4,8 7,8 0,9 2,9 5,9 7,9 1,10 6,10"},
+     // At 12 two small loops joined in the middle; the five-row design
+     // would cross there and read as a bow-tie.
+     nullptr, "p1,7 2,7 5,7 6,7 0,8 3,8 4,8 7,8 1,9 2,9 5,9 6,9"},
 };
 
 #undef OCT16

@@ -1,6 +1,7 @@
 #include "render/glyphs/glyphs.h"
 #include "render/glyphs/stroke_design.h"
 #include "render/glyphs/symbol_designs.h"
+#include "render/metrics.h"
 
 namespace vellumite {
 namespace {
@@ -20,7 +21,12 @@ void ContourIntegral(Canvas& canvas, const GlyphFrame& g, int32_t k) {
   const int32_t m = g.y + g.s / 2;
   const int32_t right = g.x + 3 * k + 1;
   if (g.s < 14) {
-    for (int32_t row = m - 1; row <= m + 1; ++row) canvas.Line(g.x + 1, row, right, row);
+    // A small oval, hollow, with its corners cut: a solid bar across two or
+    // three signs would read as "#" or a grid.
+    canvas.Line(g.x + 1, m - 1, right, m - 1);
+    canvas.Line(g.x + 1, m + 1, right, m + 1);
+    canvas.SetPixel(g.x, m, kBlack);
+    canvas.SetPixel(right, m, kBlack);
   } else {
     canvas.Line(g.x + 1, m - 2, right, m - 2);
     canvas.Line(g.x + 1, m + 2, right, m + 2);
@@ -86,13 +92,18 @@ void PaintSymbolGlyph(Canvas& canvas, const Cell& cell, int32_t dx, int32_t dy) 
     return;
   }
   if (code >= 60173 && code <= 60179) {
-    BigOperator(canvas, g, code);
+    GlyphFrame shifted = g;
+    shifted.x += 1;  // the column of side bearing its width holds
+    BigOperator(canvas, shifted, code);
     return;
   }
   const char* design = FindSymbolDesign(code, g.s);
   if (design == nullptr) return;  // no design at this size, or a code without one
   const int32_t originY = g.s == 16 ? g.y : g.s == 14 ? g.y - 1 : g.y - 2;
-  DrawDesign(canvas, design, g.x, originY, g.s);
+  // The side bearing of the width table: the table's own width is what the
+  // cell holds without it.
+  const int32_t left = SymbolSideBearing(code, g.s, SymbolDesignWidth(code, g.s)).left;
+  DrawDesign(canvas, design, g.x + left, originY, g.s);
 }
 
 }  // namespace vellumite

@@ -26,6 +26,42 @@ int32_t ParsePart(const std::vector<Cell>& cells, int32_t at, CellCode opener, i
   return at;
 }
 
+// The rows of the base that hold ink, as far as layout can tell: ordinary
+// text inks from the font's ink top of its size to its cell's bottom (the
+// descenders), an empty slot's box from 3 rows below its top, and every
+// drawn cell (glyph, delimiter, accent, radical sign, rule) its whole box;
+// `bottom` is the first row below it that may be inked.
+struct InkRows {
+  int32_t top = 0;
+  int32_t bottom = 0;  // one past the last row
+  bool found = false;
+};
+
+InkRows BaseInk(const std::vector<Cell>& cells, const PlacedGroup& base) {
+  InkRows ink;
+  const int32_t last = base.closer >= 0 ? base.closer : base.last + 1;
+  for (int32_t i = base.opener + 1; i < last; ++i) {
+    const Cell& cell = cells[i];
+    const CellCode code = cell.code;
+    if (code == 0 || (!IsAtom(code) && !IsAccent(code) && code != RadicalSign && code != Rule)) continue;
+    if (cell.height <= 0 && code != Rule) continue;
+    const bool text = code <= kLastOrdinary;
+    int32_t top = cell.y;
+    if (code == Placeholder) {
+      top += 3;
+    } else if (text) {
+      top += TextInkTop(cell.size);
+    }
+    // Text ends with its descenders on its cell's last row; a drawn cell
+    // inks its last row, so what hangs below keeps a row away.
+    const int32_t bottom = cell.y + std::max(cell.height, 1) + (text ? 0 : 1);
+    ink.top = ink.found ? std::min(ink.top, top) : top;
+    ink.bottom = ink.found ? std::max(ink.bottom, bottom) : bottom;
+    ink.found = true;
+  }
+  return ink;
+}
+
 Box MeasuredAccent(Cell& accent) {
   if (accent.size != 16) MeasureCell(accent, accent.code, 16);
   return BoxOf(accent);
@@ -82,7 +118,12 @@ Box LayoutDecoration(Document& doc, int32_t size, int32_t end) {
   } else if (over.accent >= 0) {
     Cell& accent = cells[over.accent];
     const int32_t height = MeasuredAccent(accent).height;
-    const int32_t y = baseTop - height + (accent.code == AccentLineOver ? 0 : 3);
+    // Into the base's top rows as far as they are empty (the overline not
+    // at all), one row clear of the base's ink, so an accent over a smaller
+    // numerator or over another accent does not touch it.
+    int32_t y = baseTop - height + (accent.code == AccentLineOver ? 0 : 3);
+    const InkRows ink = BaseInk(cells, base);
+    if (ink.found) y = std::min(y, ink.top - 1 - height);
     StoreBox(accent, Box{base.box.x, y, base.box.width, height});
     top = std::min(top, y);
   }
@@ -95,7 +136,11 @@ Box LayoutDecoration(Document& doc, int32_t size, int32_t end) {
   } else if (under.accent >= 0) {
     Cell& accent = cells[under.accent];
     const int32_t height = MeasuredAccent(accent).height;
-    const int32_t y = baseBottom - (accent.code == AccentLineUnder ? 1 : 3);
+    // Below the base's descenders (the bottom rows of its text cells), one
+    // row clear of any drawn cell such as another under-accent.
+    int32_t y = baseBottom - (accent.code == AccentLineUnder ? 1 : 3);
+    const InkRows ink = BaseInk(cells, base);
+    if (ink.found) y = std::max(y, ink.bottom);
     StoreBox(accent, Box{base.box.x, y, base.box.width, height});
     bottom = std::max(bottom, y + height);
   }

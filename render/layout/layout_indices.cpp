@@ -6,7 +6,8 @@ namespace vellumite {
 
 // IndicesOpen (superscript) (subscript) IndicesClose: both two size steps
 // down and left-aligned; the superscript ends 1 pixel below the axis, the
-// subscript starts there. The pair attaches to whatever stands before it.
+// subscript starts there. The pair attaches to whatever stands before it,
+// and after a tall base (a fraction, a bracket) moves out to its edges.
 Box LayoutIndices(Document& doc, int32_t size, int32_t end) {
   std::vector<Cell>& cells = LayoutCells(doc);
   const int32_t open = doc.layout.cellIndex;
@@ -20,16 +21,19 @@ Box LayoutIndices(Document& doc, int32_t size, int32_t end) {
   const int32_t penX = doc.layout.penX;
   const int32_t axisY = doc.layout.axisY;
   const int32_t partSize = SmallerSize(SmallerSize(size));
+  const ScriptBase base = ScriptBaseReach(doc, open, size);
+  const int32_t superBottom = SuperscriptBottom(base, axisY);
+  const int32_t subTop = SubscriptTop(base, axisY);
 
   doc.layout.cellIndex = open + 1;
   PlacedGroup superscript = LayoutGroupWithin(doc, partSize, close);
   PlacedGroup subscript = LayoutGroupWithin(doc, partSize, close);
   MoveGroup(doc, superscript, penX - superscript.box.x,
-            axisY + 1 - superscript.box.height - superscript.box.y);
-  MoveGroup(doc, subscript, penX - subscript.box.x, axisY + 1 - subscript.box.y);
+            superBottom - superscript.box.height - superscript.box.y);
+  MoveGroup(doc, subscript, penX - subscript.box.x, subTop - subscript.box.y);
 
   const Box box{penX, superscript.box.y, std::max(superscript.box.width, subscript.box.width),
-                axisY + 1 + subscript.box.height - superscript.box.y};
+                subTop + subscript.box.height - superscript.box.y};
   StoreBox(cells[open], box);
   StoreBox(cells[close], box);
   StoreBox(cells[superscript.opener], superscript.box);

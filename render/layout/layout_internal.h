@@ -4,6 +4,7 @@
 // reads past the run it was given, whatever the line holds.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "document/model/document.h"
@@ -52,6 +53,20 @@ Box LayoutMalformed(Document& doc, int32_t size, int32_t end);
 // True when the group opening at `at` has code `opener` and closes before end;
 // gives its closer.
 bool GroupAt(const std::vector<Cell>& cells, int32_t at, CellCode opener, int32_t end, int32_t& closer);
+
+// What stands before a script structure opening at `open` (the cell before
+// it, past any scripts already attached): for a base that reaches well above
+// or below text of `size` on the run's axis, its top or bottom edge.
+struct ScriptBase {
+  std::optional<int32_t> top;
+  std::optional<int32_t> bottom;
+  int32_t inset = 0;  // how far a script overlaps the tall base's edge
+};
+ScriptBase ScriptBaseReach(Document& doc, int32_t open, int32_t size);
+// Where a superscript ends and a subscript starts: 1 pixel below the axis,
+// or after a tall base at its top (bottom) edge, overlapping it by the inset.
+int32_t SuperscriptBottom(const ScriptBase& base, int32_t axisY);
+int32_t SubscriptTop(const ScriptBase& base, int32_t axisY);
 
 // The structure layouts, each at its opener (the cell index) and bounded by end.
 Box LayoutFraction(Document& doc, int32_t size, int32_t end);

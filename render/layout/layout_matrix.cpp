@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "render/layout/layout_internal.h"
+#include "render/metrics.h"
 #include "text/errors.h"
 #include "text/memory_error.h"
 
@@ -50,12 +51,16 @@ Box LayoutParsedMatrix(Document& doc, int32_t size, int32_t open, int32_t close,
   const size_t rows = static_cast<size_t>(shape.rows);
 
   // Entries in a column follow the shown delimiter; between two shown or two
-  // empty delimiters they are centred and the columns touch.
+  // empty delimiters they are centred. Columns stand a space of the
+  // entries' size apart (5 pixels at least where they are aligned), so that
+  // two entries of a row never read as one product; rows a half space.
   const bool leftShown = cells[open + 1].code != DelimEmpty;
   const bool rightShown = cells[open + 2].code != DelimEmpty;
   enum class Align { Left, Centre, Right };
   const Align align = leftShown == rightShown ? Align::Centre : (leftShown ? Align::Left : Align::Right);
-  const int32_t gap = leftShown == rightShown ? 0 : 5;
+  const int32_t space = std::max(NormalCharWidth(size, u' '), 1);
+  const int32_t gap = std::max(space, leftShown == rightShown ? 0 : 5);
+  const int32_t rowGap = std::max(space / 2, 1);
 
   std::vector<PlacedGroup> entries(shape.entryOpeners.size());
   std::vector<int32_t> columnWidth(columns, 0);
@@ -74,6 +79,7 @@ Box LayoutParsedMatrix(Document& doc, int32_t size, int32_t open, int32_t close,
   }
   int32_t height = 0;
   for (size_t r = 0; r < rows; ++r) height += rowBottom[r] - rowTop[r];
+  height += rowGap * static_cast<int32_t>(rows - 1);
   int32_t columnsWidth = 0;
   for (const int32_t width : columnWidth) columnsWidth += gap + width;
 
@@ -94,12 +100,15 @@ Box LayoutParsedMatrix(Document& doc, int32_t size, int32_t open, int32_t close,
       int32_t x = columnX;
       if (align == Align::Right) x += columnWidth[c] - entry.box.width;
       if (align == Align::Centre) x += (columnWidth[c] - entry.box.width) / 2;
+      // Every entry was laid out on the same axis: kept where it stands
+      // against the row's top, the entries of a row share their axis (a
+      // short entry beside a fraction stands on the fraction's bar).
       const int32_t rowHeight = rowBottom[r] - rowTop[r];
-      const int32_t y = rowY + (rowHeight - entry.box.height) / 2;
+      const int32_t y = rowY + (entry.box.y - rowTop[r]);
       MoveGroup(doc, entry, x - entry.box.x, y - entry.box.y);
       StoreBox(cells[entry.opener], entry.box);
       StoreBox(cells[entry.closer], entry.box);
-      rowY += rowHeight;
+      rowY += rowHeight + rowGap;
     }
     const Box column{columnX, top, columnWidth[c], height};
     StoreBox(cells[shape.columnOpeners[c]], column);
@@ -117,8 +126,9 @@ Box LayoutParsedMatrix(Document& doc, int32_t size, int32_t open, int32_t close,
 }  // namespace
 
 // MatrixOpen L R (ColumnOpen (entry) x rows ColumnClose) x columns
-// MatrixClose: entries at the run's size in touching rows, each centred
-// vertically in its row; the delimiters stretched to the matrix height.
+// MatrixClose: entries at the run's size in rows a half space apart, the
+// entries of a row on one axis; the delimiters stretched to the matrix
+// height.
 Box LayoutMatrix(Document& doc, int32_t size, int32_t end) {
   const int32_t open = doc.layout.cellIndex;
   const int32_t close = FindGroupCloser(LayoutCells(doc), open, end);

@@ -69,7 +69,10 @@ int32_t BoldCharWidth(int32_t size, char16_t character) {
   return CharWidth(FontWeight::Bold, size, character);
 }
 
+void ResetInkCache();
+
 void ResetWidthCaches() {
+  ResetInkCache();
   SetOf(FontWeight::Normal) = WidthSet{};
   SetOf(FontWeight::Bold) = WidthSet{};
 }

@@ -18,18 +18,20 @@ constexpr char16_t kDoubleStruckLetters[] = {u'k', u'C', u'N', u'Q', u'R', u'Z'}
 int32_t SymbolWidth(CellCode code, int32_t size) {
   if (code >= 60165 && code <= 60170) return BoldCharWidth(size, kDoubleStruckLetters[code - 60165]);
   switch (code) {
+    // The big operators are a column wider than their strokes' reach on the
+    // left, so they stand clear of what comes before them.
     case 60173:  // integral
     case 60174:  // contour integral
-      return 6;
+      return 6 + 1;
     case 60175:  // double contour integral
-      return 9;
+      return 9 + 1;
     case 60176:  // triple contour integral
-      return 12;
+      return 12 + 1;
     case 60177:  // sum
-      return size % 2 == 0 ? size / 2 + 4 : size / 2 + 5;
+      return (size % 2 == 0 ? size / 2 + 4 : size / 2 + 5) + 1;
     case 60178:  // product
     case 60179:  // coproduct
-      return size / 3 + 4;
+      return size / 3 + 4 + 1;
     default:
       return SymbolWidthTable(code, size);
   }
@@ -57,6 +59,10 @@ int32_t DelimiterWidth(CellCode code, int32_t size) {
     case DelimBar:
     case DelimEmpty:
       return 3;
+    case DelimSlash:
+    case DelimBackslash:
+      // Slanted the more the taller, so a tall slash never reads as a bar.
+      return std::max(5, size / 3);
     default:
       return 5;
   }

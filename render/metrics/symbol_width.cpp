@@ -1,5 +1,6 @@
 #include <array>
 
+#include "render/glyphs/symbol_designs.h"
 #include "render/metrics.h"
 
 namespace vellumite {
@@ -31,7 +32,7 @@ constexpr SymbolRange kSymbolWidths[] = {
 
 }  // namespace
 
-int32_t SymbolWidthTable(CellCode code, int32_t size) {
+int32_t SymbolDesignWidth(CellCode code, int32_t size) {
   int column;
   switch (size) {
     case 16:
@@ -47,12 +48,21 @@ int32_t SymbolWidthTable(CellCode code, int32_t size) {
       return -1;
   }
   // The glyphs built from the equals sign follow the font.
-  if (code == 60184) return NormalCharWidth(size, u'=') + 2;
-  if (code >= 60185 && code <= 60188) return NormalCharWidth(size, u'=');
+  int32_t width = -1;
+  if (code == 60184) width = NormalCharWidth(size, u'=') + 2;
+  if (code >= 60185 && code <= 60188) width = NormalCharWidth(size, u'=');
   for (const SymbolRange& range : kSymbolWidths) {
-    if (code >= range.first && code <= range.last) return range.widths[column];
+    if (code >= range.first && code <= range.last) width = range.widths[column];
   }
-  return -1;
+  return width;
+}
+
+int32_t SymbolWidthTable(CellCode code, int32_t size) {
+  const int32_t width = SymbolDesignWidth(code, size);
+  if (width < 0) return -1;
+  // A pixel of side bearing where the design inks its edge column.
+  const SideBearing bearing = SymbolSideBearing(code, size, width);
+  return width + bearing.left + bearing.right;
 }
 
 }  // namespace vellumite

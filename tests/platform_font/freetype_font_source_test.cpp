@@ -80,6 +80,53 @@ TEST_F(RealFont, GlyphHasInkInsideTheCell) {
   EXPECT_EQ(std::count(space.ink.begin(), space.ink.end(), 1), 0);
 }
 
+// The longest run of rows in which two neighbouring columns are both inked:
+// the height of the glyph's thickest vertical stroke two pixels wide.
+int32_t DoubleStemRows(const GlyphBitmap& g) {
+  int32_t best = 0;
+  for (int32_t c = 0; c + 1 < g.width; ++c) {
+    int32_t run = 0;
+    for (int32_t r = 0; r < g.height; ++r) {
+      const size_t at = static_cast<size_t>(r) * g.width + c;
+      run = g.ink[at] != 0 && g.ink[at + 1] != 0 ? run + 1 : 0;
+      best = std::max(best, run);
+    }
+  }
+  return best;
+}
+
+// In the normal weight at the text sizes every letter of Latin, Greek and
+// Cyrillic has one-pixel stems, so none of them (F, f, the vertical of +
+// among them) reads as bold beside the others.
+TEST_F(RealFont, NormalLettersHaveOnePixelStems) {
+  const std::pair<char16_t, char16_t> ranges[] = {
+      {u'!', u'~'}, {u'\u00C0', u'\u017F'}, {u'\u0391', u'\u03C9'}, {u'\u0410', u'\u044F'}};
+  for (const int32_t size : {16, 14, 12}) {
+    std::u16string heavy;
+    for (const auto& [first, last] : ranges)
+      for (char16_t c = first; c <= last; ++c) {
+        const GlyphBitmap g = Source().Glyph(size, FontWeight::Normal, c);
+        const int32_t rows = DoubleStemRows(g);
+        if (rows >= 5 && 2 * rows >= g.height) heavy += c;
+      }
+    EXPECT_EQ(heavy, u"") << "size " << size << ": " << heavy.size() << " letters with two-pixel stems";
+  }
+  // The advances stay the font's own whole pixels.
+  EXPECT_EQ(Source().Advance(16, FontWeight::Normal, u'F'), 9);
+  EXPECT_EQ(Source().Advance(16, FontWeight::Normal, u'f'), 4);
+  EXPECT_EQ(Source().Advance(16, FontWeight::Normal, u'+'), 8);
+}
+
+TEST_F(RealFont, SmoothGlyphsCarryCoverage) {
+  const GlyphBitmap g = Source().SmoothGlyph(32, FontWeight::Normal, u'o');
+  ASSERT_EQ(g.ink.size(), static_cast<size_t>(g.width) * g.height);
+  const auto partial = std::count_if(g.ink.begin(), g.ink.end(), [](uint8_t v) { return v > 0 && v < 255; });
+  const auto full = std::count(g.ink.begin(), g.ink.end(), 255);
+  EXPECT_GT(partial, 0);
+  EXPECT_GT(full, 0);
+  EXPECT_NEAR(g.top + g.height, Source().Baseline(32, FontWeight::Normal), 1);  // on the baseline
+}
+
 TEST_F(RealFont, CellHeightsOutsideTheRangeAreRefused) {
   for (const int32_t height : {0, -5, FreeTypeFontSource::kMaxCellHeight + 1}) {
     try {

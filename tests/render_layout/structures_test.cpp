@@ -108,17 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
     Accents, DecorationAccent,
     ::testing::Values(
         AccentRow{"Overline", "$(D(:bar|xyz|))", AccentLineOver, {1, -1, 26, 1}, {1, -1, 26, 17}},
-        AccentRow{"HatMovesThreeDown", "$(D(:hat|xyz|))", AccentWideHatOver, {1, -2, 26, 5}, {1, -2, 26, 18}},
-        AccentRow{"UnderlineOnePixelAboveTheBottom",
-                  "$(D(|xyz|:ubar))",
-                  AccentLineUnder,
-                  {1, 15, 26, 1},
-                  {1, 0, 26, 16}},
-        AccentRow{"UnderArrowThreePixelsAbove",
+        // The fixed font inks text from row 2: the hat ends on row 0.
+        AccentRow{
+            "HatEndsARowAboveTheInk", "$(D(:hat|xyz|))", AccentWideHatOver, {1, -4, 26, 5}, {1, -4, 26, 20}},
+        AccentRow{
+            "UnderlineBelowTheBase", "$(D(|xyz|:ubar))", AccentLineUnder, {1, 16, 26, 1}, {1, 0, 26, 17}},
+        AccentRow{"UnderArrowBelowTheBase",
                   "$(D(|xyz|:urarrow))",
                   AccentRightArrowUnder,
-                  {1, 13, 26, 5},
-                  {1, 0, 26, 18}}),
+                  {1, 16, 26, 5},
+                  {1, 0, 26, 21}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StructureLayout, DecorationWithOverAndUnderParts) {
@@ -186,16 +185,16 @@ TEST_F(StructureLayout, BracketWithManyElementsGrowsItsTable) {
 
 TEST_F(StructureLayout, MatrixWithEmptyLeftDelimiterRightAlignsWithGaps) {
   Load("$(M[.\\]](x,i;xx,x))");
-  // Column widths 18 and 10, gap 5, rows 16 high: H = 32, top = -8.
-  EXPECT_EQ(BoxAt(Find(DelimEmpty)), (Box{1, -8, 3, 32}));
-  EXPECT_EQ(BoxAt(Find(EntryOpen, 0)), (Box{4 + 8, -8, 10, 16}));
-  EXPECT_EQ(BoxAt(Find(EntryOpen, 1)), (Box{4, 8, 18, 16}));
-  EXPECT_EQ(BoxAt(Find(EntryOpen, 2)), (Box{27 + 4, -8, 6, 16}));
-  EXPECT_EQ(BoxAt(Find(EntryOpen, 3)), (Box{27, 8, 10, 16}));
-  EXPECT_EQ(BoxAt(Find(ColumnOpen, 0)), (Box{4, -8, 18, 32}));
-  EXPECT_EQ(BoxAt(Find(ColumnOpen, 1)), (Box{27, -8, 10, 32}));
-  EXPECT_EQ(BoxAt(Find(DelimRightSquare)), (Box{37, -8, 5, 32}));
-  EXPECT_EQ(BoxAt(Find(MatrixOpen)), (Box{1, -8, 41, 32}));
+  // Column widths 18 and 10, gap 5, rows 16 high and 2 apart: H = 34, top = -9.
+  EXPECT_EQ(BoxAt(Find(DelimEmpty)), (Box{1, -9, 3, 34}));
+  EXPECT_EQ(BoxAt(Find(EntryOpen, 0)), (Box{4 + 8, -9, 10, 16}));
+  EXPECT_EQ(BoxAt(Find(EntryOpen, 1)), (Box{4, 9, 18, 16}));
+  EXPECT_EQ(BoxAt(Find(EntryOpen, 2)), (Box{27 + 4, -9, 6, 16}));
+  EXPECT_EQ(BoxAt(Find(EntryOpen, 3)), (Box{27, 9, 10, 16}));
+  EXPECT_EQ(BoxAt(Find(ColumnOpen, 0)), (Box{4, -9, 18, 34}));
+  EXPECT_EQ(BoxAt(Find(ColumnOpen, 1)), (Box{27, -9, 10, 34}));
+  EXPECT_EQ(BoxAt(Find(DelimRightSquare)), (Box{37, -9, 5, 34}));
+  EXPECT_EQ(BoxAt(Find(MatrixOpen)), (Box{1, -9, 41, 34}));
 }
 
 TEST_F(StructureLayout, MatrixWithEmptyRightDelimiterLeftAligns) {
@@ -204,17 +203,121 @@ TEST_F(StructureLayout, MatrixWithEmptyRightDelimiterLeftAligns) {
   EXPECT_EQ(BoxAt(Find(EntryOpen, 1)).x, 1 + 5);
 }
 
-TEST_F(StructureLayout, MatrixRowsOfDifferentHeightsTouchAndCentreTheirEntries) {
-  Load("$(M[()](F(x|y),x;x,x))");
-  // Row 0 is 32 high (the fraction), row 1 16: H = 48, top = 8 - 24.
-  EXPECT_EQ(BoxAt(Find(EntryOpen, 0)).y, -16);
-  EXPECT_EQ(BoxAt(Find(EntryOpen, 1)).y, 16);
-  EXPECT_EQ(BoxAt(Find(EntryOpen, 2)).y, -16 + 8);  // centred in the 32-pixel row
-  EXPECT_EQ(BoxAt(Find(EntryOpen, 3)).y, 16);
-  EXPECT_EQ(At(Find(DelimLeftParen)).height, 48);
-  // Shown delimiters on both sides: centred, no gap.
-  EXPECT_EQ(BoxAt(Find(ColumnOpen, 1)).x, BoxAt(Find(ColumnOpen, 0)).x + 11);
+TEST_F(StructureLayout, MatrixColumnsBetweenShownDelimitersStandASpaceApart) {
+  Load("$(M[[]](x,x;x,x))");
+  // Each column 10 wide; a space at 16 is 4; rows 2 apart (half a space).
+  EXPECT_EQ(BoxAt(Find(ColumnOpen, 1)).x, BoxAt(Find(ColumnOpen, 0)).x + 10 + 4);
+  EXPECT_EQ(BoxAt(Find(EntryOpen, 1)).y, BoxAt(Find(EntryOpen, 0)).y + 16 + 2);
+  EXPECT_EQ(At(Find(DelimLeftSquare)).height, 34);
+  // No gap after the last column: the right delimiter follows it.
+  EXPECT_EQ(At(Find(DelimRightSquare)).x, BoxAt(Find(ColumnOpen, 1)).x + 10);
 }
+
+TEST_F(StructureLayout, MatrixColumnGapFollowsTheEntrySize) {
+  Load("$(F(M[()](x,x)|y))");  // the matrix in a numerator, at size 14
+  EXPECT_EQ(BoxAt(Find(ColumnOpen, 1)).x, BoxAt(Find(ColumnOpen, 0)).x + 9 + 3);
+}
+
+TEST_F(StructureLayout, MatrixRowEntriesShareTheRowAxis) {
+  Load("$(M[()](F(x|y),x;x,x))");
+  // Row 0 is 32 high (the fraction), row 1 16, 2 apart: H = 50, top = 8 - 25.
+  EXPECT_EQ(BoxAt(Find(EntryOpen, 0)).y, -17);
+  EXPECT_EQ(BoxAt(Find(EntryOpen, 1)).y, -17 + 32 + 2);
+  // The x beside the fraction is centred on the fraction's bar, not on the row.
+  const int32_t bar = At(Find(Rule)).y + 2;
+  EXPECT_EQ(BoxAt(Find(EntryOpen, 2)).y + 8, bar);
+  EXPECT_EQ(BoxAt(Find(EntryOpen, 3)).y, 17);
+  EXPECT_EQ(At(Find(DelimLeftParen)).height, 50);
+  // Shown delimiters on both sides: centred, a space between the columns.
+  EXPECT_EQ(BoxAt(Find(ColumnOpen, 1)).x, BoxAt(Find(ColumnOpen, 0)).x + 11 + 4);
+}
+
+TEST_F(StructureLayout, MatrixEntryBesideAFractionWithATallNumeratorStandsOnItsBar) {
+  Load("$(M[()](F(F(a|b)|c),x))");
+  // The outer fraction's numerator is 32 + 2 high, its denominator 14: the bar
+  // is far below the middle of the row.
+  const int32_t bar = At(Find(Rule, 1)).y + 2;
+  const Box x = BoxAt(Find(EntryOpen, 1));
+  EXPECT_EQ(x.y + x.height / 2, bar);
+  const Box row = BoxAt(Find(EntryOpen, 0));
+  EXPECT_NE(row.y + row.height / 2, bar);
+}
+
+// Scripts after a base: 1 pixel below the axis after text; after a base
+// taller than the text by more than a quarter of the size, at its top or
+// bottom, overlapping it by that quarter (4 at size 16). The scripts are
+// single characters at size 12 (12 high, a group 2 wider).
+struct ScriptCase {
+  const char* name;
+  const char* letter;
+  CellCode script;  // the script group's opener
+  int32_t top;      // its box's top
+};
+
+class ScriptLayout : public LayoutTest, public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(ScriptLayout, StandsBesideItsBase) {
+  Load(GetParam().letter);
+  EXPECT_EQ(BoxAt(Find(GetParam().script)).y, GetParam().top);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ScriptLayout,
+    ::testing::Values(
+        // A fraction of x over y at 16 spans -8..24.
+        ScriptCase{"UpperAfterALetter", "$(x^(2))", UpperIndexOpen, 9 - 12},
+        ScriptCase{"LowerAfterALetter", "$(y_(0))", LowerIndexOpen, 9},
+        ScriptCase{"UpperAfterAFractionAtItsTop", "$(F(x|y)^(2))", UpperIndexOpen, -8 + 4 - 12},
+        ScriptCase{"LowerAfterAFractionAtItsBottom", "$(F(x|y)_(0))", LowerIndexOpen, 24 - 4},
+        ScriptCase{"UpperAfterABracketAroundAFraction", "$(B[()](F(a|b))^(2))", UpperIndexOpen, -8 + 4 - 12},
+        // Two rows of 16, 2 apart: -9..25.
+        ScriptCase{"UpperAfterAMatrix", "$(M[()](a;b)^(2))", UpperIndexOpen, -9 + 4 - 12},
+        ScriptCase{"LowerAfterAMatrix", "$(M[()](a;b)_(2))", LowerIndexOpen, 25 - 4},
+        ScriptCase{"PairAfterAFractionSuperscript", "$(F(x|y)S(2|i))", SuperscriptOpen, -8 + 4 - 12},
+        ScriptCase{"PairAfterAFractionSubscript", "$(F(x|y)S(2|i))", SubscriptOpen, 24 - 4},
+        ScriptCase{"PairAfterALetterSubscript", "$(xS(2|i))", SubscriptOpen, 9},
+        ScriptCase{"LowerAfterAnUpperBelongsToTheSameBase", "$(F(x|y)^(2)_(0))", LowerIndexOpen, 24 - 4},
+        // A one-row bracket is as tall as the text, and an accent over a
+        // letter passes it by less than the quarter: both keep the text rule.
+        ScriptCase{"UpperAfterAOneRowBracket", "$(B[()](a)^(2))", UpperIndexOpen, 9 - 12},
+        ScriptCase{"UpperAfterAnAccentedLetter", "$(D(:hat|x|)^(2))", UpperIndexOpen, 9 - 12}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Accents keep a row clear of the base's ink: over text into its leading
+// only (the fixed font inks from row 2 of a cell), over a drawn cell one row
+// above it, under the base's descenders (its cells' bottoms).
+struct AccentCase {
+  const char* name;
+  const char* letter;
+  CellCode accent;
+  int32_t nth;  // which accent of that code
+  int32_t top;
+};
+
+class AccentLayout : public LayoutTest, public ::testing::WithParamInterface<AccentCase> {};
+
+TEST_P(AccentLayout, StaysClearOfTheBase) {
+  Load(GetParam().letter);
+  EXPECT_EQ(BoxAt(Find(GetParam().accent, GetParam().nth)).y, GetParam().top);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Accents, AccentLayout,
+    ::testing::Values(
+        // Text at 16 from 0: ink from row 2, so a 5-row hat ends on row 0.
+        AccentCase{"HatOverALetter", "$(D(:hat|x|))", AccentWideHatOver, 0, 2 - 1 - 5},
+        AccentCase{"BarOverALetterStaysOnTheTop", "$(D(:bar|x|))", AccentLineOver, 0, -1},
+        // The numerator (size 14) starts at -8 and inks from -6.
+        AccentCase{"HatOverAFractionClearsTheNumerator", "$(D(:hat|F(x|y)|))", AccentWideHatOver, 0,
+                   -6 - 1 - 5},
+        // The inner hat spans -4..0; the bar above it leaves row -5 empty.
+        AccentCase{"BarOverAHatStandsAboveIt", "$(D(:bar|D(:hat|x|)|))", AccentLineOver, 0, -4 - 1 - 1},
+        AccentCase{"HatOverAHat", "$(D(:hat|D(:hat|x|)|))", AccentWideHatOver, 0, -4 - 1 - 5},
+        AccentCase{"UnderlineBelowTheDescenders", "$(D(|g|:ubar))", AccentLineUnder, 0, 16},
+        AccentCase{"UnderArrowBelowTheDescenders", "$(D(|y|:urarrow))", AccentRightArrowUnder, 0, 16},
+        // The inner underline inks row 16; the outer leaves row 17 empty.
+        AccentCase{"UnderlineUnderAnUnderline", "$(D(|D(|p|:ubar)|:ubar))", AccentLineUnder, 1, 18}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StructureLayout, EmptyGroupIsTwoPixelsWide) {
   // A slot the loader would fill; laid out as it stands.

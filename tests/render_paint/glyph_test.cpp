@@ -49,6 +49,8 @@ class GlyphTest : public ::testing::Test {
 
 // --- fixed designs ---
 
+// Inside its width with its first and last columns empty, so that no
+// symbol touches its neighbour.
 TEST_F(GlyphTest, EveryDesignParsesAndStaysInsideItsWidthAndCell) {
   for (const SymbolDesign& design : SymbolDesigns()) {
     for (const int32_t size : {16, 14, 12}) {
@@ -67,11 +69,31 @@ TEST_F(GlyphTest, EveryDesignParsesAndStaysInsideItsWidthAndCell) {
         for (int32_t x = 0; x < 60; ++x) {
           if (target.Get(x, y) == kWhite) continue;
           inked = true;
-          EXPECT_TRUE(x >= 20 && x < 20 + width && y >= 20 && y < 20 + size)
-              << "ink at (" << x - 20 << ", " << y - 20 << ")";
+          EXPECT_TRUE(x > 20 && x < 20 + width - 1 && y >= 20 && y < 20 + size)
+              << "ink at (" << x - 20 << ", " << y - 20 << ") of width " << width;
         }
       const bool textOnly = design.code == 60182 || design.code == 60183;
       EXPECT_TRUE(inked || textOnly);
+    }
+  }
+}
+
+TEST_F(GlyphTest, BigOperatorsLeaveTheirFirstColumnEmpty) {
+  for (CellCode code = 60173; code <= 60179; ++code) {
+    for (const int32_t size : {12, 16, 40}) {
+      SCOPED_TRACE(::testing::Message() << "code " << code << " size " << size);
+      Cell cell;
+      MeasureCell(cell, code, size);
+      cell.x = 20;
+      cell.y = 20;
+      PixelBuffer target(80, 80, kWhite);
+      StrokesOnly canvas(font, 80, 80);
+      canvas.BeginTarget(target);
+      PaintSymbolGlyph(canvas, cell, 0, 0);
+      for (int32_t y = 0; y < 80; ++y) {
+        EXPECT_EQ(target.Get(20, y), kWhite) << "row " << y;
+        EXPECT_EQ(target.Get(20 + cell.width, y), kWhite) << "row " << y;
+      }
     }
   }
 }
@@ -96,40 +118,42 @@ INSTANTIATE_TEST_SUITE_P(
     Designs, SymbolOperationsTest,
     ::testing::Values(
         RecordedCase{"Subset16", 60101, 16, 0,
-                     "MoveTo 10,5\nLineTo 2,5\nLineTo 0,7\nLineTo 0,9\nLineTo 2,11\nLineTo 11,11\n"},
+                     "MoveTo 11,5\nLineTo 3,5\nLineTo 1,7\nLineTo 1,9\nLineTo 3,11\nLineTo 12,11\n"},
         RecordedCase{"Subset12FromItsRaisedOrigin", 60101, 12, 2,
-                     "MoveTo 6,6\nLineTo 1,6\nLineTo 0,7\nLineTo 0,9\nLineTo 1,10\nLineTo 7,10\n"},
-        RecordedCase{"Times16", 60140, 16, 0, "Line 0,6 5,11\nLine 0,10 5,5\n"},
-        RecordedCase{"BigCircle16", 60152, 16, 0, "Polyline 3,3 7,3 10,6 10,10 7,13 3,13 0,10 0,6 3,3\n"},
+                     "MoveTo 7,6\nLineTo 2,6\nLineTo 1,7\nLineTo 1,9\nLineTo 2,10\nLineTo 8,10\n"},
+        RecordedCase{"Times16", 60140, 16, 0, "Line 1,6 6,11\nLine 1,10 6,5\n"},
+        RecordedCase{"BigCircle16", 60152, 16, 0, "Polyline 4,3 8,3 11,6 11,10 8,13 4,13 1,10 1,6 4,3\n"},
         RecordedCase{"CircledPlus16", 60153, 16, 0,
-                     "Polyline 3,3 7,3 10,6 10,10 7,13 3,13 0,10 0,6 3,3\nLine 1,8 10,8\nLine 5,4 5,13\n"},
+                     "Polyline 4,3 8,3 11,6 11,10 8,13 4,13 1,10 1,6 4,3\nLine 2,8 11,8\nLine 6,4 6,13\n"},
         RecordedCase{"DoublePrime16", 60182, 16, 0, "TextChar -1,0 16 '\nTextChar 1,0 16 '\n"},
         RecordedCase{"TriplePrime16", 60183, 16, 0,
                      "TextChar -1,0 16 '\nTextChar 1,0 16 '\nTextChar 3,0 16 '\n"},
         RecordedCase{"DoublePrime12OneRowLower", 60182, 12, 0, "TextChar -1,-1 12 '\nTextChar 1,-1 12 '\n"},
         RecordedCase{"ColonEquals16", 60184, 16, 0,
-                     "TextChar 2,0 16 =\nSetPixel 0,4\nSetPixel 0,5\nSetPixel 0,10\nSetPixel 0,11\n"},
+                     "TextChar 3,0 16 =\nSetPixel 1,4\nSetPixel 1,5\nSetPixel 1,10\nSetPixel 1,11\n"},
         RecordedCase{"DotOverEquals16", 60185, 16, 0, "TextChar 0,0 16 =\nSetPixel 3,3\n"},
-        RecordedCase{"RisingDots16", 60186, 16, 0, "TextChar 0,0 16 =\nSetPixel 0,12\nSetPixel 6,3\n"},
-        RecordedCase{"FallingDots16", 60187, 16, 0, "TextChar 0,0 16 =\nSetPixel 0,3\nSetPixel 6,12\n"},
+        RecordedCase{"RisingDots16", 60186, 16, 0, "TextChar 1,0 16 =\nSetPixel 1,12\nSetPixel 7,3\n"},
+        RecordedCase{"FallingDots16", 60187, 16, 0, "TextChar 1,0 16 =\nSetPixel 1,3\nSetPixel 7,12\n"},
         RecordedCase{"DotsOverAndUnder16", 60188, 16, 0, "TextChar 0,0 16 =\nSetPixel 3,3\nSetPixel 3,12\n"},
         RecordedCase{"EqualsSignKeepsItsRowAt14", 60185, 14, 0, "TextChar 0,0 14 =\nSetPixel 3,2\n"},
         RecordedCase{"EqualsSignKeepsItsRowAt12", 60185, 12, 0, "TextChar 0,0 12 =\nSetPixel 3,2\n"},
         RecordedCase{"DoubleStruckC16", 60166, 16, 0, "BoldTextChar 0,0 16 C\n"},
         RecordedCase{"DoubleStruckC12OneRowHigher", 60166, 12, 0, "BoldTextChar 0,-1 12 C\n"},
         RecordedCase{"DoubleStruckZ14", 60170, 14, 0, "BoldTextChar 0,0 14 Z\n"},
-        RecordedCase{"Integral16", 60173, 16, 0, "Polyline 0,16 1,16 2,15 2,2 3,1 5,1\n"},
-        RecordedCase{"Sum16", 60177, 16, 0, "Polyline 10,2 9,1 0,1 7,8 0,15 9,15 11,13\n"},
-        RecordedCase{"Sum15", 60177, 15, 0, "Polyline 10,2 9,1 0,1 7,8 0,15 9,15 11,13\n"},
+        RecordedCase{"Integral16", 60173, 16, 0, "Polyline 1,16 2,16 3,15 3,2 4,1 6,1\n"},
+        RecordedCase{"Sum16", 60177, 16, 0, "Polyline 11,2 10,1 1,1 8,8 1,15 10,15 12,13\n"},
+        RecordedCase{"Sum15", 60177, 15, 0, "Polyline 11,2 10,1 1,1 8,8 1,15 10,15 12,13\n"},
         RecordedCase{"Product16", 60178, 16, 0,
-                     "Line 0,2 8,2\nLine 1,2 1,14\nLine 6,2 6,14\nLine 0,14 3,14\nLine 5,14 8,14\n"},
+                     "Line 1,2 9,2\nLine 2,2 2,14\nLine 7,2 7,14\nLine 1,14 4,14\nLine 6,14 9,14\n"},
         RecordedCase{"Coproduct16", 60179, 16, 0,
-                     "Line 0,14 8,14\nLine 1,2 1,14\nLine 6,2 6,14\nLine 0,2 3,2\nLine 5,2 8,2\n"},
-        RecordedCase{"ContourIntegral12", 60174, 12, 0,
-                     "Polyline 0,12 1,12 2,11 2,2 3,1 5,1\nLine 1,5 4,5\nLine 1,6 4,6\nLine 1,7 4,7\n"},
+                     "Line 1,14 9,14\nLine 2,2 2,14\nLine 7,2 7,14\nLine 1,2 4,2\nLine 6,2 9,2\n"},
+        // At 12 the contour is a small hollow oval.
+        RecordedCase{
+            "ContourIntegral12", 60174, 12, 0,
+            "Polyline 1,12 2,12 3,11 3,2 4,1 6,1\nLine 2,5 5,5\nLine 2,7 5,7\nSetPixel 1,6\nSetPixel 5,6\n"},
         RecordedCase{"DoubleContourIntegral16", 60175, 16, 0,
-                     "Polyline 0,16 1,16 2,15 2,2 3,1 5,1\nPolyline 3,16 4,16 5,15 5,2 6,1 8,1\n"
-                     "Line 1,6 7,6\nLine 1,10 7,10\nLine 7,7 7,10\nLine 0,7 0,10\n"},
+                     "Polyline 1,16 2,16 3,15 3,2 4,1 6,1\nPolyline 4,16 5,16 6,15 6,2 7,1 9,1\n"
+                     "Line 2,6 8,6\nLine 2,10 8,10\nLine 8,7 8,10\nLine 1,7 1,10\n"},
         RecordedCase{"NoDesignFor60200", 60200, 16, 0, ""},
         RecordedCase{"FixedGlyphAtOtherSizeDrawsNothing", 60101, 20, 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -141,12 +165,13 @@ TEST_F(GlyphTest, SizeTwelveDesignSitsTwoRowsHigherThanSizeSixteen) {
   PaintSymbolGlyph(canvas, GlyphCell(60123, 16, 5, 16), 0, 0);
   canvas.BeginTarget(small);
   PaintSymbolGlyph(canvas, GlyphCell(60123, 12, 4, 12), 0, 0);
-  // The "<" at 16 has its point on row 8 of the cell, at 12 on row 6.
-  EXPECT_EQ(Picture(big, 0, 0, 5, 16),
-            Rows({".....", ".....", ".....", ".....", "....#", "...#.", "..#..", ".#...", "#....", ".#...",
-                  "..#..", "...#.", "....#", ".....", ".....", "....."}));
-  EXPECT_EQ(Picture(small, 0, 0, 4, 12), Rows({"....", "....", "....", "...#", "..#.", ".#..", "#...", ".#..",
-                                               "..#.", "...#", "....", "...."}));
+  // The "<" at 16 has its point on row 8 of the cell, at 12 on row 6; a
+  // column of side bearing on either side.
+  EXPECT_EQ(Picture(big, 0, 0, 7, 16),
+            Rows({".......", ".......", ".......", ".......", ".....#.", "....#..", "...#...", "..#....",
+                  ".#.....", "..#....", "...#...", "....#..", ".....#.", ".......", ".......", "......."}));
+  EXPECT_EQ(Picture(small, 0, 0, 6, 12), Rows({"......", "......", "......", "....#.", "...#..", "..#...",
+                                               ".#....", "..#...", "...#..", "....#.", "......", "......"}));
 }
 
 TEST_F(GlyphTest, IntegralOfSizeSixteenReachesFromRowOneToRowSixteen) {
@@ -154,9 +179,10 @@ TEST_F(GlyphTest, IntegralOfSizeSixteenReachesFromRowOneToRowSixteen) {
   StrokesOnly canvas(font, 8, 20);
   canvas.BeginTarget(target);
   PaintSymbolGlyph(canvas, GlyphCell(60173, 16, 6, 16), 0, 0);
-  EXPECT_EQ(Picture(target, 0, 0, 6, 17),
-            Rows({"......", "...##.", "..#...", "..#...", "..#...", "..#...", "..#...", "..#...", "..#...",
-                  "..#...", "..#...", "..#...", "..#...", "..#...", "..#...", "..#...", "##...."}));
+  EXPECT_EQ(
+      Picture(target, 0, 0, 7, 17),
+      Rows({".......", "....##.", "...#...", "...#...", "...#...", "...#...", "...#...", "...#...", "...#...",
+            "...#...", "...#...", "...#...", "...#...", "...#...", "...#...", "...#...", ".##...."}));
 }
 
 }  // namespace

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+
 #include "platform/freetype/freetype_font_source.h"
 #include "render/glyphs/glyphs.h"
 #include "render/glyphs/symbol_designs.h"
 #include "render/paint/paint.h"
+#include "store/safe_write.h"
 #include "tests/render_paint/letter_fixture.h"
 #include "tests/render_paint/paint_test_support.h"
 #include "tools/vellumite-convert/letter_files.h"
@@ -157,6 +161,39 @@ TEST_F(LetterTest, EveryGlyphSampleLetter) {
   EditContext sample = LetterContext(codes, 700);
   const PixelBuffer image = PaintLetterImage(sample, {700, true});
   EXPECT_EQ(CompareWithGolden(image, "every_glyph"), "");
+}
+
+// The letters of the side-by-side sheet: each one loads and paints. With
+// VELLUMITE_CORPUS_DIR set, each is also written there as NAME.fp (and its
+// picture width as NAME.width) for tools/sheet/letter_sheet.py.
+TEST(CorpusTest, EveryLetterOfTheSheetLoadsAndPaints) {
+  std::ifstream in(std::string(VELLUMITE_TEST_DATA) + "/paint/corpus.txt");
+  ASSERT_TRUE(in) << "corpus.txt";
+  const char* dir = std::getenv("VELLUMITE_CORPUS_DIR");
+  FixedFontSource font;
+  ScopedFontSource scoped(font);
+  int32_t letters = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
+    ASSERT_NE(tab2, std::string::npos) << line;
+    const std::string name = line.substr(0, tab1);
+    const int32_t width = std::stoi(line.substr(tab1 + 1, tab2 - tab1 - 1));
+    std::string notation = line.substr(tab2 + 1);
+    for (size_t at = notation.find("\\n"); at != std::string::npos; at = notation.find("\\n", at))
+      notation.replace(at, 2, "\n");
+    const std::u16string codes = Letter(notation);
+    EditContext context = LetterContext(codes, width);
+    EXPECT_GT(context.RowCount(), 0u) << name;
+    EXPECT_EQ(PaintLetterImage(context, {width, false, 1}).Width(), width) << name;
+    if (dir != nullptr) {
+      ASSERT_TRUE(
+          SafeWrite(std::string(dir) + "/" + name + ".fp", StoredLetterUnits(CodeString(context.Doc()))));
+      std::ofstream(std::string(dir) + "/" + name + ".width") << width;
+    }
+    ++letters;
+  }
+  EXPECT_GT(letters, 0);
 }
 
 // The real font: depends on the font package, so only two small letters.

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SpecialCase{"InklessDecorationMarker", OverOpen, true, ""},
                       SpecialCase{"StructureMarker", FractionOpen, true, ""},
                       SpecialCase{"Closer", FractionClose, true, ""},
-                      SpecialCase{"SymbolGlyph", 60140, true, "Line 14,26 19,31\nLine 14,30 19,25\n"},
+                      SpecialCase{"SymbolGlyph", 60140, true, "Line 15,26 20,31\nLine 15,30 20,25\n"},
                       SpecialCase{"Rule", Rule, true, "Line 14,22 21,22\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -88,8 +88,8 @@ TEST_F(PaintTest, TextIsDrawnBeforeEveryGlyph) {
   RecordingCanvas canvas;
   PaintCells(canvas, view);
   EXPECT_EQ(canvas.Joined(),
-            "TextChar 0,0 16 a\nTextChar 9,0 16 b\nTextChar 23,0 16 c\nTextChar 32,0 16 d\n"
-            "Line 17,6 22,11\nLine 17,10 22,5\n");
+            "TextChar 0,0 16 a\nTextChar 9,0 16 b\nTextChar 24,0 16 c\nTextChar 33,0 16 d\n"
+            "Line 18,6 23,11\nLine 18,10 23,5\n");
 }
 
 TEST_F(PaintTest, ScrollingRightByTenMovesEveryCellTenLeftAndKeepsTheEdgesWhite) {

@@ -136,6 +136,28 @@ std::u16string BeyondLatin() {
   return InEveryMode(codes);
 }
 
+// Bracket structures stretch with \\left, \\middle and \\right: every
+// delimiter as a separator, nested, in entries and under scripts; matrices
+// aligned to one side; text commands followed by a word space.
+std::u16string Stretching() {
+  std::u16string codes = u"Separators ";
+  std::u16string zone;
+  for (CellCode middle = kFirstDelimiter; middle <= kLastDelimiter; ++middle)
+    zone += Bracket({DelimLeftAngle, middle, DelimRightAngle}, {Frac(u"a", u"b"), u"c"});
+  codes += Zone(zone) + LE;
+  codes += u"Nested " +
+           Zone(Bracket({DelimLeftParen, DelimRightParen},
+                        {Bracket({DelimEmpty, DelimBar, DelimEmpty}, {Frac(u"1", u"2"), u"x"})}) +
+                Sup(u"2") + C(BracketOpen) + C(DelimLeftBrace) + C(DelimRightBrace) + C(BracketClose) +
+                Matrix(DelimEmpty, DelimBar,
+                       {{Bracket({DelimLeftAngle, DelimRightAngle}, {u"x"}), u"333"}, {u"22", u"4"}}) +
+                Matrix(DelimLeftSquare, DelimEmpty, {{u"1", u"333"}, {Frac(u"2", u"3"), u"4"}})) +
+           LE;
+  codes += u"a \\ b \u00a7 c " + C(60123) + u" d " + C(60125) + u" e " + C(60142) + u" f " + C(60143) +
+           u" g " + C(DelimLeftAngle) + u" h" + LE;
+  return codes;
+}
+
 // More columns than TeX's matrix environment holds by default.
 std::u16string WideMatrix() {
   std::vector<std::vector<std::u16string>> columns;
@@ -197,6 +219,7 @@ TEST(TeXDocument, EveryLetterCompilesWithPdfLaTeX) {
       {"delimiters", Delimiters()},         {"accents", Accents()},
       {"structures", Structures()},         {"before-scripts", BeforeScripts()},
       {"beyond-latin", BeyondLatin()},      {"wide-matrix", WideMatrix()},
+      {"stretching", Stretching()},
   };
   for (const Letter& letter : letters) {
     SCOPED_TRACE(letter.name);

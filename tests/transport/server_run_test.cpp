@@ -18,6 +18,7 @@
 #include "tests/transport/transport_fixture.h"
 #include "text/utf.h"
 #include "tools/png/png_file.h"
+#include "transport/mail_servers.h"
 #include "transport/transport_error.h"
 
 namespace vellumite {
@@ -250,6 +251,34 @@ TEST_F(ServerRunTest, PasswordNotRememberedIsAskedEachTimeAndWrittenNowhere) {
   const TransportResult declined = Run(TransportTask::Receive, *receiver);
   EXPECT_TRUE(declined.cancelled);
   EXPECT_FALSE(declined.error);
+}
+
+TEST_F(ServerRunTest, ALoopbackServerWithoutTlsMayHaveThePassword) {
+  servers.StartPop3({{"bob", "bob-pass"}}, false);
+  servers.PutMessage("bob", "1.eml", "From: a@example.org\r\nSubject: plain\r\n\r\nhello\r\n");
+  auto receiver = Receiver();
+  const TransportResult result = Run(TransportTask::Receive, *receiver);
+  ASSERT_FALSE(result.error) << ErrorOf(result);
+  EXPECT_EQ(result.received, 1u);
+}
+
+TEST(LoopbackHost, OnlyTheLoopbackAddressesAndLocalhost) {
+  struct Row {
+    const char* host;
+    bool loopback;
+  };
+  const Row rows[] = {{"localhost", true},
+                      {"127.0.0.1", true},
+                      {"127.255.0.9", true},
+                      {"::1", true},
+                      {"[::1]", true},
+                      {"128.0.0.1", false},
+                      {"10.0.0.1", false},
+                      {"mail.example.org", false},
+                      {"localhost.example.org", false},
+                      {"127.0.0.1.nip.io", false},
+                      {"0.0.0.0", false}};
+  for (const Row& row : rows) EXPECT_EQ(IsLoopbackHost(row.host), row.loopback) << row.host;
 }
 
 struct FailureRow {

@@ -117,7 +117,7 @@ TEST_F(PanelTest, CancelEndsARunWaitingOnASilentServer) {
   panel.CancelButton()->click();
   EXPECT_FALSE(panel.CancelButton()->isEnabled());
   ASSERT_TRUE(RunUntil([&] { return result.has_value(); }, 3000));
-  EXPECT_LT(clock.elapsed(), 2500);
+  EXPECT_LT(clock.elapsed(), 800);
   EXPECT_TRUE(result->cancelled);
   EXPECT_FALSE(result->error);
   EXPECT_EQ(account->AccountStore().Outbox().EntryCount(), 1u);
