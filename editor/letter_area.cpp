@@ -101,12 +101,17 @@ void LetterArea::PaintWhole() {
     if (!wholePending_) break;
   }
   MarkClient(QRect(0, 0, view_.viewWidth, view_.viewHeight));
+  HoverAtPointer();
+}
+
+void LetterArea::HoverAtPointer() {
   // The hover follows the pointer's real place after a paint.
-  if (viewport()->underMouse()) {
-    const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
-    if (viewport()->rect().contains(at) && at.x() != 0 && at.y() != 0)
-      vellumite::UpdateHover(*canvas_, view_, at.x(), at.y());
-  }
+  if (!viewport()->underMouse()) return;
+  const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
+  if (!viewport()->rect().contains(at) || at.x() == 0 || at.y() == 0) return;
+  MarkHighlights();
+  vellumite::UpdateHover(*canvas_, view_, at.x(), at.y());
+  MarkHighlights();
 }
 
 void LetterArea::RefreshWindow() {
@@ -120,6 +125,7 @@ void LetterArea::RefreshWindow() {
     MarkHighlights();
     PaintRows(*canvas_, view_, bandTop_, bandBottom_);
     ++counts_.bands;
+    HoverAtPointer();
     paintedHeight_ = context_.totalHeight;
     MarkHighlights();
     const int64_t top = std::max<int64_t>(int64_t{bandTop_} - view_.vScroll, 0);

@@ -100,6 +100,7 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
 
  private:
   void PaintWhole();
+  void HoverAtPointer();
   // Marks the places of the drawn highlights and the caret for copying.
   void MarkHighlights();
   void MarkClient(const QRect& rect);

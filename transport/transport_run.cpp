@@ -1,5 +1,6 @@
 #include "transport/transport_run.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,19 @@ uint16_t PortOf(const std::u16string& text, uint16_t fallback) {
     if (port > 65535) return 0;
   }
   return static_cast<uint16_t>(port);
+}
+
+// Removes the plain files of the work directory (nothing else is ever made
+// there; links and directories are left alone).
+void ClearWorkDirectory(const std::string& work) {
+  DIR* directory = ::opendir(work.c_str());
+  if (directory == nullptr) return;
+  while (const dirent* entry = ::readdir(directory)) {
+    const std::string path = work + entry->d_name;
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
+  }
+  ::closedir(directory);
 }
 
 struct Run {
@@ -132,6 +146,8 @@ struct Run {
     const std::string idsPath = ReceivedIdsPath(storeDirectory);
     const std::string work = storeDirectory + "incoming.tmp/";
     if (::mkdir(work.c_str(), 0700) != 0 && errno != EEXIST) RaiseFileError(kErrorFileCreate, work);
+    // What a run cut short left here was never stored: it is fetched again.
+    ClearWorkDirectory(work);
     // The port is left out: the same mailbox reached on another port is
     // still the same mailbox.
     const std::string key = access.user + "@" + access.host;
@@ -203,6 +219,8 @@ struct Run {
       ++result.received;
     }
     if (kept.size() != seen.size() || fresh.empty()) host.RunOnOwner(writeIds);
+    ClearWorkDirectory(work);
+    ::rmdir(work.c_str());
   }
 };
 

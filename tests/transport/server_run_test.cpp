@@ -157,6 +157,7 @@ TEST_F(ServerRunTest, LetterWithFormulasAndAttachmentsArrivesExactAndOnlyOnce) {
   ASSERT_FALSE(again.error) << ErrorOf(again);
   EXPECT_EQ(again.received, 0u);
   EXPECT_EQ(inbox.EntryCount(), 1u);
+  EXPECT_FALSE(fs::exists(receiver->AccountStore().Directory() + "incoming.tmp"));
 
   // The HTML part in a browser, when one is installed.
   if (fs::exists("/usr/bin/chromium")) {
