@@ -109,9 +109,23 @@ void LetterArea::HoverAtPointer() {
   if (!viewport()->underMouse()) return;
   const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
   if (!viewport()->rect().contains(at) || at.x() == 0 || at.y() == 0) return;
-  MarkHighlights();
+  const Highlights before = view_.highlights;
   vellumite::UpdateHover(*canvas_, view_, at.x(), at.y());
-  MarkHighlights();
+  const Highlights& h = view_.highlights;
+  if (before.hoverDrawn == h.hoverDrawn && before.hoverBefore == h.hoverBefore &&
+      before.hoverAfter == h.hoverAfter && before.hoverPoint == h.hoverPoint)
+    return;
+  // Both the hover taken off and the one drawn are shown.
+  auto mark = [this](const vellumite::Box& box) {
+    if (box.width != 0 && box.height != 0)
+      MarkClient(QRect(box.x - 3, box.y - 3, box.width + 6, box.height + 6));
+  };
+  for (const Highlights* state : {&before, &h}) {
+    if (!state->hoverDrawn) continue;
+    mark(state->hoverBefore);
+    mark(state->hoverAfter);
+    mark(state->hoverPoint);
+  }
 }
 
 void LetterArea::RefreshWindow() {
@@ -123,7 +137,18 @@ void LetterArea::RefreshWindow() {
     bandPending_ = false;
     highlightsPending_ = false;
     MarkHighlights();
+    // A hover away from the band keeps its pixels: the band's paint does
+    // not reach it, so it need not be taken off and drawn again.
+    Highlights& h = view_.highlights;
+    const int64_t bandTop = int64_t{bandTop_} - view_.vScroll + 2,
+                  bandBottom = int64_t{bandBottom_} - view_.vScroll + 2;
+    auto apart = [&](const vellumite::Box& box) {
+      return box.height == 0 || int64_t{box.y} + box.height + 3 < bandTop || int64_t{box.y} - 3 > bandBottom;
+    };
+    const bool keepHover = h.hoverDrawn && apart(h.hoverBefore) && apart(h.hoverAfter) && apart(h.hoverPoint);
+    if (keepHover) h.hoverDrawn = false;
     PaintRows(*canvas_, view_, bandTop_, bandBottom_);
+    if (keepHover) h.hoverDrawn = true;
     ++counts_.bands;
     HoverAtPointer();
     paintedHeight_ = context_.totalHeight;
@@ -237,17 +262,18 @@ QRect LetterArea::CaretRect() const {
 }
 
 void LetterArea::Show() {
-  const QRect area(0, 0, view_.viewWidth, view_.viewHeight);
-  const QRect r = marked_ & area;
-  marked_ = QRect();
+  const QRegion r = marked_ & QRect(0, 0, view_.viewWidth, view_.viewHeight);
+  marked_ = QRegion();
   if (r.isEmpty()) return;
   // The surface holds the client area at (1, 1), all in device pixels.
   const PixelBuffer& surface = canvas_->Window();
   const int k = canvas_->Zoom();
-  const QRect device(r.topLeft() * k, r.size() * k);
-  CopyPixelsScaled(surface.Pixels().data(), surface.Width(), surface.Height(), device.translated(k, k),
-                   screen_, device.topLeft(), 1);
-  counts_.shown |= r;
+  for (const QRect& part : r) {
+    const QRect device(part.topLeft() * k, part.size() * k);
+    CopyPixelsScaled(surface.Pixels().data(), surface.Width(), surface.Height(), device.translated(k, k),
+                     screen_, device.topLeft(), 1);
+  }
+  counts_.shown |= r.boundingRect();
   waiting_ |= r;
   viewport()->update(r);
 }
@@ -262,7 +288,7 @@ void LetterArea::paintEvent(QPaintEvent* event) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   for (const QRect& r : event->region())
     painter.drawImage(r, screen_, QRect(r.topLeft() * scale_, r.size() * scale_));
-  waiting_ = QRect();
+  waiting_ = QRegion();
   // The caret is shown over the pixels, never drawn into them.
   shownCaret_ = QRect();
   if (hasFocus() && caretOn_) {

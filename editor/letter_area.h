@@ -12,6 +12,7 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
@@ -118,7 +119,7 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
   QImage screen_;
   int scale_ = 1;
   PaintCounts counts_;
-  QRect marked_;              // client coordinates
+  QRegion marked_;            // client coordinates
   bool wholePending_ = true;  // the next refresh paints the whole area
   int32_t bandTop_ = 0, bandBottom_ = 0;
   bool bandPending_ = false;
@@ -131,7 +132,7 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
   QTimer blink_;
   bool caretOn_ = true;
   QRect shownCaret_;
-  QRect waiting_;  // updated, not yet painted
+  QRegion waiting_;  // updated, not yet painted
 };
 
 }  // namespace vellumite

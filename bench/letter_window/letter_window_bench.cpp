@@ -140,12 +140,15 @@ std::unique_ptr<AreaScene> MakeAreaScene(BenchShape shape) {
 void AreaKeystroke(benchmark::State& state, BenchShape shape) {
   auto scene = MakeAreaScene(shape);
   bool erase = false;
+  scene->area->ResetCounts();
   const int whole = scene->area->Counts().whole;
   for (auto _ : state) {
     Keystroke(scene->area.get(), erase);
     erase = !erase;
   }
   state.counters["whole_paints"] = scene->area->Counts().whole - whole;
+  state.counters["shown_h"] = scene->area->Counts().shown.height();
+  state.counters["under_mouse"] = scene->area->viewport()->underMouse();
   state.counters["view_w"] = scene->area->viewport()->width();
   state.counters["view_h"] = scene->area->viewport()->height();
 }

@@ -251,7 +251,7 @@ void MailServers::StartPop3(const std::vector<PopUser>& users, bool tls) {
        << "service stats {\n  inet_listener http {\n    port = 0\n  }\n}\n";
   WriteText(dir_ + "dovecot.conf", conf.str());
   ChownTree(dir_, uid_, gid_);
-  pop3_.Start({"dovecot", "-F", "-c", dir_ + "dovecot.conf"}, dir_ + "dovecot.out", uid_, gid_);
+  pop3_.Start({"/usr/sbin/dovecot", "-F", "-c", dir_ + "dovecot.conf"}, dir_ + "dovecot.out", uid_, gid_);
   if (!WaitForPort(pop3Port_, 10))
     throw std::runtime_error("dovecot did not start: " + ReadText(dir_ + "dovecot.out") +
                              ReadText(dir_ + "dovecot.log"));
