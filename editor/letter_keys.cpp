@@ -129,11 +129,6 @@ void LetterWindow::Impl::FocusSubject() {
   frame->GiveFocus();
 }
 
-// The layer panels and the window commands other than Close come with the
-// layers' own windows and dialogs; until then they do nothing.
-void LetterWindow::Impl::ShowPanel(int32_t) {}
-void LetterWindow::Impl::ClosePanel() {}
-
 void LetterWindow::Impl::GrabKeyboard(bool grab) {
   if (area == nullptr || grab == grabbed) return;
   grabbed = grab;
@@ -142,12 +137,6 @@ void LetterWindow::Impl::GrabKeyboard(bool grab) {
   else
     area->releaseKeyboard();
 }
-
-bool LetterWindow::Impl::Send() { return false; }
-bool LetterWindow::Impl::SaveAs() { return false; }
-bool LetterWindow::Impl::Remove() { return false; }
-bool LetterWindow::Impl::EditAddresses() { return false; }
-bool LetterWindow::Impl::EditAttachments() { return false; }
 
 bool LetterWindow::Impl::Close() {
   if (!frame) return false;
