@@ -32,10 +32,14 @@ TEST(InstanceLock, TheSecondTakerIsToldAndNothingChanges) {
   EXPECT_EQ(AcquireInstanceLock(dir.File("other")), InstanceLock::Acquired);
 }
 
-TEST(InstanceLock, AnUnusableDirectoryRunsUnguarded) {
+TEST(InstanceLock, AnUnusableOrSharedDirectoryRunsUnguarded) {
   test::TempDirectory dir;
   test::WriteBytes(dir.File("plain"), "x");
   EXPECT_EQ(AcquireInstanceLock(dir.File("plain") + "/below"), InstanceLock::Unavailable);
+  std::filesystem::create_directories(dir.File("shared"));
+  std::filesystem::permissions(dir.File("shared"), std::filesystem::perms::all);
+  EXPECT_EQ(AcquireInstanceLock(dir.File("shared")), InstanceLock::Unavailable);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("shared/Vellumite-5D3C1B72.lock")));
 }
 
 std::vector<QUrl>& Opened() {
