@@ -1,5 +1,6 @@
 // The letter window's side of the keyboard: key events translated and handed
 // to the program's keyboard, and what the keyboard asks of the window.
+#include <QApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QUrl>
@@ -83,6 +84,13 @@ bool LetterWindow::Impl::FieldKey(QKeyEvent& event, bool pressed) {
 }
 
 void LetterWindow::Impl::Deactivated() {
+  // A platform that activates a window shown without activation (the
+  // offscreen one does) would take the layer's own panel for leaving the
+  // program: the panel is part of the letter window.
+  if (dynamic_cast<PanelWindow*>(QApplication::activeWindow()) != nullptr) {
+    if (frame) frame->activateWindow();
+    return;
+  }
   Translator().Reset();
   Keyboard::Shared().Reset(this);
   if (frame) frame->GiveFocus();
