@@ -1,5 +1,6 @@
 // The letter window's side of the keyboard: key events translated and handed
 // to the program's keyboard, and what the keyboard asks of the window.
+#include <QApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QUrl>
@@ -83,6 +84,13 @@ bool LetterWindow::Impl::FieldKey(QKeyEvent& event, bool pressed) {
 }
 
 void LetterWindow::Impl::Deactivated() {
+  // A platform that activates a window shown without activation (the
+  // offscreen one does) would take the layer's own panel for leaving the
+  // program: the panel is part of the letter window.
+  if (dynamic_cast<PanelWindow*>(QApplication::activeWindow()) != nullptr) {
+    if (frame) frame->activateWindow();
+    return;
+  }
   Translator().Reset();
   Keyboard::Shared().Reset(this);
   if (frame) frame->GiveFocus();
@@ -129,11 +137,6 @@ void LetterWindow::Impl::FocusSubject() {
   frame->GiveFocus();
 }
 
-// The layer panels and the window commands other than Close come with the
-// layers' own windows and dialogs; until then they do nothing.
-void LetterWindow::Impl::ShowPanel(int32_t) {}
-void LetterWindow::Impl::ClosePanel() {}
-
 void LetterWindow::Impl::GrabKeyboard(bool grab) {
   if (area == nullptr || grab == grabbed) return;
   grabbed = grab;
@@ -142,12 +145,6 @@ void LetterWindow::Impl::GrabKeyboard(bool grab) {
   else
     area->releaseKeyboard();
 }
-
-bool LetterWindow::Impl::Send() { return false; }
-bool LetterWindow::Impl::SaveAs() { return false; }
-bool LetterWindow::Impl::Remove() { return false; }
-bool LetterWindow::Impl::EditAddresses() { return false; }
-bool LetterWindow::Impl::EditAttachments() { return false; }
 
 bool LetterWindow::Impl::Close() {
   if (!frame) return false;

@@ -11,6 +11,7 @@
 #include "editor/letter_area.h"
 #include "editor/letter_frame.h"
 #include "editor/letter_window_impl.h"
+#include "editor/panel_window.h"
 #include "store/message.h"
 
 namespace vellumite {
@@ -123,6 +124,7 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
     return false;
   }
   Impl& impl = *impl_;
+  InstallCapsLock();
   impl.account = &account;
   impl.saveTimer.setSingleShot(true);
   impl.saveTimer.setInterval(0);

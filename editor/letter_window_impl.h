@@ -11,6 +11,7 @@
 #include "document/model/letter_listener.h"
 #include "editor/keyboard/keyboard.h"
 #include "editor/letter_window.h"
+#include "editor/panel_window.h"
 #include "store/letter_keeper.h"  // SyncLetterText
 
 class QKeyEvent;
@@ -19,6 +20,9 @@ namespace vellumite {
 
 class LetterArea;
 class LetterFrame;
+
+// Gives the keyboard the platform's Caps Lock lock (once).
+void InstallCapsLock();
 
 struct LetterWindow::Impl : public KeyboardHost, public LetterListener {
   Impl(LetterWindow& owner, LetterWindowHost& host) : self(owner), host(host) {}
@@ -81,6 +85,8 @@ struct LetterWindow::Impl : public KeyboardHost, public LetterListener {
   QTimer saveTimer;
   QPointer<LetterFrame> frame;
   LetterArea* area = nullptr;
+  // The panel of the layer in force (letter_window_commands.cpp).
+  std::unique_ptr<LayerPanels> panels;
   bool open = false;
   bool grabbed = false;
 };

@@ -1,5 +1,6 @@
 #include "shell/error_boundary.h"
 
+#include <QThread>
 #include <new>
 
 #include "text/errors.h"
@@ -15,7 +16,9 @@ std::exception_ptr& Kept() {
 
 void Keep(std::exception_ptr error) noexcept {
   if (!Kept()) Kept() = error;
-  QCoreApplication::exit(1);
+  // Only a running loop is ended: asked outside one, the request would make
+  // every later modal run (the error's own message box) return at once.
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(1);
 }
 
 }  // namespace

@@ -91,9 +91,14 @@ class FirstPaintWatch : public QObject {
 };
 
 void ShowFatalError(std::exception_ptr error) {
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Vellumite"), ErrorMessageText(error),
-                  QMessageBox::Ok);
-  box.exec();
+  // Shown from the application's own loop, which starts afresh even after
+  // the loop that met the error was asked to end.
+  auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Vellumite"), ErrorMessageText(error),
+                              QMessageBox::Ok);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(box, &QMessageBox::finished, qApp, [] { QCoreApplication::exit(0); });
+  box->show();
+  QCoreApplication::exec();
 }
 
 }  // namespace
@@ -160,7 +165,7 @@ int RunClient(int argc, char** argv, const ClientOptions& options) {
     error = std::current_exception();
   }
   int status = 0;
-  if (!error) status = qtApp.exec();
+  if (!error && !FatalErrorPending()) status = qtApp.exec();
   if (!error) error = TakeFatalError();
   if (error) {
     status = 1;

@@ -47,6 +47,8 @@ void Store::CreateStore(const std::string& directory, std::u16string_view name, 
     return;
   }
   folders_.clear();
+  byName_.clear();
+  indexedFolders_ = 0;
   for (size_t i = 0; i < kStandardFolderCount; ++i) {
     auto folder = std::make_unique<Folder>(*this, std::u16string(kStandardFolderNames[i]));
     // An index left by an interrupted creation may already hold entries.
@@ -101,6 +103,8 @@ void Store::ReadFolderList(std::u16string_view units) {
     if (folders[i]->Name() != kStandardFolderNames[i]) reader.Fail();
   }
   folders_ = std::move(folders);
+  byName_.clear();
+  indexedFolders_ = 0;
   caption_ = std::move(caption);
   nextFolder_ = folderCounter;
   nextMessage_ = messageCounter;
@@ -153,10 +157,18 @@ void Store::WriteFolderListOrRaise() {
 }
 
 Folder* Store::FindFolder(std::u16string_view name) {
-  for (const std::unique_ptr<Folder>& folder : folders_) {
-    if (folder->Name() == name) return folder.get();
+  // A name looked up from each folder of a deep chain would make the walks
+  // up the chain (InTrash) quadratic in the folders, and the whole tree cubic.
+  if (indexedFolders_ > folders_.size()) {
+    byName_.clear();
+    indexedFolders_ = 0;
   }
-  return nullptr;
+  for (; indexedFolders_ < folders_.size(); ++indexedFolders_) {
+    Folder* folder = folders_[indexedFolders_].get();
+    byName_.emplace(folder->Name(), folder);  // the first of a name wins, as the scan did
+  }
+  const auto found = byName_.find(name);
+  return found == byName_.end() ? nullptr : found->second;
 }
 
 void Store::SetCaption(std::u16string caption) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "store/folder.h"
@@ -139,6 +140,14 @@ class Store {
   std::u16string name_;
   std::string folderListPath_;
   std::vector<std::unique_ptr<Folder>> folders_;
+  // The folders by name, for FindFolder: kept up to date lazily, since
+  // folders are only ever appended or the whole list replaced.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>()(name); }
+  };
+  std::unordered_map<std::u16string, Folder*, NameHash, std::equal_to<>> byName_;
+  size_t indexedFolders_ = 0;
   uint32_t nextMessage_ = 1;
   uint32_t nextFolder_ = 1;
   std::vector<StoreListener*> listeners_;

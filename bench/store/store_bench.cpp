@@ -126,6 +126,40 @@ void BM_MoveOneOutOf100000(benchmark::State& state) {
 }
 BENCHMARK(BM_MoveOneOutOf100000)->Unit(benchmark::kMillisecond);
 
+// The folder tree asks for every folder whether it lies in the trash: with a
+// chain of nested folders, each answer walks the chain up.
+void BM_InTrashOfEveryFolderIn4000Nested(benchmark::State& state) {
+  constexpr int kNested = 4000;
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("vellumite-bench-nested-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "main");
+  // The folder list alone: folder 1 lies in the trash, each next one in the one before.
+  UnitWriter list;
+  list.Header();
+  list.Unit(kStandardFolderCount + kNested);
+  list.Unit(kNested + 1);
+  list.Number32(1);
+  list.Number32(0);
+  list.Text(u"<Untitled>");
+  for (std::u16string_view name : kStandardFolderNames) list.Text(name);
+  for (int i = 1; i <= kNested; ++i) list.Text(DecimalName(i));
+  for (size_t i = 0; i < kStandardFolderCount; ++i) list.Text(u"");
+  list.Text(u"trash");
+  for (int i = 1; i < kNested; ++i) list.Text(DecimalName(i));
+  SafeWrite((root / "main" / "main.fdb").string(), list.Units());
+  {
+    Store store;
+    store.OpenStore(root.string() + "/", u"main");
+    for (auto _ : state) {
+      size_t inTrash = 0;
+      for (size_t i = 0; i < store.FolderCount(); ++i) inTrash += store.InTrash(store.FolderAt(i));
+      if (inTrash != kNested + 1) state.SkipWithError("wrong answer");
+    }
+  }
+  std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_InTrashOfEveryFolderIn4000Nested)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace vellumite
 

@@ -22,6 +22,9 @@ bool PrivateDirectory(const std::string& path) {
 
 InstanceLock AcquireInstanceLock(const std::string& directory) {
   if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return InstanceLock::Unavailable;
+  // A directory someone else made (in /tmp, say) could hold a lock taken by
+  // another user and keep this user's client from ever starting.
+  if (!PrivateDirectory(directory)) return InstanceLock::Unavailable;
   std::string path = directory;
   if (!path.empty() && path.back() != '/') path.push_back('/');
   path += "Vellumite-5D3C1B72.lock";

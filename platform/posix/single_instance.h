@@ -11,11 +11,13 @@ namespace vellumite {
 enum class InstanceLock {
   Acquired,     // this process is the only copy
   HeldByOther,  // another copy holds it: end at once, touch nothing
-  Unavailable,  // no lock could be made (the directory is unusable); run unguarded
+  Unavailable,  // no lock could be made (the directory is unusable, or is not
+                // this user's alone); run unguarded
 };
 
 // Takes the lock "Vellumite-5D3C1B72.lock" in `directory` (created, mode
-// 0700, when missing). Held until the process ends.
+// 0700, when missing; an existing one must be this user's and closed to
+// others). Held until the process ends.
 InstanceLock AcquireInstanceLock(const std::string& directory);
 
 // The user's runtime directory: $XDG_RUNTIME_DIR when it names a directory

@@ -9,6 +9,17 @@ namespace vellumite {
 
 namespace {
 
+// `to` over `from` with coverage 0..255, each channel rounded; red and blue
+// in one multiplication (no field passes 16 bits).
+inline Colour Mixed(Colour from, Colour to, uint32_t coverage) {
+  const uint32_t rest = 255 - coverage;
+  const uint32_t rb = (from & 0xFF00FFu) * rest + (to & 0xFF00FFu) * coverage;
+  const uint32_t g = ((from >> 8) & 0xFFu) * rest + ((to >> 8) & 0xFFu) * coverage;
+  const uint32_t rbRounded = ((rb + 0x800080u + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+  const uint32_t gRounded = ((g + 0x80u + (g >> 8)) >> 8) & 0xFFu;
+  return rbRounded | (gRounded << 8);
+}
+
 // Layout coordinates far outside any surface are pulled in before they are
 // multiplied by the zoom, so the products stay in 32 bits.
 constexpr int32_t kZoomCoordinateLimit = INT32_MAX / (2 * RasterCanvas::kMaxZoom) - 2;
@@ -80,14 +91,8 @@ void RasterCanvas::Fill(int64_t x, int64_t y, int64_t width, int64_t height, Col
 
 void RasterCanvas::Blend(int64_t x, int64_t y, Colour c, uint32_t coverage) {
   if (x < 0 || y < 0 || x >= clipWidth_ || y >= clipHeight_) return;
-  const int32_t sx = static_cast<int32_t>(x + surfaceDx_), sy = static_cast<int32_t>(y + surfaceDy_);
-  const Colour under = surface_->Get(sx, sy);
-  auto mix = [coverage](uint32_t from, uint32_t to) {
-    return (from * (255 - coverage) + to * coverage + 127) / 255;
-  };
-  surface_->Set(
-      sx, sy,
-      Rgb(mix(RedOf(under), RedOf(c)), mix(GreenOf(under), GreenOf(c)), mix(BlueOf(under), BlueOf(c))));
+  Colour& pixel = surface_->Row(static_cast<int32_t>(y + surfaceDy_))[x + surfaceDx_];
+  pixel = Mixed(pixel, c, coverage);
 }
 
 void RasterCanvas::ShowPanel(int32_t id) {
@@ -265,10 +270,32 @@ void RasterCanvas::DrawZoomedText(int32_t x, int32_t y, int32_t size, FontWeight
   const int32_t advance = CachedGlyph(size, weight, character).advance;
   const CachedText& text = CachedGlyph(size * zoom_, weight, character, true);
   const int64_t cellX = int64_t{Pulled(x)} * k, cellY = int64_t{Pulled(y)} * k;
-  Fill(cellX, cellY, advance * k, size * k, textBackground_);
   const int64_t gx = cellX + (advance * k - text.advance) / 2;
-  for (const InkRun& run : text.runs) Fill(gx + run.column, cellY + run.row, run.length, 1, text_);
-  for (const EdgePixel& edge : text.edges) Blend(gx + edge.column, cellY + edge.row, text_, edge.coverage);
+  const int64_t left = std::min(cellX, gx + text.inkLeft), top = cellY + std::min(0, text.inkTop);
+  const int64_t right = std::max(cellX + advance * k, gx + text.inkRight);
+  const int64_t bottom = cellY + std::max<int64_t>(int64_t{size} * k, text.inkBottom);
+  if (left < 0 || top < 0 || right > clipWidth_ || bottom > clipHeight_) {
+    Fill(cellX, cellY, advance * k, size * k, textBackground_);
+    for (const InkRun& run : text.runs) Fill(gx + run.column, cellY + run.row, run.length, 1, text_);
+    for (const EdgePixel& edge : text.edges) Blend(gx + edge.column, cellY + edge.row, text_, edge.coverage);
+    return;
+  }
+  // Wholly inside, the common case: straight into the rows.
+  const int64_t column = cellX + surfaceDx_, inkColumn = gx + surfaceDx_;
+  for (int64_t row = 0; row < int64_t{size} * k; ++row) {
+    Colour* pixels = surface_->Row(static_cast<int32_t>(cellY + surfaceDy_ + row)) + column;
+    std::fill(pixels, pixels + advance * k, textBackground_);
+  }
+  for (const InkRun& run : text.runs) {
+    Colour* pixels =
+        surface_->Row(static_cast<int32_t>(cellY + surfaceDy_ + run.row)) + inkColumn + run.column;
+    std::fill(pixels, pixels + run.length, text_);
+  }
+  for (const EdgePixel& edge : text.edges) {
+    Colour& pixel =
+        surface_->Row(static_cast<int32_t>(cellY + surfaceDy_ + edge.row))[inkColumn + edge.column];
+    pixel = Mixed(pixel, text_, edge.coverage);
+  }
 }
 
 void RasterCanvas::DrawText(int32_t x, int32_t y, int32_t size, FontWeight weight, char16_t character) {

@@ -127,8 +127,15 @@ void AccountDialog::ShowAuthentication(bool required) {
   AccountCheckBox* box = Box(kOutgoingOption);
   box->SetAutomatic(required);
   box->setCheckState(required ? Qt::Unchecked : Qt::PartiallyChecked);
-  Edit(kOutgoingUser)->setReadOnly(!required);
-  Edit(kOutgoingPassword)->setReadOnly(!required);
+  for (QLineEdit* edit : {Edit(kOutgoingUser), Edit(kOutgoingPassword)}) {
+    edit->setReadOnly(!required);
+    // A read-only edit wears the dialog's face colour, so that it does not
+    // look as if it took typing.
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base,
+                     required ? Dialog()->palette().color(QPalette::Base) : QColor::fromRgb(kButtonFace));
+    edit->setPalette(palette);
+  }
 }
 
 void AccountDialog::TakeEdits() {

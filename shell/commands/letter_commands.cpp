@@ -28,17 +28,18 @@ Message& ComposeNewLetter(MainWindow& window) {
 
 void OpenLetterWindow(MainWindow& window, Message& message) {
   Application& app = window.App();
-  for (const auto& open : app.letterWindows) {
-    if (open->ShownMessage() == &message) {
-      open->Activate();
-      return;
-    }
+  if (LetterWindow* open = LetterWindow::ShowingMessage(message)) {
+    open->Activate();
+    return;
   }
   auto letter = std::make_unique<LetterWindow>(window);
   const QRect frame = window.frameGeometry();
   if (!letter->OpenWindow(*app.currentAccount, message, frame.left() + 20, frame.top() + 20, frame.width(),
                           frame.height()))
     RaiseError(kErrorWindow);
+  // Windows closed by the user are forgotten here too, not only when they
+  // tell the main window.
+  std::erase_if(app.letterWindows, [](const auto& w) { return w->Frame() == nullptr; });
   app.letterWindows.push_back(std::move(letter));
 }
 

@@ -31,7 +31,8 @@ void PreviewPane::Render() {
   picture_ = QImage(size * scale, QImage::Format_RGB32);
   picture_.setDevicePixelRatio(scale);
   picture_.fill(Qt::white);
-  const QRect inner(1, 1, size.width() - 2, size.height() - 2);
+  // One pixel of edge and two of white around the letter.
+  const QRect inner(3, 3, size.width() - 6, size.height() - 6);
   if (message_ != nullptr && inner.width() > 0 && inner.height() > 0) {
     QImage letter(inner.size() * scale, QImage::Format_RGB32);
     letter.fill(Qt::white);

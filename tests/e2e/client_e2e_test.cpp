@@ -156,3 +156,45 @@ TEST(Client, MainWindowWithLettersInTheInbox) {
 
 }  // namespace
 }  // namespace vellumite::e2e
+
+namespace vellumite::e2e {
+namespace {
+
+// A damaged index of the folder to show: the error's text is shown, and
+// after OK the client ends with status 1; the settings are not written over.
+TEST(Client, AnErrorIsShownAndEndsTheClientWithOne) {
+  XSession x;
+  ASSERT_TRUE(x.Ready());
+  {
+    FakeSecrets secrets;
+    SetSecrets(&secrets);
+    SetProgramDirectory(x.Program());
+    SetAddressBookCreator([](std::u16string_view name, const std::string& directory) {
+      AddressBook book(directory);
+      book.Create(Utf16ToUtf8(name));
+    });
+    Account::CreateAccount(u"main", x.Program());
+    Settings settings;
+    settings.path = x.Program("setup.inf");
+    settings.selectedFolder = u"inbox";
+    ASSERT_TRUE(SaveSettingsFile(settings));
+    SetAddressBookCreator({});
+    SetSecrets(nullptr);
+    UnloadLanguageFileForTesting();
+    SetProgramDirectory("");
+  }
+  test::WriteBytes(x.Program("main/inbox.fpf"), "not an index");
+  const std::string settingsBefore = ReadText(x.Program("setup.inf"));
+  const pid_t client = x.StartClient("client.log");
+  const std::vector<std::string> windows = x.Windows(client, 1);
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(x.Run({"xdotool", "getwindowname", windows[0]}), std::optional<std::string>("Vellumite\n"));
+  EXPECT_FALSE(WaitExit(client, 300ms)) << "ended before the message was read";
+  x.Run({"xdotool", "windowfocus", "--sync", windows[0]}, 3000ms);
+  x.Run({"xdotool", "key", "Return"});
+  EXPECT_EQ(WaitExit(client, 10000ms), std::optional<int>(1));
+  EXPECT_EQ(ReadText(x.Program("setup.inf")), settingsBefore);
+}
+
+}  // namespace
+}  // namespace vellumite::e2e

@@ -88,8 +88,10 @@ inline std::map<std::string, std::string> Snapshot(const std::string& dir) {
 
 class XSession {
  public:
-  XSession() {
-    for (int n = 20; n <= 29 && display_.empty(); ++n) {
+  XSession() : XSession(20, 29) {}
+  // On a free display of :first to :last.
+  XSession(int first, int last) {
+    for (int n = first; n <= last && display_.empty(); ++n) {
       const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
       const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
       if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;

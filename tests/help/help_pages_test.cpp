@@ -136,15 +136,22 @@ TEST(HelpPages, EveryPictureIsThereAtItsStatedSize) {
 // The key tables are written into the pages from the keyboard's tables; a
 // page whose table is empty would teach nothing.
 TEST(HelpPages, EveryKeyTableHasItsRows) {
-  const std::regex block("<!-- generated: ([a-z-]+) -->\\n([\\s\\S]*?)<!-- end generated -->");
+  // Found by plain search: a lazy regular expression over a long table
+  // recurses once per character and overflows the stack under the sanitizers.
+  const std::string open = "<!-- generated: ";
+  const std::string close = "<!-- end generated -->";
   int blocks = 0;
   for (const std::string& page : Pages()) {
     const std::string text = Read(VELLUMITE_HELP_SOURCE + page);
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), block); it != std::sregex_iterator();
-         ++it) {
+    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1)) {
+      const size_t nameEnd = text.find(" -->", at);
+      const size_t end = text.find(close, at);
+      ASSERT_NE(nameEnd, std::string::npos) << page;
+      ASSERT_NE(end, std::string::npos) << page << ": a table without its end mark";
       ++blocks;
-      const std::string table = (*it)[2];
-      EXPECT_NE(table.find("<tr><td>"), std::string::npos) << page << ": " << (*it)[1];
+      const std::string name = text.substr(at + open.size(), nameEnd - at - open.size());
+      EXPECT_NE(text.substr(nameEnd, end - nameEnd).find("<tr><td>"), std::string::npos)
+          << page << ": " << name;
     }
   }
   EXPECT_EQ(blocks, 8);

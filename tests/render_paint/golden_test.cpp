@@ -144,15 +144,24 @@ TEST_F(LetterTest, HighlightsOfASelectionOverThreeRows) {
   EXPECT_EQ(CompareWithGolden(canvas.Window(), "selection_three_rows"), "");
 }
 
-TEST_F(LetterTest, CaretNeighboursAndHover) {
+class CaretGoldenTest : public LetterTest, public ::testing::WithParamInterface<int32_t> {};
+
+// At zoom 2 the same letter area on a surface twice as large: strokes and
+// tints as wide as the zoom, the text the fixed font's at twice the size.
+TEST_P(CaretGoldenTest, CaretNeighboursAndHover) {
   Load("a$(F(x|y))b", 50, 40);
+  view.zoom = GetParam();
   RasterCanvas canvas(font, 0, 0);
   context.cursorColumn = 1;  // before the zone
   view.hitTest = [&](int32_t, int32_t) { return Position{0, static_cast<int32_t>(Find(LineEnd))}; };
   PaintLetter(canvas, view);
   UpdateHover(canvas, view, 40, 10);
-  EXPECT_EQ(CompareWithGolden(canvas.Window(), "caret_neighbours_and_hover"), "");
+  EXPECT_EQ(CompareWithGolden(canvas.Window(), GetParam() == 1 ? "caret_neighbours_and_hover"
+                                                               : "caret_neighbours_and_hover_zoom_2"),
+            "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Zooms, CaretGoldenTest, ::testing::Values(1, 2));
 
 // The sample letter of the conversion tool, as the preview shows it (empty
 // slots shown): every glyph at every size and one of every structure.
@@ -203,7 +212,10 @@ class RealFontTest : public ::testing::Test {
   ScopedFontSource scoped{font};
 };
 
-TEST_F(RealFontTest, TextAndAFractionInTheArialCompatibleFont) {
+class RealFontGoldenTest : public RealFontTest, public ::testing::WithParamInterface<int32_t> {};
+
+// At zoom 2 the text is the font's own, antialiased, at twice the size.
+TEST_P(RealFontGoldenTest, TextAndAFractionInTheArialCompatibleFont) {
   EditContext context;
   context.document = std::make_unique<Document>();
   LoadCodeString(*context.document, Letter("Hello $(F(x+1|y)) Wg\nsecond line {60138}"));
@@ -212,11 +224,16 @@ TEST_F(RealFontTest, TextAndAFractionInTheArialCompatibleFont) {
   view.context = &context;
   view.viewWidth = 140;
   view.viewHeight = 60;
+  view.zoom = GetParam();
   RasterCanvas canvas(font, 0, 0);
   canvas.SetFocused(false);
   PaintLetter(canvas, view);
-  EXPECT_EQ(CompareWithGolden(canvas.Window(), "real_font_letter"), "");
+  EXPECT_EQ(
+      CompareWithGolden(canvas.Window(), GetParam() == 1 ? "real_font_letter" : "real_font_letter_zoom_2"),
+      "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Zooms, RealFontGoldenTest, ::testing::Values(1, 2));
 
 }  // namespace
 }  // namespace vellumite

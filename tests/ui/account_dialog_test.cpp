@@ -76,6 +76,8 @@ TEST_F(AccountDialogTest, OpensWithTheFieldsAndTheUndecidedBoxWithoutAuthenticat
     EXPECT_TRUE(d.Edit(AccountDialog::kOutgoingUser)->isReadOnly());
     EXPECT_TRUE(d.Edit(AccountDialog::kOutgoingPassword)->isReadOnly());
     EXPECT_FALSE(d.Edit(AccountDialog::kIncomingUser)->isReadOnly());
+    EXPECT_NE(d.Edit(AccountDialog::kOutgoingUser)->palette().color(QPalette::Base),
+              d.Edit(AccountDialog::kIncomingUser)->palette().color(QPalette::Base));
     EXPECT_EQ(d.Box(AccountDialog::kOutgoingOption)->checkState(), Qt::PartiallyChecked);
     EXPECT_EQ(d.Box(AccountDialog::kOutgoingAuthentication)->checkState(), Qt::Unchecked);
     Cancel(d);
@@ -123,6 +125,8 @@ TEST_F(AccountDialogTest, TheAuthenticationBoxSwitchesTheOutgoingLogin) {
     EXPECT_EQ(remember->checkState(), Qt::Unchecked);
     EXPECT_FALSE(d.Edit(AccountDialog::kOutgoingUser)->isReadOnly());
     EXPECT_FALSE(d.Edit(AccountDialog::kOutgoingPassword)->isReadOnly());
+    EXPECT_EQ(d.Edit(AccountDialog::kOutgoingUser)->palette().color(QPalette::Base),
+              d.Edit(AccountDialog::kIncomingUser)->palette().color(QPalette::Base));
     remember->click();
     EXPECT_EQ(remember->checkState(), Qt::Checked);
 

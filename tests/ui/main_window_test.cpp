@@ -352,3 +352,42 @@ TEST_F(MainWindowTest, AHundredThousandRowsMakeNoWidgets) {
 
 }  // namespace
 }  // namespace vellumite
+
+namespace vellumite {
+namespace {
+
+using FolderTreeTest = ShellFixture;
+
+TEST_F(FolderTreeTest, TheTreeIsBuiltAgainWhenTheFolderListChanges) {
+  Load();
+  AddMessage(Inbox(), u"kept");
+  app->settings.selectedFolder = u"inbox";
+  Open();
+  Folder& projects = TheStore().NewFolder(u"Projects", &Inbox());
+  QCoreApplication::processEvents();
+  QTreeWidgetItem* item = window->ItemOfFolder(projects.Name());
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->parent(), window->ItemOfFolder(u"inbox"));
+  EXPECT_EQ(item->text(0), QStringLiteral("Projects"));
+  EXPECT_EQ(app->treeFolders.size(), 6u);
+  // The folder shown stays selected with its rows.
+  EXPECT_EQ(window->CurrentFolder(), &Inbox());
+  EXPECT_EQ(window->Model().rowCount(), 1);
+  // Deleted once, the folder shown moves under the trash and stays shown.
+  window->FolderTree()->setCurrentItem(item);
+  EXPECT_EQ(window->CurrentFolder(), &projects);
+  projects.DeleteFolder();
+  QCoreApplication::processEvents();
+  ASSERT_NE(window->ItemOfFolder(projects.Name()), nullptr);
+  EXPECT_EQ(window->ItemOfFolder(projects.Name())->parent(), window->ItemOfFolder(u"trash"));
+  EXPECT_EQ(window->CurrentFolder(), &projects);
+  // Deleted from the trash, it is gone: no folder selected, no rows.
+  projects.DeleteFolder();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->ItemOfFolder(projects.Name()), nullptr);
+  EXPECT_EQ(window->CurrentFolder(), nullptr);
+  EXPECT_EQ(window->Model().rowCount(), 0);
+}
+
+}  // namespace
+}  // namespace vellumite

@@ -86,7 +86,9 @@ class Player {
       text = QChar(static_cast<char16_t>(name.key - Qt::Key_A + 1));
     else if (c != 0)
       text = QChar::fromLatin1(c);
-    QTest::sendKeyEvent(pressed ? QTest::Press : QTest::Release, Target(), name.key, text, modifiers);
+    // One event per stroke: QTest's sendKeyEvent would add presses and
+    // releases of the modifiers around every key, ending a held layer.
+    QTest::simulateEvent(Target(), pressed, name.key, modifiers, text, false);
   }
 
   void Type(const std::string& utf8) {

@@ -1,0 +1,74 @@
+// The letter window's side of the keyboard's panels and window commands:
+// the layer panels, Send, Save As, Remove, the address book and the
+// attachments.
+
+#include "addressbook/ui/address_book_dialog.h"
+#include "attach/ui/attachments_dialog.h"
+#include "editor/letter_commands.h"
+#include "editor/letter_frame.h"
+#include "editor/letter_window_impl.h"
+#include "editor/panel_window.h"
+#include "platform/x11/caps_lock_x11.h"
+#include "store/account.h"
+#include "store/message.h"
+#include "text/utf.h"
+
+namespace vellumite {
+
+void InstallCapsLock() {
+  // The platform's lock, made once the application (and its display) is up.
+  static const std::unique_ptr<CapsLockState> lock = CreateCapsLockState();
+  Keyboard::Shared().SetCapsLock(lock.get());
+}
+
+void LetterWindow::Impl::ShowPanel(int32_t layer) {
+  if (!frame) return;
+  if (!panels) panels = std::make_unique<LayerPanels>(frame);
+  panels->ShowPanel(layer);
+  RefreshWindow();
+}
+
+void LetterWindow::Impl::ClosePanel() {
+  if (panels) panels->ClosePanel();
+}
+
+bool LetterWindow::Impl::Send() {
+  if (message == nullptr || !SendLetter(*message)) return false;
+  host.MessageChanged(*message);
+  return Close();
+}
+
+bool LetterWindow::Impl::SaveAs() {
+  if (frame) SaveLetterAs(frame, context.Doc());
+  return false;
+}
+
+bool LetterWindow::Impl::Remove() {
+  if (message == nullptr) return false;
+  Message& removed = *message;
+  RemoveLetter(removed);
+  host.MessageChanged(removed);
+  return Close();
+}
+
+bool LetterWindow::Impl::EditAddresses() {
+  if (message == nullptr || account == nullptr || !frame) return false;
+  const std::string book = Utf16ToUtf8(account->StoredAccountName());
+  const std::optional<RecipientTexts> texts = AddressBookDialog(frame, *message, book);
+  if (texts && frame && message != nullptr) {
+    const OptionalText& subject = message->Subject();
+    frame->SetFieldTexts(QString::fromStdU16String(texts->to), QString::fromStdU16String(texts->cc),
+                         QString::fromStdU16String(texts->bcc),
+                         subject ? QString::fromStdU16String(*subject) : QString());
+    host.MessageChanged(*message);
+  }
+  return false;
+}
+
+bool LetterWindow::Impl::EditAttachments() {
+  if (message == nullptr || !frame) return false;
+  if (AttachmentsDialog(frame, *message) && message != nullptr) host.MessageChanged(*message);
+  return false;
+}
+
+}  // namespace vellumite

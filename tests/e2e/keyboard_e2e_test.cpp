@@ -1,0 +1,153 @@
+// The keyboard's layers from real X key events: the Greek, symbol and Caps
+// Lock layers typed with xdotool into a letter window, with a Latin and with
+// a Russian layout (the keys count by their place), the Caps Lock lock as it
+// was afterwards, and a picture of each panel while its modifier is held
+// (build/tests/e2e/panel_*.png, for a person to look at).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "platform/api/secrets.h"
+#include "platform/fake/fake_secrets.h"
+#include "store/account.h"
+#include "store/folder.h"
+#include "store/message.h"
+#include "tests/e2e/x_session.h"
+#include "tests/support/notation.h"
+#include "text/language_file.h"
+#include "text/program_directory.h"
+
+namespace vellumite::e2e {
+namespace {
+
+constexpr const char* kNewLetterX = "197";
+constexpr const char* kNewLetterY = "34";
+
+std::u16string DraftBody(const std::string& dir) {
+  FakeSecrets secrets;
+  SetSecrets(&secrets);
+  SetProgramDirectory(dir);
+  std::u16string body;
+  {
+    auto account = Account::OpenAccount(u"main", dir);
+    Folder& drafts = account->AccountStore().Drafts();
+    drafts.LoadFolderIndex();
+    for (size_t i = 0; i < drafts.EntryCount(); ++i)
+      if (!drafts.EntryAt(i).deleted) body = drafts.MessageAt(i)->Body();
+  }
+  SetSecrets(nullptr);
+  UnloadLanguageFileForTesting();
+  SetProgramDirectory("");
+  return body;
+}
+
+// The keys of the letter positions used, by layout: the same places.
+struct Layout {
+  const char* name;
+  std::map<char, std::string> keys;
+  std::string Key(char c) const {
+    if (keys.count(c) != 0) return keys.at(c);
+    return c == ',' ? "comma" : std::string(1, c);
+  }
+};
+
+const Layout kLatin{"us", {}};
+const Layout kRussian{"ru",
+                      {{'g', "Cyrillic_pe"},
+                       {'a', "Cyrillic_ef"},
+                       {'o', "Cyrillic_shcha"},
+                       {'i', "Cyrillic_sha"},
+                       {'m', "Cyrillic_softsign"},
+                       {'r', "Cyrillic_ka"},
+                       {'s', "Cyrillic_yeru"},
+                       {',', "Cyrillic_be"}}};
+
+class KeyboardE2e : public ::testing::TestWithParam<Layout> {};
+
+bool CapsLocked(XSession& x) {
+  const std::optional<std::string> out = x.Run({"xset", "q"});
+  if (!out) return false;
+  const size_t at = out->find("Caps Lock:");
+  return at != std::string::npos && out->substr(at, 20).find("on") != std::string::npos;
+}
+
+TEST_P(KeyboardE2e, LayersTypeTheirCodesAndCapsLockStaysAsItWas) {
+  const Layout& layout = GetParam();
+  XSession x(40, 49);
+  ASSERT_TRUE(x.Ready()) << "no free display between :40 and :49";
+  ASSERT_TRUE(x.Run({"setxkbmap", "-display", x.Display(), layout.name})) << "setxkbmap " << layout.name;
+  const pid_t client = x.StartClient("client.log");
+  const std::vector<std::string> windows = x.Windows(client, 1);
+  ASSERT_EQ(windows.size(), 1u) << ReadText(x.Scratch("client.log"));
+  const std::string main = windows[0];
+  ASSERT_TRUE(x.Run({"xdotool", "mousemove", "--window", main, kNewLetterX, kNewLetterY, "click", "1"}));
+  const std::vector<std::string> both = x.Windows(client, 2);
+  ASSERT_EQ(both.size(), 2u);
+  const std::string letter = both[0] == main ? both[1] : both[0];
+  x.Run({"xdotool", "windowactivate", "--sync", letter}, 3000ms);
+  x.Run({"xdotool", "windowfocus", "--sync", letter}, 3000ms);
+  const bool capsBefore = CapsLocked(x);
+  const auto keys = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"xdotool"});
+    ASSERT_TRUE(x.Run(args)) << args[1];
+    std::this_thread::sleep_for(150ms);
+  };
+  const bool pictures = std::string(layout.name) == "us";
+  const auto picture = [&](const char* name) {
+    if (!pictures) return;
+    std::this_thread::sleep_for(300ms);
+    x.Run({"import", "-window", "root", std::string(VELLUMITE_E2E_OUTPUT) + "/panel_" + name + ".png"});
+  };
+  std::filesystem::create_directories(VELLUMITE_E2E_OUTPUT);
+
+  // Greek: Alt + G, A gives Alpha; Alt + G alone nothing.
+  keys({"keydown", "alt"});
+  picture("130_greek");
+  keys({"key", layout.Key('g'), "key", layout.Key('a')});
+  keys({"keyup", "alt"});
+  keys({"keydown", "alt", "key", layout.Key('g'), "keyup", "alt"});
+  // Symbols: Ctrl + Alt with O, I, I; with comma, minus; numeric-pad
+  // multiply.
+  keys({"keydown", "ctrl"});
+  picture("109_commands");
+  keys({"keydown", "alt"});
+  picture("107_symbols");
+  keys({"key", layout.Key('o'), "key", layout.Key('i'), "key", layout.Key('i')});
+  keys({"keyup", "ctrl", "keyup", "alt"});
+  keys({"keydown", "ctrl", "keydown", "alt", "key", layout.Key(','), "key", "minus", "keyup", "alt", "keyup",
+        "ctrl"});
+  keys({"keydown", "ctrl", "keydown", "alt", "key", "KP_Multiply", "keyup", "ctrl", "keyup", "alt"});
+  // A matrix from its mnemonic, then Caps Lock + R adds a column.
+  keys({"keydown", "ctrl", "keydown", "alt", "key", layout.Key('m'), "keyup", "ctrl", "keyup", "alt"});
+  keys({"keydown", "Caps_Lock"});
+  picture("111_matrix");
+  keys({"key", layout.Key('r')});
+  keys({"keyup", "Caps_Lock"});
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(CapsLocked(x), capsBefore) << "Caps Lock as before";
+  // Typing afterwards is not upper-cased by a lock left on.
+  keys({"key", layout.Key('s')});
+
+  ::kill(client, SIGTERM);
+  EXPECT_EQ(WaitExit(client, 10000ms), std::optional<int>(0)) << ReadText(x.Scratch("client.log"));
+  const std::u16string body = DraftBody(x.Program());
+  const std::string notation = Notation(body);
+  EXPECT_EQ(body.find(u'\u0391'), 0u) << notation;
+  EXPECT_EQ(std::count(body.begin(), body.end(), u'\u0391'), 1) << "G alone gives nothing: " << notation;
+  for (const char16_t code : {char16_t{60175}, char16_t{60113}, char16_t{60142}})
+    EXPECT_NE(body.find(code), std::u16string::npos) << int{code} << " in " << notation;
+  // The new column is the caret's: the letter typed afterwards is in it, in
+  // small letters (no Caps Lock left on).
+  const std::string small = std::string(layout.name) == "us" ? "s" : "\u044b";
+  EXPECT_NE(notation.find("M[()](?," + small + ",?;?,?,?)"), std::string::npos) << notation;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, KeyboardE2e, ::testing::Values(kLatin, kRussian), [](const auto& info) {
+  return std::string(info.param.name == std::string("us") ? "Latin" : "Russian");
+});
+
+}  // namespace
+}  // namespace vellumite::e2e

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <QUrl>
+#include <filesystem>
+#include <vector>
+
+#include "platform/posix/single_instance.h"
+#include "platform/qt/desktop_open.h"
+#include "shell/error_boundary.h"
+#include "tests/store/store_test_support.h"
+#include "tests/ui/ui_application.h"
+#include "text/errors.h"
+
+namespace vellumite {
+namespace {
+
+TEST(InstanceLock, TheSecondTakerIsToldAndNothingChanges) {
+  test::TempDirectory dir;
+  const std::string lockDir = dir.File("run");
+  EXPECT_EQ(AcquireInstanceLock(lockDir), InstanceLock::Acquired);
+  const std::string file = lockDir + "/Vellumite-5D3C1B72.lock";
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(std::filesystem::status(lockDir).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+  const auto before = std::filesystem::last_write_time(file);
+  // A lock is held per open file: a second taker in this process is refused
+  // as another process would be.
+  EXPECT_EQ(AcquireInstanceLock(lockDir), InstanceLock::HeldByOther);
+  EXPECT_EQ(std::filesystem::last_write_time(file), before);
+  EXPECT_EQ(std::filesystem::file_size(file), 0u);
+  // Another directory is another lock (parallel tests never meet).
+  EXPECT_EQ(AcquireInstanceLock(dir.File("other")), InstanceLock::Acquired);
+}
+
+TEST(InstanceLock, AnUnusableOrSharedDirectoryRunsUnguarded) {
+  test::TempDirectory dir;
+  test::WriteBytes(dir.File("plain"), "x");
+  EXPECT_EQ(AcquireInstanceLock(dir.File("plain") + "/below"), InstanceLock::Unavailable);
+  std::filesystem::create_directories(dir.File("shared"));
+  std::filesystem::permissions(dir.File("shared"), std::filesystem::perms::all);
+  EXPECT_EQ(AcquireInstanceLock(dir.File("shared")), InstanceLock::Unavailable);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("shared/Vellumite-5D3C1B72.lock")));
+}
+
+std::vector<QUrl>& Opened() {
+  static std::vector<QUrl> urls;
+  return urls;
+}
+
+TEST(DesktopOpen, FilesAsFileUrlsAndOnlyWebAddresses) {
+  TestApplication();
+  Opened().clear();
+  const DesktopOpener previous = SetDesktopOpener([](const QUrl& url) {
+    Opened().push_back(url);
+    return true;
+  });
+  EXPECT_TRUE(OpenFileWithDesktop("/opt/Vellumite/Help/index.html"));
+  EXPECT_TRUE(OpenFileWithDesktop("/tmp/a file; rm -rf ~.pdf"));
+  EXPECT_FALSE(OpenFileWithDesktop(""));
+  EXPECT_TRUE(OpenWebPage(QStringLiteral("https://example.org/page")));
+  EXPECT_TRUE(OpenWebPage(QStringLiteral("  www.example.org ")));
+  for (const char* refused :
+       {"file:///etc/passwd", "javascript:alert(1)", "/usr/bin/xterm", "", "ftp://x.org/"})
+    EXPECT_FALSE(OpenWebPage(QString::fromUtf8(refused))) << refused;
+  SetDesktopOpener(previous);
+  ASSERT_EQ(Opened().size(), 4u);
+  EXPECT_EQ(Opened()[0], QUrl::fromLocalFile(QStringLiteral("/opt/Vellumite/Help/index.html")));
+  EXPECT_EQ(Opened()[1].toLocalFile(), QStringLiteral("/tmp/a file; rm -rf ~.pdf"));
+  EXPECT_EQ(Opened()[3], QUrl(QStringLiteral("http://www.example.org")));
+}
+
+TEST(ErrorBoundary, TheFirstErrorIsKeptWithItsText) {
+  TestApplication();
+  EXPECT_TRUE(Guarded([] {}));
+  EXPECT_FALSE(FatalErrorPending());
+  EXPECT_FALSE(Guarded([] { RaiseFileError(kErrorFileFormat, "/data/main/inbox.fpf"); }));
+  EXPECT_FALSE(Guarded([] { throw std::runtime_error("second"); }));
+  ASSERT_TRUE(FatalErrorPending());
+  // Later work is not run once the client is on its way out.
+  bool ran = false;
+  EXPECT_FALSE(Guarded([&] { ran = true; }));
+  EXPECT_FALSE(ran);
+  const std::exception_ptr error = TakeFatalError();
+  EXPECT_FALSE(FatalErrorPending());
+  const QString text = ErrorMessageText(error);
+  EXPECT_FALSE(text.isEmpty());
+  EXPECT_EQ(text,
+            QString::fromStdU16String(SExceptionIO(kErrorFileFormat, "/data/main/inbox.fpf").ErrorText()));
+  EXPECT_EQ(ErrorMessageText(std::make_exception_ptr(std::runtime_error("plain"))), QStringLiteral("plain"));
+}
+
+}  // namespace
+}  // namespace vellumite
