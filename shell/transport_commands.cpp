@@ -1,5 +1,8 @@
 #include "shell/transport_commands.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -15,10 +18,37 @@ namespace {
 
 QPointer<TransportPanel> running;
 
+// Moves the first dialog of `owner` that is shown into the middle of the
+// owner's window, once the dialog has placed itself.
+class CentreOnOwner : public QObject {
+ public:
+  explicit CentreOnOwner(QWidget* owner) : owner_(owner) { qApp->installEventFilter(this); }
+  ~CentreOnOwner() override { qApp->removeEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (done_ || event->type() != QEvent::Show || dialog == nullptr || owner_ == nullptr ||
+        dialog->parentWidget() != owner_)
+      return false;
+    done_ = true;
+    static_cast<QObject*>(dialog)->event(event);  // its own placing first
+    const QRect frame = dialog->frameGeometry();
+    const QPoint centre = owner_->window()->frameGeometry().center();
+    dialog->move(dialog->pos() + centre - frame.center());
+    return true;
+  }
+
+ private:
+  QPointer<QWidget> owner_;
+  bool done_ = false;
+};
+
 // The account's user name is offered in the dialog; what the user types is
-// used for this run and kept nowhere.
+// used for this run and kept nowhere. The dialog comes up over the window
+// that asked.
 std::optional<std::u16string> AskPassword(QWidget* owner, bool, std::u16string& user) {
   std::u16string name = user, password;
+  CentreOnOwner centre(owner != nullptr && owner->isVisible() ? owner : nullptr);
   if (AskUserAndPassword(owner, name, password) != 1) return std::nullopt;
   user = name;
   return password;

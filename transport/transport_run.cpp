@@ -201,7 +201,8 @@ struct Run {
     };
 
     for (size_t i = 0; i < fresh.size(); ++i) {
-      const auto& [number, id] = fresh[i];
+      const auto& number = fresh[i].first;
+      const std::string& id = fresh[i].second;
       const std::string raw = work + "message";
       const size_t index = i + 1, count = fresh.size();
       host.Progress({TransportProgress::Stage::Receiving, index, count, 0, 0});

@@ -110,14 +110,15 @@ int main(int argc, char** argv) {
   options.programDirectory = dir;
   options.lockDirectory = dir + "lock";
   options.afterFirstPaint = [mode](MainWindow& window) {
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_start).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_start).count();
     if (mode == "memory") {
       Folder& inbox = App().currentAccount->AccountStore().FolderAt(Store::kInbox);
       OpenLetterWindow(window, *inbox.MessageAt(0));
       OpenLetterWindow(window, *inbox.MessageAt(10));
       for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-      std::printf("resident %.1f MiB, peak %.1f MiB (10,000-message inbox, two letter windows)\n", MiB("VmRSS:"),
-                  MiB("VmHWM:"));
+      std::printf("resident %.1f MiB, peak %.1f MiB (10,000-message inbox, two letter windows)\n",
+                  MiB("VmRSS:"), MiB("VmHWM:"));
     } else {
       std::printf("first paint %.1f ms\n", ms);
     }

@@ -96,7 +96,7 @@ int FreePort() {
       static_cast<unsigned>(::getpid()) * 7919u +
       static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
   for (int attempt = 0; attempt < 2000; ++attempt) {
-    const int port = 21000 + static_cast<int>(random() % 1000);
+    const int port = 22000 + static_cast<int>(random() % 1000);
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     int yes = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -108,7 +108,7 @@ int FreePort() {
     ::close(fd);
     if (free) return port;
   }
-  throw std::runtime_error("no free port in 21000..21999");
+  throw std::runtime_error("no free port in 22000..22999");
 }
 
 int RunCommand(const std::vector<std::string>& argv, const std::string& logFile) {

@@ -1,6 +1,6 @@
 #pragma once
 // Real mail servers for the transport tests, on the loopback address and
-// free ports of 21000..21999: Dovecot for POP3 with STARTTLS on a certificate
+// free ports of 22000..22999: Dovecot for POP3 with STARTTLS on a certificate
 // of a test authority made here, and the SMTP server of smtp_server.py that
 // delivers into the Dovecot users' Maildirs. Each runs in the foreground as
 // a child of the test, from a private directory (no global configuration is
@@ -38,7 +38,7 @@ class ChildProcess {
 
 // True once something accepts connections on 127.0.0.1:port.
 bool WaitForPort(int port, double seconds);
-// A port of 21000..21999 nothing listens on (tried by binding it).
+// A port of 22000..22999 nothing listens on (tried by binding it).
 int FreePort();
 // Runs a command to its end; its exit status.
 int RunCommand(const std::vector<std::string>& argv, const std::string& logFile);

@@ -26,6 +26,7 @@
 #include "tests/support/notation.h"
 #include "tests/transport/test_servers.h"
 #include "tests/transport/transport_fixture.h"
+#include "text/language_file.h"
 #include "text/utf.h"
 
 namespace vellumite {
@@ -77,7 +78,8 @@ TEST_F(PanelTest, ReceivesWhileTheWindowGoesOnAndShowsItsProgress) {
   });
   timer.start(1);
   panel.Start([&](const TransportResult& r) { result = r; });
-  EXPECT_TRUE(panel.isVisible());
+  ASSERT_TRUE(RunUntil([&] { return panel.isVisible() || result.has_value(); }, 20000));
+  EXPECT_TRUE(panel.isVisible());  // shown with the run's first step
   ASSERT_TRUE(RunUntil([&] { return result.has_value(); }, 20000));
   EXPECT_FALSE(result->error);
   EXPECT_EQ(result->received, 20u);
@@ -132,15 +134,26 @@ TEST_F(PanelTest, PasswordIsAskedOnTheWindowsThreadEachRun) {
   settings.caFile = servers.CaFile();
   int asked = 0;
   bool onWindowThread = true;
+  QWidget mainWindow;
+  mainWindow.setGeometry(100, 100, 600, 400);
+  mainWindow.show();
   for (int run = 0; run < 2; ++run) {
-    TransportPanel panel(nullptr, *account, TransportTask::Receive, settings,
-                         [&](QWidget*, bool outgoing, std::u16string& user) -> std::optional<std::u16string> {
-                           ++asked;
-                           onWindowThread = onWindowThread && QThread::currentThread() == qApp->thread();
-                           EXPECT_FALSE(outgoing);
-                           EXPECT_EQ(user, u"bob");
-                           return u"bob-pass";
-                         });
+    TransportPanel* shown = nullptr;
+    TransportPanel panel(
+        &mainWindow, *account, TransportTask::Receive, settings,
+        [&](QWidget* owner, bool outgoing, std::u16string& user) -> std::optional<std::u16string> {
+          ++asked;
+          onWindowThread = onWindowThread && QThread::currentThread() == qApp->thread();
+          EXPECT_FALSE(outgoing);
+          EXPECT_EQ(user, u"bob");
+          // Asked over the window that started the run, before the panel
+          // shows anything of it.
+          EXPECT_EQ(owner, &mainWindow);
+          EXPECT_FALSE(shown->isVisible());
+          EXPECT_EQ(shown->Status()->text(), QString());
+          return u"bob-pass";
+        });
+    shown = &panel;
     std::optional<TransportResult> result;
     panel.Start([&](const TransportResult& r) { result = r; });
     ASSERT_TRUE(RunUntil([&] { return result.has_value(); }, 10000));
@@ -149,6 +162,76 @@ TEST_F(PanelTest, PasswordIsAskedOnTheWindowsThreadEachRun) {
   EXPECT_EQ(asked, 2);
   EXPECT_TRUE(onWindowThread);
   EXPECT_EQ(account->IncomingPassword(), u"");
+}
+
+TEST_F(PanelTest, DecliningThePasswordEndsTheRunBeforeAnyConnection) {
+  // Nothing listens on the port: a connection would end in an error.
+  auto account = Receiver(FreePort(), false);
+  TransportPanel panel(nullptr, *account, TransportTask::Receive, ConnectionSettings(),
+                       [](QWidget*, bool, std::u16string&) { return std::optional<std::u16string>(); });
+  std::optional<TransportResult> result;
+  panel.Start([&](const TransportResult& r) { result = r; });
+  ASSERT_TRUE(RunUntil([&] { return result.has_value(); }, 10000));
+  EXPECT_TRUE(result->cancelled);
+  EXPECT_FALSE(result->error);
+  EXPECT_FALSE(panel.isVisible());
+}
+
+// Writes `text` as the program's language file (UTF-16LE with its mark).
+void WriteLanguageFile(const std::string& path, const std::u16string& text) {
+  std::string bytes = "\xFF\xFE";
+  for (char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  WriteBytes(path, bytes);
+}
+
+TEST_F(PanelTest, TextsComeFromTheLanguageFile) {
+  WriteLanguageFile(program.dir.File("vellumite.lng"),
+                    u"[ShellWnd]\r\nFolderOutboxEng=Outbox\r\nFolderInboxEng=Inbox\r\nFolderSendEng=Sent\r\n"
+                    u"FolderDraftsEng=Drafts\r\nFolderTrashEng=Trash\r\n"
+                    u"[TransportWnd]\r\nTitleEng=Post\r\nText01Eng=Verbinden\r\nText02Eng=Senden %1/%2\r\n"
+                    u"Text03Eng=Holen %1/%2\r\nText04Eng=Abbrechen...\r\nText05Eng=Halt\r\n");
+  UnloadLanguageFileForTesting();
+  MailServers servers;
+  servers.StartPop3({{"bob", "bob-pass"}});
+  servers.PutMessage("bob", "1.eml", "From: a@example.org\r\nSubject: one\r\n\r\ntext\r\n");
+  auto account = Receiver(servers.Pop3Port(), true);
+  ConnectionSettings settings;
+  settings.caFile = servers.CaFile();
+  TransportPanel panel(nullptr, *account, TransportTask::Receive, settings);
+  EXPECT_EQ(panel.windowTitle(), "Post");
+  EXPECT_EQ(panel.CancelButton()->text(), "Halt");
+  std::set<QString> texts;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { texts.insert(panel.Status()->text()); });
+  timer.start(1);
+  std::optional<TransportResult> result;
+  panel.Start([&](const TransportResult& r) { result = r; });
+  ASSERT_TRUE(RunUntil([&] { return result.has_value(); }, 10000));
+  EXPECT_FALSE(result->error);
+  EXPECT_TRUE(texts.count("Holen 1/1") || texts.count("Verbinden")) << texts.size();
+  for (const QString& text : texts)
+    EXPECT_TRUE(text.isEmpty() || text == "Verbinden" || text == "Holen 1/1") << text.toStdString();
+}
+
+TEST(PanelTexts, TheShippedLanguageFileHoldsThemAll) {
+  LanguageFile file;
+  file.Load(VELLUMITE_RUNTIME_DIR "vellumite.lng");
+  const std::pair<const char16_t*, const char*> kTexts[] = {
+      {u"Title", "Vellumite"},
+      {u"Text01", "Connecting to the mail server…"},
+      {u"Text02", "Sending message %1 of %2"},
+      {u"Text03", "Receiving message %1 of %2"},
+      {u"Text04", "Cancelling…"},
+      {u"Text05", "Cancel"},
+  };
+  for (const auto& [key, text] : kTexts) {
+    const auto found = file.Text(u"TransportWnd", key);
+    ASSERT_TRUE(found.has_value()) << text;
+    EXPECT_EQ(Utf16ToUtf8(std::u16string(*found)), text);
+  }
 }
 
 }  // namespace

@@ -23,6 +23,12 @@ QString Caption(std::u16string_view section, std::u16string_view key, const char
   return text.empty() ? QString::fromUtf8(fallback) : QString::fromStdU16String(text);
 }
 
+// The window's own texts; "%1 of %2" stand for the message under way and the
+// messages of the stage.
+QString PanelText(std::u16string_view key, const char* fallback) {
+  return Caption(u"TransportWnd", key, fallback);
+}
+
 }  // namespace
 
 std::optional<std::u16string> AskTransportPassword(QWidget* owner, bool, std::u16string&) {
@@ -58,7 +64,10 @@ class TransportPanel::Host : public TransportHost {
   }
 
   std::optional<std::u16string> AskPassword(bool outgoing, std::u16string& user) override {
-    return asker_(&panel_, outgoing, user);
+    // Asked before the window shows anything of the run, over the window
+    // that started it.
+    QWidget* owner = panel_.parentWidget() != nullptr ? panel_.parentWidget() : &panel_;
+    return asker_(owner, outgoing, user);
   }
 
   // Called often during a transfer: passed on at most every 50 ms, and at
@@ -94,14 +103,14 @@ TransportPanel::TransportPanel(QWidget* owner, Account& account, TransportTask t
       converter_(std::make_unique<IconvCodePages>()),
       worker_(std::make_unique<TransportWorker>()) {
   host_ = std::make_unique<Host>(*this, std::move(asker));
-  setWindowTitle(QStringLiteral("Vellumite"));
+  setWindowTitle(PanelText(u"Title", "Vellumite"));
   setModal(false);
   auto* layout = new QVBoxLayout(this);
   status_ = new QLabel(this);
   status_->setMinimumWidth(300);
   bar_ = new QProgressBar(this);
   bar_->setTextVisible(false);
-  cancel_ = new QPushButton(Caption(u"Button", u"Cancel", "Cancel"), this);
+  cancel_ = new QPushButton(PanelText(u"Text05", "Cancel"), this);
   cancel_->setAutoDefault(false);
   layout->addWidget(status_);
   layout->addWidget(bar_);
@@ -124,8 +133,10 @@ void TransportPanel::Start(std::function<void(const TransportResult&)> finished)
   finished_ = std::move(finished);
   running_ = true;
   cancel_->setEnabled(true);
-  ShowProgress({TransportProgress::Stage::Connecting, 0, 0, 0, 0});
-  show();
+  status_->clear();
+  // The window comes up with the run's first step, after any password
+  // question, so that it never says it is connecting while it waits for an
+  // answer.
   worker_->Start(task_, account_, *host_, settings_, *converter_, [this](const TransportResult& result) {
     QMetaObject::invokeMethod(
         relay_.get(), [this, result] { Finish(result); }, Qt::QueuedConnection);
@@ -135,7 +146,7 @@ void TransportPanel::Start(std::function<void(const TransportResult&)> finished)
 void TransportPanel::Cancel() {
   if (!running_) return;
   cancel_->setEnabled(false);
-  status_->setText(QStringLiteral("Cancelling…"));
+  status_->setText(PanelText(u"Text04", "Cancelling…"));
   worker_->Cancel();
 }
 
@@ -143,18 +154,20 @@ void TransportPanel::reject() { Cancel(); }
 
 void TransportPanel::ShowProgress(const TransportProgress& progress) {
   if (!running_) return;
+  if (progress.stage != TransportProgress::Stage::Finished && !isVisible()) show();
+  if (!cancel_->isEnabled()) return;  // "Cancelling…" stays until the end
   using Stage = TransportProgress::Stage;
   switch (progress.stage) {
     case Stage::Connecting:
-      status_->setText(QStringLiteral("Connecting to the mail server…"));
+      status_->setText(PanelText(u"Text01", "Connecting to the mail server…"));
       bar_->setRange(0, 0);  // busy: nothing to count yet
       return;
     case Stage::Sending:
     case Stage::Receiving: {
-      const QString verb =
-          progress.stage == Stage::Sending ? QStringLiteral("Sending") : QStringLiteral("Receiving");
-      status_->setText(
-          QStringLiteral("%1 message %2 of %3").arg(verb).arg(progress.index).arg(progress.count));
+      const QString text = progress.stage == Stage::Sending
+                               ? PanelText(u"Text02", "Sending message %1 of %2")
+                               : PanelText(u"Text03", "Receiving message %1 of %2");
+      status_->setText(text.arg(progress.index).arg(progress.count));
       const int count = static_cast<int>(std::min<size_t>(progress.count, 100000));
       bar_->setRange(0, std::max(count, 1) * 100);
       const int part =

@@ -39,8 +39,9 @@ class TransportPanel : public QDialog {
   // requests meanwhile.
   ~TransportPanel() override;
 
-  // Shows the window and starts the run; `finished` is called on the
-  // window's thread once it is over.
+  // Starts the run; the window shows itself at the run's first step (after
+  // the password questions, which come up over the owner). `finished` is
+  // called on the window's thread once it is over.
   void Start(std::function<void(const TransportResult&)> finished);
   bool Running() const { return running_; }
   // Stops the run: the button is disabled at once, and the run gives up

@@ -1,0 +1,125 @@
+// Any bytes as a received message, stored into a fresh account's inbox. The
+// repairs must hold: the message is stored and reads back as stored, its
+// files lie inside its own attachment directory, and nothing else of the
+// store changes but the message file and the folder index.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "attach/attachments.h"
+#include "platform/fake/fake_secrets.h"
+#include "platform/posix/code_pages_iconv.h"
+#include "store/account.h"
+#include "store/account_address_book.h"
+#include "store/folder.h"
+#include "store/message.h"
+#include "store/store.h"
+#include "text/program_directory.h"
+#include "transport/mime_receive.h"
+
+namespace {
+
+using namespace vellumite;
+namespace fs = std::filesystem;
+
+struct Setting {
+  Setting() {
+    // A memory file system where there is one: every run writes a store.
+    const std::string base = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    dir = base + "/vellumite-mail-fuzz-" + std::to_string(::getpid()) + "/";
+    SetSecrets(&secrets);
+    // The folder captions of a new store come from the language file.
+    const std::string program = base + "/vellumite-mail-fuzz-program-" + std::to_string(::getpid()) + "/";
+    fs::create_directories(program);
+    const std::u16string captions =
+        u"\uFEFF[ShellWnd]\r\nFolderOutboxEng=Outbox\r\nFolderInboxEng=Inbox\r\n"
+        u"FolderSendEng=Sent\r\nFolderDraftsEng=Drafts\r\nFolderTrashEng=Trash\r\n";
+    std::string bytes;
+    for (char16_t unit : captions) {
+      bytes.push_back(static_cast<char>(unit & 0xFF));
+      bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    std::ofstream(program + "vellumite.lng", std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    SetProgramDirectory(program);
+    SetAddressBookCreator([](std::u16string_view, const std::string&) {});  // no address book is read here
+  }
+  ~Setting() {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+  std::string dir;
+  FakeSecrets secrets;
+  IconvCodePages converter;
+};
+
+std::set<std::string> Tree(const std::string& dir) {
+  std::set<std::string> paths;
+  for (const auto& item : fs::recursive_directory_iterator(dir)) {
+    if (item.is_symlink()) std::abort();  // nothing here is ever a link
+    paths.insert(item.path().string());
+  }
+  return paths;
+}
+
+bool Inside(const std::string& path, const std::string& directory) {
+  const std::string prefix = directory.back() == '/' ? directory : directory + "/";
+  return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
+         path.find('/', prefix.size()) == std::string::npos;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Setting setting;
+  fs::remove_all(setting.dir);
+  fs::create_directories(setting.dir);
+  auto account = Account::CreateAccount(u"f", setting.dir);
+  account->LoadAccount();
+  Folder& inbox = account->AccountStore().FolderAt(Store::kInbox);
+  const std::string work = account->AccountStore().Directory() + "incoming.tmp/";
+  fs::create_directories(work);
+  const std::string raw = work + "raw";
+  std::ofstream(raw, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  const std::set<std::string> before = Tree(setting.dir);
+
+  ReceivedMail mail = ParseReceivedMail(raw, work, setting.converter);
+  Message& message = StoreReceivedMail(mail, inbox);
+  const std::string attachments = message.AttachmentDirectory();
+  const std::u16string body(message.Body());
+  std::set<std::string> stored;
+  for (const auto& attachment : message.Attachments()) {
+    if (!Inside(attachment->Path(), attachments)) std::abort();
+    if (!fs::is_regular_file(attachment->Path())) std::abort();
+    stored.insert(attachment->Path());
+  }
+  if (stored.size() != message.Attachments().size()) std::abort();  // two parts in one file
+
+  // The work files moved into the attachment directory; the rest of the
+  // store is as it was, besides the message and the index.
+  for (const std::string& path : Tree(setting.dir)) {
+    if (before.count(path) != 0 || path == message.Path() || path == inbox.IndexPath() ||
+        path + "/" == attachments || path == attachments || path.rfind(work, 0) == 0 ||
+        stored.count(path) != 0)
+      continue;
+    std::fprintf(stderr, "written outside the message: %s\n", path.c_str());
+    std::abort();
+  }
+
+  auto again = Account::OpenAccount(u"f", setting.dir);
+  again->LoadAccount();
+  Folder& reread = again->AccountStore().FolderAt(Store::kInbox);
+  if (reread.EntryCount() != 1) std::abort();
+  Message& loaded = *reread.MessageAt(0);
+  if (std::u16string(loaded.Body()) != body) std::abort();
+  if (loaded.Attachments().size() != stored.size()) std::abort();
+  return 0;
+}
