@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang under AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-fuzz/ and runs each one.
+# UndefinedBehaviorSanitizer in build-fuzz/ (a warning is an error) and runs
+# each one.
 #   scripts/fuzz.sh --brief        every target for about 20 seconds (CI)
 #   scripts/fuzz.sh [seconds]      every target for that long (default 300)
 # Corpora are kept in build-fuzz/corpus/<target>; a finding stops the run
@@ -15,7 +16,7 @@ case "${1:-}" in
   *) seconds=$1 ;;
 esac
 
-flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -Werror"
 CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DVELLUMITE_FUZZ=ON -DVELLUMITE_UI=OFF \
   -DVELLUMITE_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
