@@ -1,0 +1,296 @@
+// A server that offers no TLS gets no password unless it is on the loopback
+// address. The same scripted plain server, which records every byte it is
+// sent, listens once on 127.0.0.1 (where logging in without TLS is allowed,
+// and the recording shows the password) and once on an address of this
+// host's network interfaces that is not a loopback address.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "store/folder.h"
+#include "store/message.h"
+#include "store/store.h"
+#include "tests/support/notation.h"
+#include "tests/transport/test_servers.h"
+#include "tests/transport/transport_fixture.h"
+#include "text/utf.h"
+#include "transport/mail_servers.h"
+#include "transport/transport_error.h"
+
+namespace vellumite {
+namespace {
+
+using namespace test;
+
+constexpr char kPassword[] = "s3cret-Pa55";
+
+// Speaks just enough SMTP or POP3 to let a client log in and finish, never
+// offering STARTTLS or STLS; keeps everything the clients sent.
+class PlainServer {
+ public:
+  PlainServer(const std::string& address, bool smtp) : smtp_(smtp) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    int yes = 1;
+    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    ::inet_pton(AF_INET, address.c_str(), &where.sin_addr);
+    for (int attempt = 0; attempt < 50 && port_ == 0; ++attempt) {
+      const int port = FreePort();
+      where.sin_port = htons(static_cast<uint16_t>(port));
+      if (::bind(listener_, reinterpret_cast<sockaddr*>(&where), sizeof where) == 0) port_ = port;
+    }
+    if (port_ == 0 || ::listen(listener_, 4) != 0) return;
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~PlainServer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    ::close(listener_);
+  }
+  int Port() const { return port_; }
+  std::string Received() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+  }
+
+ private:
+  void Serve() {
+    while (!stop_) {
+      pollfd wait{listener_, POLLIN, 0};
+      if (::poll(&wait, 1, 20) <= 0) continue;
+      const int fd = ::accept(listener_, nullptr, nullptr);
+      if (fd < 0) continue;
+      Talk(fd);
+      ::close(fd);
+    }
+  }
+  void Say(int fd, const std::string& text) { (void)!::write(fd, text.data(), text.size()); }
+  void Talk(int fd) {
+    Say(fd, smtp_ ? "220 plain.example ESMTP\r\n" : "+OK plain POP3\r\n");
+    std::string pending;
+    bool data = false, challenged = false;
+    while (!stop_) {
+      pollfd wait{fd, POLLIN, 0};
+      if (::poll(&wait, 1, 20) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n <= 0) return;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        received_.append(buffer, static_cast<size_t>(n));
+      }
+      pending.append(buffer, static_cast<size_t>(n));
+      for (size_t end; (end = pending.find("\r\n")) != std::string::npos;) {
+        const std::string line = pending.substr(0, end);
+        pending.erase(0, end + 2);
+        if (data) {
+          if (line == ".") {
+            data = false;
+            Say(fd, "250 queued\r\n");
+          }
+          continue;
+        }
+        const std::string verb = line.substr(0, line.find(' '));
+        if (smtp_) {
+          if (challenged) {
+            challenged = false;
+            Say(fd, "235 accepted\r\n");
+          } else if (verb == "EHLO") {
+            Say(fd, "250-plain.example\r\n250 AUTH PLAIN\r\n");
+          } else if (verb == "AUTH") {
+            // The credentials on the line itself, or after an empty challenge.
+            challenged = line.find(' ', 5) == std::string::npos;
+            Say(fd, challenged ? "334 \r\n" : "235 accepted\r\n");
+          } else if (verb == "MAIL" || verb == "RCPT") {
+            Say(fd, "250 ok\r\n");
+          } else if (verb == "DATA") {
+            data = true;
+            Say(fd, "354 go on\r\n");
+          } else if (verb == "QUIT") {
+            Say(fd, "221 bye\r\n");
+            return;
+          } else {
+            Say(fd, "502 not here\r\n");
+          }
+        } else {
+          if (verb == "CAPA")
+            Say(fd, "+OK\r\nUSER\r\nUIDL\r\n.\r\n");
+          else if (verb == "USER" || verb == "PASS")
+            Say(fd, "+OK\r\n");
+          else if (verb == "UIDL")
+            Say(fd, "+OK\r\n.\r\n");
+          else if (verb == "QUIT") {
+            Say(fd, "+OK bye\r\n");
+            return;
+          } else
+            Say(fd, "-ERR not here\r\n");
+        }
+      }
+    }
+  }
+
+  bool smtp_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::mutex mutex_;
+  std::string received_;
+};
+
+// An IPv4 address of an interface of this host that the client must not
+// take for loopback; "" when the host has none.
+std::string NonLoopbackAddress() {
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return {};
+  std::string found;
+  for (ifaddrs* item = list; item != nullptr && found.empty(); item = item->ifa_next) {
+    if (item->ifa_addr == nullptr || item->ifa_addr->sa_family != AF_INET) continue;
+    if ((item->ifa_flags & IFF_UP) == 0 || (item->ifa_flags & IFF_LOOPBACK) != 0) continue;
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(item->ifa_addr)->sin_addr, text, sizeof text);
+    if (!IsLoopbackHost(text)) found = text;
+  }
+  ::freeifaddrs(list);
+  return found;
+}
+
+class PlainServerTest : public TransportFixture {
+ protected:
+  std::unique_ptr<Account> Sender(const std::string& address, int port) {
+    auto account = NewAccount(u"asa");
+    account->SetOwnAddress(u"asa@example.org");
+    account->SetOutgoingServer(Utf8ToUtf16(address));
+    account->SetOutgoingPort(Utf8ToUtf16(std::to_string(port)));
+    account->SetOutgoingUser(u"asa");
+    account->SetOutgoingPassword(Utf8ToUtf16(kPassword));
+    account->SetOutgoingOption(true);
+    account->SetOutgoingAuthentication(true);
+    Message& message = account->AccountStore().Outbox().NewMessage();
+    message.SetTo(u"bob@example.org");
+    message.SetBody(Codes("x\n"));
+    message.SaveMessage();
+    account->AccountStore().Outbox().SaveFolderIndex();
+    return account;
+  }
+  std::unique_ptr<Account> Receiver(const std::string& address, int port) {
+    auto account = NewAccount(u"bob");
+    account->SetIncomingServer(Utf8ToUtf16(address));
+    account->SetIncomingPort(Utf8ToUtf16(std::to_string(port)));
+    account->SetIncomingUser(u"bob");
+    account->SetIncomingPassword(Utf8ToUtf16(kPassword));
+    account->SetIncomingOption(true);
+    return account;
+  }
+  TransportResult Run(TransportTask task, Account& account) {
+    ConnectionSettings settings;
+    settings.connectTimeoutSeconds = 5;
+    settings.stallSeconds = 5;
+    return RunTransport(task, account, host, settings, cancel, converter);
+  }
+  static std::string ErrorOf(const TransportResult& result) {
+    if (!result.error) return "";
+    try {
+      std::rethrow_exception(result.error);
+    } catch (const TransportError& error) {
+      return Utf16ToUtf8(error.SectionName() + u"/" + error.Key()) + " " + error.Detail();
+    } catch (const std::exception& error) {
+      return error.what();
+    }
+  }
+  // What the run sent that gives a password (or its base64) away.
+  static bool LoggedIn(const std::string& received) {
+    return received.find(kPassword) != std::string::npos || received.find("AUTH") != std::string::npos ||
+           received.find("PASS") != std::string::npos || received.find("USER") != std::string::npos;
+  }
+
+  RecordingHost host;
+  std::atomic<bool> cancel{false};
+};
+
+struct PlainCase {
+  const char* name;
+  bool smtp;
+};
+constexpr PlainCase kPlainCases[] = {{"SMTP", true}, {"POP3", false}};
+
+TEST_F(PlainServerTest, OnLoopbackThePlainServerIsUsedAndRecordsTheLogin) {
+  for (const PlainCase& row : kPlainCases) {
+    SCOPED_TRACE(row.name);
+    PlainServer server("127.0.0.1", row.smtp);
+    ASSERT_NE(server.Port(), 0);
+    auto account = row.smtp ? Sender("127.0.0.1", server.Port()) : Receiver("127.0.0.1", server.Port());
+    const TransportResult result = Run(row.smtp ? TransportTask::Send : TransportTask::Receive, *account);
+    EXPECT_EQ(ErrorOf(result), "");
+    EXPECT_TRUE(LoggedIn(server.Received())) << server.Received();
+    if (row.smtp) {
+      EXPECT_EQ(result.sent, 1u);
+    }
+  }
+}
+
+TEST_F(PlainServerTest, ElsewhereAServerWithoutTlsIsRefusedBeforeThePassword) {
+  const std::string address = NonLoopbackAddress();
+  if (address.empty()) GTEST_SKIP() << "this host has no address besides loopback";
+  for (const PlainCase& row : kPlainCases) {
+    SCOPED_TRACE(std::string(row.name) + " on " + address);
+    PlainServer server(address, row.smtp);
+    if (server.Port() == 0) GTEST_SKIP() << "cannot listen on " << address;
+    auto account = row.smtp ? Sender(address, server.Port()) : Receiver(address, server.Port());
+    const TransportResult result = Run(row.smtp ? TransportTask::Send : TransportTask::Receive, *account);
+    ASSERT_TRUE(result.error);
+    try {
+      std::rethrow_exception(result.error);
+    } catch (const TransportError& error) {
+      EXPECT_EQ(error.Section(), TransportSection::Tls) << error.Detail();
+      EXPECT_EQ(error.Number(), tls_error::kNotOffered) << error.Detail();
+    }
+    const std::string received = server.Received();
+    EXPECT_FALSE(received.empty());  // it was talked to, and refused
+    EXPECT_FALSE(LoggedIn(received)) << received;
+    if (row.smtp) {
+      EXPECT_EQ(account->AccountStore().Outbox().EntryCount(), 1u);
+    }
+  }
+}
+
+// Which hosts may be used without TLS: only what surely is this machine.
+TEST(LoopbackDecision, OnlyLoopbackAddressesAndLocalhost) {
+  const std::pair<const char*, bool> kHosts[] = {
+      {"127.0.0.1", true},
+      {"127.255.255.254", true},
+      {"127.1.2.3", true},
+      {"localhost", true},
+      {"::1", true},
+      {"[::1]", true},
+      {"126.255.255.255", false},
+      {"128.0.0.1", false},
+      {"192.0.2.2", false},
+      {"10.0.0.1", false},
+      {"0.0.0.0", false},
+      {"::ffff:127.0.0.1", false},
+      {"::", false},
+      {"fd00::2", false},
+      {"127.1", false},
+      {"127.0.0.1.example.org", false},
+      {"localhost.example.org", false},
+      {"mail.example.org", false},
+      {"", false},
+  };
+  for (const auto& [host, loopback] : kHosts) EXPECT_EQ(IsLoopbackHost(host), loopback) << host;
+}
+
+}  // namespace
+}  // namespace vellumite
