@@ -43,16 +43,17 @@ class CentreOnOwner : public QObject {
   bool done_ = false;
 };
 
-// The account's user name is offered in the dialog; what the user types is
-// used for this run and kept nowhere. The dialog comes up over the window
-// that asked.
-std::optional<std::u16string> AskPassword(QWidget* owner, bool, std::u16string& user) {
+}  // namespace
+
+std::optional<std::u16string> AskRunPassword(QWidget* owner, bool, std::u16string& user) {
   std::u16string name = user, password;
   CentreOnOwner centre(owner != nullptr && owner->isVisible() ? owner : nullptr);
   if (AskUserAndPassword(owner, name, password) != 1) return std::nullopt;
   user = name;
   return password;
 }
+
+namespace {
 
 bool StartRun(MainWindow& window, TransportTask task) {
   if (running && running->Running()) {
@@ -63,7 +64,7 @@ bool StartRun(MainWindow& window, TransportTask task) {
   Application& app = window.App();
   if (app.currentAccount == nullptr) return false;
   // Certificates are verified against the system's store.
-  auto* panel = new TransportPanel(&window, *app.currentAccount, task, ConnectionSettings(), AskPassword);
+  auto* panel = new TransportPanel(&window, *app.currentAccount, task, ConnectionSettings(), AskRunPassword);
   running = panel;
   QPointer<MainWindow> owner(&window);
   panel->Start([owner, panel](const TransportResult& result) {

@@ -5,9 +5,18 @@
 // preview follow when the run is over, and an error is shown naming the
 // server. While a run is going, a second command brings its window forward.
 
+#include <optional>
+#include <string>
+
+class QWidget;
+
 namespace vellumite {
 
 class MainWindow;
+
+// The password question of a run: the password dialog with the account's
+// user name, centred on `owner`'s window; the answer is kept nowhere.
+std::optional<std::u16string> AskRunPassword(QWidget* owner, bool outgoing, std::u16string& user);
 
 bool DeliverCommand(MainWindow& window);
 bool ReceiveCommand(MainWindow& window);
