@@ -76,8 +76,8 @@ bool CapsLocked(XSession& x) {
 
 TEST_P(KeyboardE2e, LayersTypeTheirCodesAndCapsLockStaysAsItWas) {
   const Layout& layout = GetParam();
-  XSession x(40, 49);
-  ASSERT_TRUE(x.Ready()) << "no free display between :40 and :49";
+  XSession x(40, 48);  // :49 is the X11 keyboard test's
+  ASSERT_TRUE(x.Ready()) << "no free display between :40 and :48";
   ASSERT_TRUE(x.Run({"setxkbmap", "-display", x.Display(), layout.name})) << "setxkbmap " << layout.name;
   const pid_t client = x.StartClient("client.log");
   const std::vector<std::string> windows = x.Windows(client, 1);

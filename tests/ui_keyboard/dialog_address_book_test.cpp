@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -122,14 +123,20 @@ class AddressBookDialogTest : public ::testing::Test {
 TEST_F(AddressBookDialogTest, AContactCreatedEditedAndPickedIntoToCcAndBcc) {
   Message& message = store_.Drafts().NewMessage();
   EXPECT_FALSE(fs::exists(Fab())) << "the account's book file is missing";
-  Steps(
-      {[] { Click(LangQt(u"AddressBookDlg", u"ButtonCreate")); }, [] { Type(kView, "Ann"); },
-       [] { Type(kEmail, "ann@example.org"); }, [] { Click(LangQt(u"Button", u"OK")); }, [] { SelectRow(0); },
-       [] { Click(LangQt(u"AddressBookDlg", u"ButtonEdit")); }, [] { Type(kView, "Ann Lee"); },
-       [] { Click(LangQt(u"Button", u"OK")); }, [] { Click(LangQt(u"AddressBookDlg", u"ButtonTo")); },
-       [] { Click(LangQt(u"AddressBookDlg", u"ButtonCc")); },
-       [] { Click(LangQt(u"AddressBookDlg", u"ButtonBcc")); },
-       [] { EXPECT_EQ(Box(0), std::vector<QString>{"Ann Lee"}); }, [] { Click(LangQt(u"Button", u"OK")); }});
+  Steps({[] { Click(LangQt(u"AddressBookDlg", u"ButtonCreate")); }, [] { Type(kView, "Ann"); },
+         [] { Type(kEmail, "ann@example.org"); },
+         [] {
+           QDir().mkpath(VELLUMITE_TEST_OUTPUT);
+           Top()->grab().save(VELLUMITE_TEST_OUTPUT "/dialog_contact.png");
+         },
+         [] { Click(LangQt(u"Button", u"OK")); }, [] { SelectRow(0); },
+         [] { Click(LangQt(u"AddressBookDlg", u"ButtonEdit")); }, [] { Type(kView, "Ann Lee"); },
+         [] { Click(LangQt(u"Button", u"OK")); }, [] { Click(LangQt(u"AddressBookDlg", u"ButtonTo")); },
+         [] { Click(LangQt(u"AddressBookDlg", u"ButtonCc")); },
+         [] { Click(LangQt(u"AddressBookDlg", u"ButtonBcc")); },
+         [] { EXPECT_EQ(Box(0), std::vector<QString>{"Ann Lee"}); },
+         [] { Top()->grab().save(VELLUMITE_TEST_OUTPUT "/dialog_address_book.png"); },
+         [] { Click(LangQt(u"Button", u"OK")); }});
   const std::optional<RecipientTexts> texts = AddressBookDialog(nullptr, message, "book", root_);
   ASSERT_TRUE(texts.has_value());
   EXPECT_EQ(texts->to, u"\"Ann Lee\" <ann@example.org>");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -124,6 +125,11 @@ TEST_F(AttachmentsDialogTest, TwoFilesAddedOneRemovedOkKeepsExactlyTheOther) {
   std::vector<QString> rows;
   WhenOpen({[] { Buttons(LangQt(u"AttachDlg", u"ButtonAdd")).at(0)->click(); },
             [] { Buttons(LangQt(u"AttachDlg", u"ButtonAdd")).at(0)->click(); }, [&] { rows = FieldTexts(); },
+            [] {
+              // Kept for a person to look at (build/ui_keyboard/).
+              QDir().mkpath(VELLUMITE_TEST_OUTPUT);
+              QApplication::activeModalWidget()->grab().save(VELLUMITE_TEST_OUTPUT "/dialog_attachments.png");
+            },
             [] { Buttons(LangQt(u"AttachDlg", u"ButtonRemove")).at(0)->click(); },
             [] { Buttons(LangQt(u"Button", u"OK")).at(0)->click(); }});
   EXPECT_TRUE(AttachmentsDialog(nullptr, message));
