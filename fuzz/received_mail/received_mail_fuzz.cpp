@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -102,6 +103,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stored.insert(attachment->Path());
   }
   if (stored.size() != message.Attachments().size()) std::abort();  // two parts in one file
+  if (!mail.problems.empty()) {
+    // A repaired message keeps what arrived, byte for byte, as one of its
+    // files ("original.eml", or a distinct name when a part took that one).
+    const std::string arrived(reinterpret_cast<const char*>(data), size);
+    bool kept = false;
+    for (const std::string& path : stored) {
+      std::ifstream in(path, std::ios::binary);
+      kept = kept ||
+             std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == arrived;
+    }
+    if (!kept) std::abort();
+  }
 
   // The work files moved into the attachment directory; the rest of the
   // store is as it was, besides the message and the index.

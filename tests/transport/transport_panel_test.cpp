@@ -118,10 +118,12 @@ TEST_F(PanelTest, CancelEndsARunWaitingOnASilentServer) {
   clock.start();
   panel.CancelButton()->click();
   EXPECT_FALSE(panel.CancelButton()->isEnabled());
+  EXPECT_EQ(panel.Status()->text(), "Cancelling…");
   ASSERT_TRUE(RunUntil([&] { return result.has_value(); }, 3000));
   EXPECT_LT(clock.elapsed(), 800);
   EXPECT_TRUE(result->cancelled);
   EXPECT_FALSE(result->error);
+  EXPECT_EQ(panel.Status()->text(), "Cancelling…");  // no later step took its place
   EXPECT_EQ(account->AccountStore().Outbox().EntryCount(), 1u);
   ::close(listener);
 }
