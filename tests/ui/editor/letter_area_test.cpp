@@ -202,6 +202,8 @@ TEST_F(LetterAreaTest, TheHoverGoesWhenThePointerLeavesTheLetter) {
   // Back over the letter, it is drawn again.
   QTest::mouseMove(area.viewport(), QPoint(13, 24));
   EXPECT_TRUE(area.View().highlights.hoverDrawn);
+  // The pointer rests where it hovers nothing for the windows after this one.
+  QTest::mouseMove(area.viewport(), QPoint(0, 30));
 }
 
 TEST(ClickTest, AClickAboveAShortFractionLandsOnACursorStopNotOnItsRule) {
