@@ -9,6 +9,7 @@
 #include "store/safe_write.h"
 #include "store/stored_file.h"
 #include "text/errors.h"
+#include "text/file_descriptor.h"
 
 namespace vellumite {
 
@@ -85,15 +86,9 @@ void WriteDefaultSettingsFile(const std::string& path) {
   }
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) RaiseFileError(kErrorFileOpen, path);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      RaiseFileError(kErrorFileWrite, path);
-    }
-    done += static_cast<size_t>(n);
+  if (!WriteAll(fd, bytes.data(), bytes.size())) {
+    ::close(fd);
+    RaiseFileError(kErrorFileWrite, path);
   }
   if (::close(fd) != 0) RaiseFileError(kErrorFileWrite, path);
 }

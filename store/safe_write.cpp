@@ -176,11 +176,7 @@ bool PatchUnitsInPlace(const std::string& path, size_t fileUnits, std::span<cons
       break;
     }
     const char bytes[2] = {static_cast<char>(patch.unit & 0xFF), static_cast<char>(patch.unit >> 8)};
-    ssize_t result;
-    do {
-      result = ::pwrite(fd, bytes, 2, static_cast<off_t>(patch.position * 2));
-    } while (result < 0 && errno == EINTR);
-    written = result == 2;
+    written = WriteAllAt(fd, bytes, 2, static_cast<off_t>(patch.position * 2));
   }
   // The size is unchanged, so syncing the data is enough to make the units
   // durable; the time stamps may follow later.

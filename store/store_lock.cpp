@@ -56,11 +56,7 @@ void StoreLock::Take(const std::string& directory) {
     directory_ = directory;
     return;
   }
-  int locked;
-  do {
-    locked = ::flock(file.Get(), LOCK_EX | LOCK_NB);
-  } while (locked != 0 && errno == EINTR);
-  if (locked != 0) {
+  if (!LockExclusiveNoWait(file.Get())) {
     if (errno == EWOULDBLOCK) throw SExceptionStoreInUse(directory);
     RaiseFileError(kErrorFileOpen, directory);
   }

@@ -53,4 +53,11 @@ ssize_t ReadFull(int fd, void* buffer, size_t size);
 // False (errno set) when a write fails or writes nothing.
 bool WriteAll(int fd, const void* data, size_t size);
 
+// The same at `offset` (pwrite(2)), leaving the file position alone.
+bool WriteAllAt(int fd, const void* data, size_t size, off_t offset);
+
+// flock(2) with LOCK_EX | LOCK_NB, retried while interrupted: true when the
+// lock is held now; false with errno EWOULDBLOCK when another holds it.
+bool LockExclusiveNoWait(int fd);
+
 }  // namespace vellumite

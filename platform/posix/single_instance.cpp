@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "text/file_descriptor.h"
+
 namespace vellumite {
 
 namespace {
@@ -32,8 +34,7 @@ InstanceLock AcquireInstanceLock(const std::string& directory) {
   // times, so a second copy touches no file.
   const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return InstanceLock::Unavailable;
-  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
+  if (!LockExclusiveNoWait(fd)) {
     const bool held = errno == EWOULDBLOCK;
     close(fd);
     return held ? InstanceLock::HeldByOther : InstanceLock::Unavailable;

@@ -9,20 +9,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "text/file_descriptor.h"
+
 namespace vellumite::setup {
 
 namespace {
-
-bool WriteAll(int fd, const char* data, size_t length) {
-  while (length > 0) {
-    const ssize_t put = ::write(fd, data, length);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    data += put;
-    length -= static_cast<size_t>(put);
-  }
-  return true;
-}
 
 // Writes through a temporary beside `target` that `fill` fills; renamed over
 // the target only when everything succeeded.
@@ -104,8 +95,7 @@ bool InstallFile(const std::string& source, const std::string& target, unsigned 
   const bool ok = ReplaceFile(target, mode, [in](int out) {
     std::vector<char> buffer(1 << 16);
     for (;;) {
-      const ssize_t got = ::read(in, buffer.data(), buffer.size());
-      if (got < 0 && errno == EINTR) continue;
+      const ssize_t got = ReadSome(in, buffer.data(), buffer.size());
       if (got < 0) return false;
       if (got == 0) return true;
       if (!WriteAll(out, buffer.data(), static_cast<size_t>(got))) return false;

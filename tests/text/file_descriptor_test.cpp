@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,6 +107,33 @@ TEST_F(FileDescriptorTest, InterruptedReadIsRetried) {
 // Readers of files must not wait on a FIFO that no one writes to: it is
 // refused as "cannot be opened" at once, as any other file that is not a
 // regular one.
+TEST_F(FileDescriptorTest, WriteAllAtPatchesInPlaceAndLeavesThePosition) {
+  std::ofstream(Path("p")) << "abcdef";
+  FileDescriptor fd = FileDescriptor::Open(Path("p"), O_RDWR);
+  ASSERT_TRUE(fd.IsOpen());
+  ASSERT_TRUE(WriteAllAt(fd.Get(), "XY", 2, 2));
+  EXPECT_EQ(::lseek(fd.Get(), 0, SEEK_CUR), 0);
+  char got[7] = {};
+  EXPECT_EQ(ReadFull(fd.Get(), got, 6), 6);
+  EXPECT_STREQ(got, "abXYef");
+  FileDescriptor readOnly = FileDescriptor::Open(Path("p"), O_RDONLY);
+  EXPECT_FALSE(WriteAllAt(readOnly.Get(), "Z", 1, 0));
+  EXPECT_EQ(errno, EBADF);
+}
+
+// Two open file descriptions of one file: the second cannot take the lock
+// while the first holds it, and can once it is released.
+TEST_F(FileDescriptorTest, LockExclusiveNoWaitTellsAHeldLock) {
+  std::ofstream(Path("l")) << "";
+  FileDescriptor first = FileDescriptor::Open(Path("l"), O_RDONLY);
+  FileDescriptor second = FileDescriptor::Open(Path("l"), O_RDONLY);
+  ASSERT_TRUE(LockExclusiveNoWait(first.Get()));
+  EXPECT_FALSE(LockExclusiveNoWait(second.Get()));
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  ASSERT_TRUE(first.Close());
+  EXPECT_TRUE(LockExclusiveNoWait(second.Get()));
+}
+
 TEST_F(FileDescriptorTest, FifoIsRefusedWithoutWaiting) {
   FifoWatch fifo(Path("fifo"));
   ASSERT_TRUE(fifo.Made());
