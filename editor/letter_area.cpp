@@ -421,6 +421,18 @@ void LetterArea::mouseMoveEvent(QMouseEvent* event) {
   UpdateHover(at.x(), at.y());
 }
 
+bool LetterArea::viewportEvent(QEvent* event) {
+  // The insertion point under the pointer looks like a caret: it goes when
+  // the pointer leaves the letter, where no click would put it.
+  if (event->type() == QEvent::Leave && view_.highlights.hoverDrawn) {
+    MarkHighlights();
+    vellumite::RemoveHover(*canvas_, view_);
+    lastMouse_ = QPoint(-1, -1);
+    Show();
+  }
+  return QAbstractScrollArea::viewportEvent(event);
+}
+
 void LetterArea::keyPressEvent(QKeyEvent* event) {
   if (callbacks_.key) callbacks_.key(*event, true);
 }

@@ -100,6 +100,7 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
   void focusOutEvent(QFocusEvent* event) override;
   bool focusNextPrevChild(bool next) override;
   bool event(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   void PaintWhole();

@@ -65,6 +65,8 @@ void UpdateHighlights(Canvas& canvas, LetterView& view) {
   if (h.caret.height != 0) canvas.PlaceCaret(h.caret);
 }
 
+void RemoveHover(Canvas& canvas, LetterView& view) { RemoveHover(canvas, view.highlights); }
+
 void UpdateHover(Canvas& canvas, LetterView& view, int32_t mouseX, int32_t mouseY) {
   if (view.context == nullptr || !view.context->document || !view.hitTest) return;
   Highlights& h = view.highlights;

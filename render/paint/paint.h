@@ -39,6 +39,8 @@ void UpdateHighlights(Canvas& canvas, LetterView& view);
 void RemoveHighlights(Canvas& canvas, LetterView& view);
 // The same for the hover highlight at a window point.
 void UpdateHover(Canvas& canvas, LetterView& view, int32_t mouseX, int32_t mouseY);
+// Removes the hover highlight alone (the pointer left the letter area).
+void RemoveHover(Canvas& canvas, LetterView& view);
 
 // The boxes of an insertion point (row-relative); the caret box always has
 // a place, the neighbours may be empty.

@@ -188,6 +188,24 @@ TEST_F(LetterAreaTest, AMoveToTheEdgeChangesNoHover) {
   EXPECT_EQ(area.View().highlights.hoverPoint, first.hoverPoint);
 }
 
+TEST_F(LetterAreaTest, TheHoverGoesWhenThePointerLeavesTheLetter) {
+  LetterArea& area = OpenLetter("abc\ndef\n", 400, 200);
+  const QImage plain = area.ScreenImage().copy();
+  QTest::mouseMove(area.viewport(), QPoint(12, 24));
+  ASSERT_TRUE(area.View().highlights.hoverDrawn);
+  ASSERT_FALSE(area.ScreenImage() == plain);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(area.viewport(), &leave);
+  EXPECT_FALSE(area.View().highlights.hoverDrawn);
+  // The pixels are the letter's without the hover, on the widget too.
+  EXPECT_TRUE(area.ScreenImage() == plain);
+  // Back over the letter, it is drawn again.
+  QTest::mouseMove(area.viewport(), QPoint(13, 24));
+  EXPECT_TRUE(area.View().highlights.hoverDrawn);
+  // The pointer rests where it hovers nothing for the windows after this one.
+  QTest::mouseMove(area.viewport(), QPoint(0, 30));
+}
+
 TEST(ClickTest, AClickAboveAShortFractionLandsOnACursorStopNotOnItsRule) {
   // A short fraction beside a tall one: the row is as high as the tall one.
   const std::unique_ptr<EditContext> ctx = ContextOf("$(F(a|b)F(F(F(1|2)|3)|F(4|F(5|6))))‸");
