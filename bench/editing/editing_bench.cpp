@@ -63,20 +63,22 @@ void Keystroke(benchmark::State& state, BenchShape shape, bool inFormula) {
 }
 
 // One keystroke end to end: the action with its layout and rows, then the
-// paint of the 800 x 600 letter area scrolled to the edited line.
-void KeystrokeAndPaint(benchmark::State& state, BenchShape shape, bool inFormula) {
+// paint of the 800 x 600 letter area scrolled to the edited line, at a zoom
+// of `zoom` device pixels per letter pixel.
+void KeystrokeAndPaint(benchmark::State& state, BenchShape shape, bool inFormula, int zoom) {
   EditContext ctx = MakeLetter(shape, MiddleLine(shape), inFormula, 800, 600);
   LetterView view;
   view.context = &ctx;
   view.viewWidth = 800;
   view.viewHeight = 600;
+  view.zoom = zoom;
   for (const VisualRow& row : ctx.rows) {
     if (row.line == static_cast<uint32_t>(ctx.cursorLine)) {
       view.vScroll = std::max(0, std::min(row.yOffset - 300, ctx.totalHeight - 600));
       break;
     }
   }
-  RasterCanvas canvas(UseRealFont(), 800, 600);
+  RasterCanvas canvas(UseRealFont(), 800, 600, zoom);
   PaintLetter(canvas, view);  // glyphs cached, as in a window already shown
   for (auto _ : state) {
     RunAction(ctx, [&] { TypeCode(ctx, u'z'); });
@@ -145,10 +147,14 @@ BENCHMARK_CAPTURE(Keystroke, PageInText, kBenchPage, false)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(Keystroke, PageInFormula, kBenchPage, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Keystroke, LongInText, kBenchLong, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Keystroke, LongInFormula, kBenchLong, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(KeystrokeAndPaint, PageInText, kBenchPage, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(KeystrokeAndPaint, PageInFormula, kBenchPage, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(KeystrokeAndPaint, LongInText, kBenchLong, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(KeystrokeAndPaint, LongInFormula, kBenchLong, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(KeystrokeAndPaint, PageInText, kBenchPage, false, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(KeystrokeAndPaint, PageInFormula, kBenchPage, true, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(KeystrokeAndPaint, LongInText, kBenchLong, false, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(KeystrokeAndPaint, LongInFormula, kBenchLong, true, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(KeystrokeAndPaint, PageInTextZoom2, kBenchPage, false, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(KeystrokeAndPaint, PageInFormulaZoom2, kBenchPage, true, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(KeystrokeAndPaint, LongInTextZoom2, kBenchLong, false, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(KeystrokeAndPaint, LongInFormulaZoom2, kBenchLong, true, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Backspace, PageInText, kBenchPage, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Backspace, PageInFormula, kBenchPage, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Backspace, LongInText, kBenchLong, false)->Unit(benchmark::kMicrosecond);
