@@ -65,33 +65,6 @@ FormulaPicture Paint(std::u16string_view run) {
 
 }  // namespace
 
-std::string EscapeHtml(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 HtmlLetter LetterAsHtml(std::u16string_view codes, std::string_view unique, std::string_view idDomain) {
   const std::u16string letter = RepairCodeString(codes);
   HtmlLetter result;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/html_text.h"
+
 namespace vellumite {
 
 struct FormulaPicture {
@@ -27,8 +29,5 @@ struct HtmlLetter {
 // Paints through the current font source. `idDomain` ends every content id
 // ("formula1." + unique + "@" + domain).
 HtmlLetter LetterAsHtml(std::u16string_view codes, std::string_view unique, std::string_view idDomain);
-
-// The text of HTML with "&", "<", ">" and quotes escaped.
-std::string EscapeHtml(std::string_view text);
 
 }  // namespace vellumite

@@ -14,26 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "setup/common/installed_files.h"
+
 namespace {
 
-const std::vector<std::string> kHelpFiles = {
-    "account.gif",
-    "account-configuration.html",
-    "address-book.html",
-    "editor.html",
-    "editor-body.html",
-    "editor-keys.html",
-    "editor-property.html",
-    "hardware.html",
-    "help.css",
-    "index.html",
-    "main-window.html",
-    "main-window-menu.html",
-    "main-window-other.html",
-    "purpose.html",
-    "setup.html",
-    "support.html",
-};
+// The files the installer copies into the help folder.
+const std::vector<std::string> kHelpFiles(vellumite::setup::kHelpFiles.begin(),
+                                          vellumite::setup::kHelpFiles.end());
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

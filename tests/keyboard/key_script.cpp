@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "tests/document_edit/script.h"
+#include "tests/support/key_notation.h"
 
 namespace vellumite::test {
 namespace {
@@ -135,33 +136,25 @@ KeyOutcome MoreKeys(FakeHost& host, std::string_view keys, bool header) {
       if (c != 0) outcome = keyboard.Character(host, c);
     }
   };
-  size_t i = 0;
-  while (i < keys.size()) {
-    if (keys[i] == ' ') {
-      ++i;
-      continue;
-    }
-    if (keys[i] == '"') {
-      const size_t end = keys.find('"', i + 1);
-      if (end == std::string_view::npos) throw std::invalid_argument("unclosed text in key script");
-      for (char16_t c : Utf16(keys.substr(i + 1, end - i - 1))) outcome = keyboard.Character(host, c);
-      i = end + 1;
-      continue;
-    }
-    size_t end = keys.find(' ', i);
-    if (end == std::string_view::npos) end = keys.size();
-    std::string token(keys.substr(i, end - i));
-    i = end;
-    if (token.size() > 1 && token[0] == '+') {
-      send(Lookup(token.substr(1)), true);
-    } else if (token.size() > 1 && token[0] == '-' && token != "-") {
-      send(Lookup(token.substr(1)), false);
-    } else {
-      const KeyName name = Lookup(token);
-      send(name, true);
-      const KeyOutcome pressed = outcome;
-      if (outcome != KeyOutcome::Closed) send(name, false);
-      outcome = pressed;
+  for (const KeyStroke& stroke : ParseKeyScript(keys)) {
+    switch (stroke.kind) {
+      case KeyStroke::Kind::Text:
+        for (char16_t c : Utf16(stroke.name)) outcome = keyboard.Character(host, c);
+        break;
+      case KeyStroke::Kind::Down:
+        send(Lookup(stroke.name), true);
+        break;
+      case KeyStroke::Kind::Up:
+        send(Lookup(stroke.name), false);
+        break;
+      case KeyStroke::Kind::Tap: {
+        const KeyName name = Lookup(stroke.name);
+        send(name, true);
+        const KeyOutcome pressed = outcome;
+        if (outcome != KeyOutcome::Closed) send(name, false);
+        outcome = pressed;
+        break;
+      }
     }
   }
   return outcome;

@@ -8,32 +8,10 @@
 #include "document/model/codes.h"
 #include "editor/keyboard/key_tables.h"
 #include "editor/keyboard/keys.h"
+#include "text/html_text.h"
 
 namespace vellumite {
 namespace {
-
-std::string Escape(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 std::string Utf8(char32_t c) {
   std::string out;
@@ -55,7 +33,7 @@ std::string Utf8(char32_t c) {
   return out;
 }
 
-std::string Kbd(std::string_view label) { return "<kbd>" + Escape(label) + "</kbd>"; }
+std::string Kbd(std::string_view label) { return "<kbd>" + EscapeHtml(label) + "</kbd>"; }
 
 // The label on the key cap.
 std::string KeyLabel(KeyCode key) {
@@ -453,13 +431,13 @@ std::string StructureText(const Mnemonic& m) {
       text += Delimiter(m.left).first;
       text += m.right == 60223 ? " and the empty delimiter" : " and " + Delimiter(m.right).first;
       if (m.meaning != "matrix") text += " (" + std::string(m.meaning) + ")";
-      return Escape(text);
+      return EscapeHtml(text);
     }
     case MnemonicKind::AccentOver:
     case MnemonicKind::AccentUnder:
       return "accent: " + AccentName(m.code) + " the selection or a new base";
     default:
-      return Escape(std::string(m.meaning));
+      return EscapeHtml(std::string(m.meaning));
   }
 }
 
@@ -485,7 +463,7 @@ std::string BindingTable(const LanguageTexts& texts, std::span<const KeyBinding>
   out << "<table class=\"keys\">\n<tr><th>Keys</th><th>Command</th><th>What it does</th></tr>\n";
   for (const KeyBinding& binding : bindings) {
     out << "<tr><td>" << Kbd(held) << "+" << Kbd(KeyLabel(binding.key)) << "</td><td>"
-        << Escape(Text(texts, section, std::string(ItemName(binding.command)) + "Eng")) << "</td><td>"
+        << EscapeHtml(Text(texts, section, std::string(ItemName(binding.command)) + "Eng")) << "</td><td>"
         << Description(binding.command) << "</td></tr>\n";
   }
   out << "</table>\n";
@@ -537,7 +515,7 @@ std::string SymbolTable(const LanguageTexts&) {
       const Mnemonic& m = *symbols[i];
       const std::string tex(m.meaning);
       out << "<tr><td>" << MnemonicKeys(m.keys) << "</td><td class=\"sym\">" << SymbolPicture(m.meaning)
-          << "</td><td><code>" << Escape(tex) << "</code></td></tr>\n";
+          << "</td><td><code>" << EscapeHtml(tex) << "</code></td></tr>\n";
     }
     out << "</table>\n";
   }
@@ -552,7 +530,8 @@ std::string DelimiterTable(const LanguageTexts&) {
   for (const DelimiterChoice& choice : DelimiterChoices()) {
     auto cell = [](CellCode code) {
       auto [picture, name] = Delimiter(code);
-      return "<td>" + (picture.empty() ? std::string() : "<b>" + Escape(picture) + "</b> ") + name + "</td>";
+      return "<td>" + (picture.empty() ? std::string() : "<b>" + EscapeHtml(picture) + "</b> ") + name +
+             "</td>";
     };
     out << "<tr><td>" << Kbd(KeyLabel(choice.key)) << "</td>" << cell(choice.left) << cell(choice.right)
         << "</tr>\n";
