@@ -223,6 +223,30 @@ TEST_F(MainWindowTest, UnreadRowsAndFoldersAreBold) {
   EXPECT_FALSE(model.data(model.index(1, 1), Qt::FontRole).isValid());
 }
 
+TEST_F(MainWindowTest, AMovedUnreadMessageLeavesNoRowAndNoBoldBehind) {
+  // The folder keeps the moved message's entry, marked deleted, until exit:
+  // what the user sees counts only the live ones.
+  Load();
+  AddMessage(Inbox(), u"stays");
+  Message& moved = AddMessage(Inbox(), u"moved", true);
+  app->settings.selectedFolder = u"inbox";
+  Open();
+  Folder& sent = TheStore().FolderAt(Store::kSent);
+  moved.MoveMessage(sent, true);
+  EXPECT_EQ(Inbox().EntryCount(), 2u);
+  EXPECT_EQ(Inbox().UnreadCount(), 0u);
+  EXPECT_EQ(window->Model().rowCount(), 1);
+  EXPECT_FALSE(window->ItemOfFolder(u"inbox")->font(0).bold());
+  EXPECT_TRUE(window->ItemOfFolder(u"sent")->font(0).bold());
+  // Shown again from the store, the inbox still has its one row.
+  window->FillMessageList();
+  EXPECT_EQ(window->Model().rowCount(), 1);
+  EXPECT_EQ(window->Model().data(window->Model().index(0, 3), Qt::DisplayRole).toString(), "stays");
+  window->FolderTree()->setCurrentItem(window->ItemOfFolder(u"sent"));
+  ASSERT_EQ(window->Model().rowCount(), 1);
+  EXPECT_TRUE(window->Model().data(window->Model().index(0, 1), Qt::FontRole).value<QFont>().bold());
+}
+
 TEST_F(MainWindowTest, EnablingFollowsTheSelectedRows) {
   Load();
   for (int i = 0; i < 3; ++i) AddMessage(Inbox(), u"x");
