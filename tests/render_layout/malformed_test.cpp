@@ -4,6 +4,7 @@
 
 #include "document/model/code_string.h"
 #include "tests/render_layout/layout_fixture.h"
+#include "tests/support/marker_codes.h"
 
 namespace vellumite::test {
 namespace {
@@ -92,60 +93,9 @@ TEST_F(LayoutTest, DeepNestingThatKeepsTheGrammarIsLaidOutWithoutExhaustingTheSt
 TEST_F(LayoutTest, RandomCodesInALineNeverBreakLayout) {
   // Codes drawn from every class, markers most often.
   std::mt19937 random(20261218);
-  const CellCode pool[] = {u'a',
-                           u' ',
-                           Placeholder,
-                           60150,
-                           60177,
-                           DelimLeftParen,
-                           DelimEmpty,
-                           BracketOpen,
-                           ElementOpen,
-                           ElementClose,
-                           BracketClose,
-                           DecorOpen,
-                           OverOpen,
-                           OverClose,
-                           BaseOpen,
-                           BaseClose,
-                           UnderOpen,
-                           UnderClose,
-                           DecorClose,
-                           AccentLineOver,
-                           FractionOpen,
-                           NumeratorOpen,
-                           NumeratorClose,
-                           DenominatorOpen,
-                           DenominatorClose,
-                           Rule,
-                           FractionClose,
-                           RootOpen,
-                           RootIndexOpen,
-                           RootIndexClose,
-                           RadicandOpen,
-                           RadicandClose,
-                           RadicalSign,
-                           RootClose,
-                           IndicesOpen,
-                           SuperscriptOpen,
-                           SuperscriptClose,
-                           SubscriptOpen,
-                           SubscriptClose,
-                           IndicesClose,
-                           MatrixOpen,
-                           ColumnOpen,
-                           ColumnClose,
-                           EntryOpen,
-                           EntryClose,
-                           MatrixClose,
-                           UpperIndexOpen,
-                           UpperIndexClose,
-                           LowerIndexOpen,
-                           LowerIndexClose,
-                           FormulaOpen,
-                           FormulaClose,
-                           LineEnd};
-  std::uniform_int_distribution<size_t> pick(0, std::size(pool) - 1);
+  const std::vector<CellCode> pool =
+      test::WithEveryMarker({u'a', u' ', Placeholder, 60150, 60177, DelimLeftParen, DelimEmpty}, {LineEnd});
+  std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
   for (int letter = 0; letter < 300; ++letter) {
     Doc().lines.assign(1, Line{});
     for (int i = 0; i < 60; ++i) Doc().lines[0].cells.push_back(MakeCodeCell(pool[pick(random)]));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/support/marker_codes.h"
 #include "tests/tex/code_builders.h"
 #include "tex/tex_export.h"
 #include "tex/tex_spelling.h"
@@ -272,66 +273,9 @@ testing::AssertionResult Balanced(const std::u16string& tex) {
 
 TEST(ToTeX, RandomCodesGiveBalancedAsciiText) {
   // A fixed pseudo-random walk over markers, atoms and line ends.
-  const std::vector<CellCode> alphabet = {u'a',
-                                          u'\\',
-                                          u'$',
-                                          u'^',
-                                          Placeholder,
-                                          60101,
-                                          60199,
-                                          DelimLeftParen,
-                                          DelimEmpty,
-                                          LineEnd,
-                                          60050,
-                                          60200,
-                                          BracketOpen,
-                                          ElementOpen,
-                                          ElementClose,
-                                          BracketClose,
-                                          DecorOpen,
-                                          OverOpen,
-                                          OverClose,
-                                          BaseOpen,
-                                          BaseClose,
-                                          UnderOpen,
-                                          UnderClose,
-                                          DecorClose,
-                                          AccentLineOver,
-                                          FractionOpen,
-                                          NumeratorOpen,
-                                          NumeratorClose,
-                                          DenominatorOpen,
-                                          DenominatorClose,
-                                          Rule,
-                                          FractionClose,
-                                          RootOpen,
-                                          RootIndexOpen,
-                                          RootIndexClose,
-                                          RadicandOpen,
-                                          RadicandClose,
-                                          RadicalSign,
-                                          RootClose,
-                                          IndicesOpen,
-                                          SuperscriptOpen,
-                                          SuperscriptClose,
-                                          SubscriptOpen,
-                                          SubscriptClose,
-                                          IndicesClose,
-                                          MatrixOpen,
-                                          ColumnOpen,
-                                          ColumnClose,
-                                          EntryOpen,
-                                          EntryClose,
-                                          MatrixClose,
-                                          UpperIndexOpen,
-                                          UpperIndexClose,
-                                          LowerIndexOpen,
-                                          LowerIndexClose,
-                                          FormulaOpen,
-                                          FormulaClose,
-                                          60434,
-                                          61434,
-                                          61435};
+  const std::vector<CellCode> alphabet = test::WithEveryMarker(
+      {u'a', u'\\', u'$', u'^', Placeholder, 60101, 60199, DelimLeftParen, DelimEmpty, LineEnd, 60050, 60200},
+      {60434, 61434, 61435});
   uint32_t state = 12345;
   for (int round = 0; round < 2000; ++round) {
     std::u16string codes;
