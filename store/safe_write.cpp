@@ -146,13 +146,14 @@ bool SafeWrite(const std::string& path, std::u16string_view units) {
   return SyncDirectory(path);
 }
 
-void SafeWriteFile(const std::string& path, std::string_view bytes) {
+void SafeWriteFile(const std::string& path, std::string_view bytes, unsigned mode) {
   // mkostemp creates the file with O_EXCL and mode 0600 under a name no one
   // can guess beforehand; the short name leaves room for any target name.
   std::string temporary = DirectoryOf(path) + "/.vellumite-XXXXXX";
   const int fd = Injected(SafeWriteStep::Open, path) ? -1 : ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) RaiseFileError(kErrorFileCreate, path);
-  bool written = WriteInPieces(fd, bytes, path) && !Injected(SafeWriteStep::Sync, path) && ::fsync(fd) == 0;
+  bool written = (mode == 0600 || ::fchmod(fd, mode) == 0) && WriteInPieces(fd, bytes, path) &&
+                 !Injected(SafeWriteStep::Sync, path) && ::fsync(fd) == 0;
   if (::close(fd) != 0) written = false;
   written =
       written && !Injected(SafeWriteStep::Rename, path) && ::rename(temporary.c_str(), path.c_str()) == 0;

@@ -31,8 +31,9 @@ bool SafeWrite(const std::string& path, std::u16string_view units);
 // directory takes works, up to 255 bytes. Raises 3003 naming `path` when the
 // temporary file cannot be created, 3004 when it cannot be written, synced or
 // put in place; `path` then keeps what it held and no temporary file stays.
-// The file is readable and writable by its owner only.
-void SafeWriteFile(const std::string& path, std::string_view bytes);
+// The file gets the permission bits `mode`: by default readable and writable
+// by its owner only.
+void SafeWriteFile(const std::string& path, std::string_view bytes, unsigned mode = 0600);
 
 // One unit of a stored file to be replaced where it stands.
 struct UnitPatch {

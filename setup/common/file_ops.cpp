@@ -9,25 +9,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "text/file_descriptor.h"
+#include "store/safe_write.h"
+#include "text/errors.h"
+#include "text/file_bytes.h"
 
 namespace vellumite::setup {
 
 namespace {
-
-// Writes through a temporary beside `target` that `fill` fills; renamed over
-// the target only when everything succeeded.
-template <class Fill>
-bool ReplaceFile(const std::string& target, unsigned mode, Fill fill) {
-  std::string temporary = target + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode) == 0 && fill(fd) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temporary.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
-}
 
 bool RemoveInside(int dirFd) {
   DIR* dir = ::fdopendir(dirFd);
@@ -85,28 +73,21 @@ bool MakeDirectories(const std::string& dir) {
 }
 
 bool InstallFile(const std::string& source, const std::string& target, unsigned mode) {
-  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (in < 0) return false;
-  struct stat info {};
-  if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(in);
+  try {
+    SafeWriteFile(target, ReadFileBytes(source), mode);
+    return true;
+  } catch (const SException&) {
     return false;
   }
-  const bool ok = ReplaceFile(target, mode, [in](int out) {
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-      const ssize_t got = ReadSome(in, buffer.data(), buffer.size());
-      if (got < 0) return false;
-      if (got == 0) return true;
-      if (!WriteAll(out, buffer.data(), static_cast<size_t>(got))) return false;
-    }
-  });
-  ::close(in);
-  return ok;
 }
 
 bool InstallText(std::string_view bytes, const std::string& target, unsigned mode) {
-  return ReplaceFile(target, mode, [bytes](int out) { return WriteAll(out, bytes.data(), bytes.size()); });
+  try {
+    SafeWriteFile(target, bytes, mode);
+    return true;
+  } catch (const SException&) {
+    return false;
+  }
 }
 
 bool RemoveFile(const std::string& path) {

@@ -15,10 +15,9 @@ bool IsRealDirectory(const std::string& path);
 // True when `path` is a regular file itself, not a symbolic link to one.
 bool IsRegularFile(const std::string& path);
 
-// Puts a copy of `source` (a regular file) at `target`: written beside it under
-// a fresh name, synced, then renamed over it, so a running program or a link
-// planted at `target` is replaced, never written through. `mode` is the new
-// file's permission bits.
+// Puts a copy of `source` (a regular file) at `target` through the safe write:
+// a running program or a link planted at `target` is replaced, never written
+// through. `mode` is the new file's permission bits; false when it failed.
 bool InstallFile(const std::string& source, const std::string& target, unsigned mode);
 // The same with the bytes given.
 bool InstallText(std::string_view bytes, const std::string& target, unsigned mode);
