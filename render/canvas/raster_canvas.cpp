@@ -64,6 +64,18 @@ void RasterCanvas::BeginComposition() {
   clipHeight_ = std::max(viewHeight_ - 1, 0) * zoom_;
 }
 
+void RasterCanvas::BeginBand(int32_t top, int32_t height) {
+  const int32_t width = std::max(viewWidth_ - 1, 0), rows = std::max(viewHeight_ - 1, 0);
+  top = std::clamp(top, 0, rows);
+  height = std::clamp(height, 0, rows - top);
+  window_.FillRect(2 * zoom_, (2 + top) * zoom_, width * zoom_, height * zoom_, kWhite);
+  surface_ = &window_;
+  surfaceDx_ = 2 * zoom_;
+  surfaceDy_ = (2 + top) * zoom_;
+  clipWidth_ = width * zoom_;
+  clipHeight_ = height * zoom_;
+}
+
 void RasterCanvas::EndTarget() {
   surface_ = &window_;
   surfaceDx_ = zoom_;

@@ -76,6 +76,10 @@ class RasterCanvas : public Canvas {
   // Drawing it in place spares the copy; the window surface is shown only
   // after the paint, so nobody sees it half drawn.
   void BeginComposition();
+  // The same for a band of the composition: its rows [top, top + height)
+  // become white and are the target, clipped to the band, so rows above
+  // and below keep their pixels.
+  void BeginBand(int32_t top, int32_t height);
   void EndTarget();
 
   // The drawing state a painter selects; the operations never change it.

@@ -20,7 +20,6 @@ void PaintRows(RasterCanvas& canvas, LetterView& view, int32_t top, int32_t bott
   const int32_t k = canvas.Zoom();
 
   RemoveHighlights(canvas, view);
-  PixelBuffer band(width * k, bandHeight * k, kWhite);
   LetterView part;
   part.context = view.context;
   part.hScroll = view.hScroll;
@@ -29,13 +28,13 @@ void PaintRows(RasterCanvas& canvas, LetterView& view, int32_t top, int32_t bott
   part.viewHeight = bandHeight;
   part.showEmptySlots = view.showEmptySlots;
   part.zoom = k;
-  canvas.BeginTarget(band);
+  // Painted in place: the window surface is shown only after the paint.
+  canvas.BeginBand(bandTop, bandHeight);
   canvas.SelectPen(kBlack);
   canvas.SelectBrush(kWhite);
   canvas.SetTextColours(kBlack, kWhite);
   PaintCells(canvas, part);
   canvas.EndTarget();
-  canvas.Window().CopyFrom(band, 2 * k, (2 + bandTop) * k);
   UpdateHighlights(canvas, view);
 }
 

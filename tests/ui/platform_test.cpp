@@ -6,6 +6,7 @@
 
 #include "platform/posix/single_instance.h"
 #include "platform/qt/desktop_open.h"
+#include "platform/qt/screen_pixels.h"
 #include "shell/error_boundary.h"
 #include "tests/store/store_test_support.h"
 #include "tests/ui/ui_application.h"
@@ -13,6 +14,48 @@
 
 namespace vellumite {
 namespace {
+
+// Red in the low byte of the source; the screen wants opaque 0xAARRGGBB.
+uint32_t SourcePixel(int x, int y) { return static_cast<uint32_t>((x * 7 + y * 13) & 0xFF) | 0x2040u << 8; }
+QRgb ShownPixel(int x, int y) {
+  const uint32_t c = SourcePixel(x, y);
+  return qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+              static_cast<int>((c >> 16) & 0xFF));
+}
+
+TEST(ScreenPixels, EveryPixelLandsSwappedAndEnlargedWithBothSidesClipped) {
+  constexpr int kWidth = 37, kHeight = 9;  // rows longer and shorter than the copy's blocks
+  std::vector<uint32_t> pixels(kWidth * kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) pixels[static_cast<size_t>(y * kWidth + x)] = SourcePixel(x, y);
+  struct Case {
+    const char* name;
+    QRect source;
+    QPoint at;
+    int scale;
+  };
+  const Case cases[] = {
+      {"whole, one to one", QRect(0, 0, kWidth, kHeight), QPoint(0, 0), 1},
+      {"inner part, shorter than a block", QRect(3, 2, 5, 4), QPoint(10, 1), 1},
+      {"source past its edge", QRect(30, 5, 20, 20), QPoint(0, 0), 1},
+      {"target past its edge", QRect(0, 0, kWidth, kHeight), QPoint(20, 4), 1},
+      {"doubled", QRect(1, 1, 17, 6), QPoint(2, 1), 2},
+      {"tripled past the target's edge", QRect(0, 0, kWidth, kHeight), QPoint(5, 2), 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QImage target(40 * c.scale, 10 * c.scale, QImage::Format_RGB32);
+    target.fill(Qt::black);
+    CopyPixelsScaled(pixels.data(), kWidth, kHeight, c.source, target, c.at, c.scale);
+    const QRect copied = c.source & QRect(0, 0, kWidth, kHeight);
+    for (int y = 0; y < target.height(); ++y)
+      for (int x = 0; x < target.width(); ++x) {
+        const int sx = x / c.scale - c.at.x() + copied.x(), sy = y / c.scale - c.at.y() + copied.y();
+        const QRgb expected = copied.contains(sx, sy) ? ShownPixel(sx, sy) : qRgb(0, 0, 0);
+        ASSERT_EQ(target.pixel(x, y), expected) << "at " << x << "," << y;
+      }
+  }
+}
 
 TEST(InstanceLock, TheSecondTakerIsToldAndNothingChanges) {
   test::TempDirectory dir;

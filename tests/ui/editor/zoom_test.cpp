@@ -38,6 +38,11 @@ TEST_F(ZoomTest, TheLetterIsDrawnAtTheScreensZoomAndShownPixelForPixel) {
       if (screen.pixel(x, y) != qRgb(RedOf(c), GreenOf(c), BlueOf(c))) ++differing;
     }
   EXPECT_EQ(differing, 0);
+  // The keystroke's rows, painted in place at the zoom, are what a whole
+  // paint gives.
+  const PixelBuffer partial = surface;
+  area->LetterReplaced();
+  EXPECT_TRUE(partial == area->Canvas().Window());
 }
 
 }  // namespace
