@@ -1,5 +1,7 @@
 #include "store/message.h"
 
+#include <cstring>
+
 #include "document/model/codes.h"
 #include "document/model/letter_limits.h"
 #include "store/folder.h"
@@ -8,6 +10,7 @@
 #include "store/store_listener.h"
 #include "store/stored_file.h"
 #include "text/file_bytes.h"
+#include "text/first_nul.h"
 
 namespace vellumite {
 namespace {
@@ -177,8 +180,7 @@ const OptionalText& Message::Subject() const {
 
 std::u16string_view Message::Body() const {
   EnsureLoaded();
-  std::u16string_view body = body_;
-  return body.substr(0, body.find(u'\0'));
+  return UpToFirstNul(body_);
 }
 
 void Message::SetField(OptionalText& field, const OptionalText& text) {
@@ -249,7 +251,7 @@ void Message::SetComposed(bool set) {
 
 void Message::SetBody(std::u16string_view codes) {
   LoadMessage();
-  codes = codes.substr(0, codes.find(u'\0'));
+  codes = UpToFirstNul(codes);
   std::u16string body;
   body.reserve(codes.size() + 2);
   body.assign(codes);
@@ -258,7 +260,10 @@ void Message::SetBody(std::u16string_view codes) {
   body.push_back(u'\0');
   dirty_ = true;
   quoted_.reset();
-  if (body == body_) return;
+  // Compared as bytes: the units' own comparison goes one unit at a time.
+  if (body.size() == body_.size() &&
+      std::memcmp(body.data(), body_.data(), body.size() * sizeof(char16_t)) == 0)
+    return;
   body_ = std::move(body);
   TellChanged();
 }

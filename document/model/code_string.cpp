@@ -8,6 +8,7 @@
 #include "document/model/primitives.h"
 #include "document/model/repair.h"
 #include "text/errors.h"
+#include "text/first_nul.h"
 #include "text/memory_error.h"
 
 namespace vellumite {
@@ -18,8 +19,7 @@ namespace {
 // the codes before each LineEnd, and a last run that no LineEnd ends.
 template <typename F>
 void EachLine(std::u16string_view codes, F line) {
-  const size_t nul = codes.find(u'\0');
-  if (nul != std::u16string_view::npos) codes = codes.substr(0, nul);
+  codes = UpToFirstNul(codes);
   size_t start = 0;
   while (start < codes.size()) {
     const size_t end = codes.find(static_cast<char16_t>(LineEnd), start);
@@ -37,11 +37,12 @@ void EachLine(std::u16string_view codes, F line) {
 std::u16string CodeString(const Document& doc) {
   size_t total = 1;
   for (const Line& l : doc.lines) total += l.cells.size();
-  std::u16string codes;
-  codes.reserve(total);
+  // Written through a pointer: a long letter is saved at every keystroke,
+  // and a push_back per cell costs several times as much.
+  std::u16string codes(total, u'\0');
+  char16_t* out = codes.data();
   for (const Line& l : doc.lines)
-    for (const Cell& c : l.cells) codes.push_back(static_cast<char16_t>(c.code));
-  codes.push_back(u'\0');
+    for (const Cell& c : l.cells) *out++ = static_cast<char16_t>(c.code);
   return codes;
 }
 

@@ -13,6 +13,7 @@
 
 #include "document/model/codes.h"
 #include "text/errors.h"
+#include "text/first_nul.h"
 
 namespace vellumite {
 
@@ -28,8 +29,7 @@ struct LetterSize {
 // The size of the letter of `codes` (up to a first 0): a last run without
 // LineEnd counts as a line.
 inline LetterSize SizeOfLetterCodes(std::u16string_view codes) {
-  const size_t end = codes.find(u'\0');
-  if (end != std::u16string_view::npos) codes = codes.substr(0, end);
+  codes = UpToFirstNul(codes);
   LetterSize size{codes.size(), 0};
   for (const char16_t c : codes)
     if (c == static_cast<char16_t>(LineEnd)) ++size.lines;
