@@ -1,7 +1,7 @@
 #include "editor/letter_area.h"
 
 #include <QApplication>
-#include <QCursor>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -106,8 +106,10 @@ void LetterArea::PaintWhole() {
 
 void LetterArea::HoverAtPointer() {
   // The hover follows the pointer's real place after a paint.
-  if (!viewport()->underMouse()) return;
-  const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
+  // The place comes from the pointer's own events: asking the display
+  // server where it is would cost a round trip on every keystroke.
+  if (!viewport()->underMouse() || !pointer_) return;
+  const QPoint at = *pointer_;
   if (!viewport()->rect().contains(at) || at.x() == 0 || at.y() == 0) return;
   const Highlights before = view_.highlights;
   vellumite::UpdateHover(*canvas_, view_, at.x(), at.y());
@@ -161,9 +163,7 @@ void LetterArea::RefreshWindow() {
     if (wholePending_) PaintWhole();
   } else {
     highlightsPending_ = false;
-    MarkHighlights();
-    vellumite::UpdateHighlights(*canvas_, view_);
-    MarkHighlights();
+    MoveHighlights();
   }
   Show();
 }
@@ -216,10 +216,17 @@ void LetterArea::UpdateHighlights() {
     return;
   }
   highlightsPending_ = false;
+  MoveHighlights();
+  Show();
+}
+
+void LetterArea::MoveHighlights() {
   MarkHighlights();
   vellumite::UpdateHighlights(*canvas_, view_);
   MarkHighlights();
-  Show();
+  // Taking the highlights off takes the hover with them: it is drawn again
+  // where the pointer rests.
+  HoverAtPointer();
 }
 
 void LetterArea::UpdateHover(int32_t x, int32_t y) {
@@ -416,6 +423,7 @@ void LetterArea::mousePressEvent(QMouseEvent* event) {
 
 void LetterArea::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
+  pointer_ = at;
   if (at == lastMouse_ || at.x() == 0 || at.y() == 0) return;
   lastMouse_ = at;
   UpdateHover(at.x(), at.y());
@@ -424,6 +432,8 @@ void LetterArea::mouseMoveEvent(QMouseEvent* event) {
 bool LetterArea::viewportEvent(QEvent* event) {
   // The insertion point under the pointer looks like a caret: it goes when
   // the pointer leaves the letter, where no click would put it.
+  if (event->type() == QEvent::Enter) pointer_ = static_cast<QEnterEvent*>(event)->position().toPoint();
+  if (event->type() == QEvent::Leave) pointer_.reset();
   if (event->type() == QEvent::Leave && view_.highlights.hoverDrawn) {
     MarkHighlights();
     vellumite::RemoveHover(*canvas_, view_);

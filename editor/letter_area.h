@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "document/model/edit_context.h"
 #include "document/model/letter_listener.h"
@@ -105,6 +106,8 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
  private:
   void PaintWhole();
   void HoverAtPointer();
+  // The caret's highlights drawn anew at its place, the hover at the pointer's.
+  void MoveHighlights();
   // Marks the places of the drawn highlights and the caret for copying.
   void MarkHighlights();
   void MarkClient(const QRect& rect);
@@ -131,7 +134,8 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
   // changed line moved when it differs.
   int32_t paintedHeight_ = -1;
   bool settingBars_ = false;
-  QPoint lastMouse_{-1, -1};
+  QPoint lastMouse_{-1, -1};       // the last place the hover was taken from
+  std::optional<QPoint> pointer_;  // where the pointer is while over the letter
   QTimer blink_;
   bool caretOn_ = true;
   QRect shownCaret_;

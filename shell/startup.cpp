@@ -16,6 +16,7 @@
 #include "platform/posix/single_instance.h"
 #include "platform/posix/termination_signal.h"
 #include "platform/qt/qt_clipboard.h"
+#include "platform/x11/window_images.h"
 #include "render/metrics.h"
 #include "shell/application.h"
 #include "shell/error_boundary.h"
@@ -131,6 +132,7 @@ int RunClient(int argc, char** argv, const ClientOptions& options) {
       options.lockDirectory.empty() ? UserRuntimeDirectory() : options.lockDirectory;
   if (AcquireInstanceLock(lockDirectory) == InstanceLock::HeldByOther) return 0;
 
+  SendWindowImagesThroughConnection();
   ClientApplication qtApp(argc, argv);
   qtApp.setQuitOnLastWindowClosed(false);
   const std::string programDirectory =

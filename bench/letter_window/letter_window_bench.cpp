@@ -39,6 +39,7 @@
 #include "platform/api/secrets.h"
 #include "platform/fake/fake_clipboard.h"
 #include "platform/fake/fake_secrets.h"
+#include "platform/x11/window_images.h"
 #include "store/account.h"
 #include "store/account_address_book.h"
 #include "store/message.h"
@@ -266,10 +267,23 @@ void WindowKeyBurst(benchmark::State& state, BenchShape shape) {
   state.SetItemsProcessed(state.iterations() * kBurst);
 }
 
+// For comparison: a repaint of one row's band of the widget with nothing
+// changed, from the call to the end of the widget's paint (what the
+// platform's backing store costs).
+void WidgetRepaint(benchmark::State& state) {
+  auto scene = MakeAreaScene(kBenchPage);
+  QWidget* viewport = scene->area->viewport();
+  for (auto _ : state) {
+    viewport->repaint(QRect(0, 100, kViewWidth, 24));
+    QApplication::processEvents();
+  }
+}
+
 BENCHMARK_CAPTURE(AreaKeystroke, page, kBenchPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(AreaKeystroke, long, kBenchLong)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(AreaWholePaint, page, kBenchPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(AreaWholePaint, long, kBenchLong)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WidgetRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WindowKeystroke, page, kBenchPage)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WindowKeystroke, long, kBenchLong)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WindowKeystrokeAndSave, page, kBenchPage)->Unit(benchmark::kMicrosecond);
@@ -282,6 +296,8 @@ BENCHMARK_CAPTURE(WindowKeyBurst, long, kBenchLong)->Unit(benchmark::kMicrosecon
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // On a display (QT_QPA_PLATFORM=xcb), as the client sends its images.
+  vellumite::SendWindowImagesThroughConnection();
   QApplication app(argc, argv);
   QApplication::setCursorFlashTime(0);
   benchmark::Initialize(&argc, argv);

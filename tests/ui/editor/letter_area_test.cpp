@@ -51,8 +51,9 @@ std::string TenLines() {
 struct RepaintCase {
   const char* name;
   std::string keys;
-  bool toTheBottom;  // the rows below the caret's line move
-  bool rows = true;  // false: only the highlights change
+  bool toTheBottom;             // the rows below the caret's line move
+  bool rows = true;             // false: only the highlights change
+  bool pointerResting = false;  // the pointer rests over the caret's line
 };
 
 class RepaintTest : public LetterAreaTest, public ::testing::WithParamInterface<RepaintCase> {};
@@ -61,12 +62,15 @@ TEST_P(RepaintTest, AKeystrokePaintsOnlyItsRowsAndLeavesTheWholePaintsPixels) {
   const RepaintCase& c = GetParam();
   LetterArea& area = OpenLetter(TenLines(), 500, 400);
   PlaceCaret(area, 4, 3);
+  const int32_t rowTop = StackedRowTop(area.Context(), static_cast<uint32_t>(RowOf(area.Context(), 4, 0)));
+  if (c.pointerResting) QTest::mouseMove(area.viewport(), QPoint(61, rowTop + 6));
   area.ResetCounts();
   PlayKeysOnWidgets(&area, c.keys);
+  // The hover stays where the pointer rests, whatever the keys did.
+  EXPECT_EQ(area.View().highlights.hoverDrawn, c.pointerResting);
   const LetterArea::PaintCounts after = area.Counts();
   EXPECT_EQ(after.whole, 0) << "a keystroke never paints the whole area";
   EXPECT_EQ(after.bands > 0, c.rows);
-  const int32_t rowTop = StackedRowTop(area.Context(), static_cast<uint32_t>(RowOf(area.Context(), 4, 0)));
   if (c.rows) {
     EXPECT_LE(after.shown.top(), rowTop + 1);
   }
@@ -81,13 +85,18 @@ TEST_P(RepaintTest, AKeystrokePaintsOnlyItsRowsAndLeavesTheWholePaintsPixels) {
   area.LetterReplaced();
   EXPECT_TRUE(partial == area.Canvas().Window());
   EXPECT_TRUE(shown == area.ScreenImage());
+  // The pointer rests where it hovers nothing for the windows after this one.
+  QTest::mouseMove(area.viewport(), QPoint(0, 30));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, RepaintTest,
     ::testing::Values(RepaintCase{"TypedCharacter", "\"x\"", false}, RepaintCase{"Backspace", "Bksp", false},
                       RepaintCase{"EnterMovesTheRowsBelow", "Enter", true},
-                      RepaintCase{"MovementOnlyMovesTheHighlights", "Right Right", false, false}),
+                      RepaintCase{"MovementOnlyMovesTheHighlights", "Right Right", false, false},
+                      RepaintCase{"TypedCharacterUnderThePointer", "\"x\"", false, true, true},
+                      RepaintCase{"BackspaceUnderThePointer", "Bksp", false, true, true},
+                      RepaintCase{"MovementUnderThePointer", "Right Right", false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LetterAreaTest, JoiningTwoLinesPaintsFromTheJoinedLineDown) {
@@ -203,6 +212,31 @@ TEST_F(LetterAreaTest, TheHoverGoesWhenThePointerLeavesTheLetter) {
   QTest::mouseMove(area.viewport(), QPoint(13, 24));
   EXPECT_TRUE(area.View().highlights.hoverDrawn);
   // The pointer rests where it hovers nothing for the windows after this one.
+  QTest::mouseMove(area.viewport(), QPoint(0, 30));
+}
+
+TEST_F(LetterAreaTest, AfterAKeystrokeTheHoverIsWhereThePointerRests) {
+  LetterArea& area = OpenLetter("abc def\n", 400, 200);
+  PlaceCaret(area, 0, 0);
+  const QPoint resting(30, 10);
+  QTest::mouseMove(area.viewport(), resting);
+  const Highlights before = area.View().highlights;
+  ASSERT_TRUE(before.hoverDrawn);
+  // The letter moves under the pointer, which stays where it was.
+  PlayKeysOnWidgets(&area, "\"www\"");
+  const Highlights after = area.View().highlights;
+  ASSERT_TRUE(after.hoverDrawn);
+  EXPECT_FALSE(after.hoverPoint == before.hoverPoint) << "the hover moved with the letter";
+  const QImage shown = area.ScreenImage().copy();
+  area.UpdateHover(resting.x(), resting.y());
+  EXPECT_EQ(area.View().highlights.hoverPoint, after.hoverPoint);
+  EXPECT_EQ(area.View().highlights.hoverBefore, after.hoverBefore);
+  EXPECT_TRUE(area.ScreenImage() == shown);
+  // Once the pointer has left, a keystroke draws no hover.
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(area.viewport(), &leave);
+  PlayKeysOnWidgets(&area, "\"w\"");
+  EXPECT_FALSE(area.View().highlights.hoverDrawn);
   QTest::mouseMove(area.viewport(), QPoint(0, 30));
 }
 
