@@ -14,6 +14,11 @@
 //                    the window could not keep up with), handled until the
 //                    loop is idle: per key, saves included.
 //   AreaWholePaint   for comparison: the whole area painted and shown.
+//   WidgetRepaint    for comparison: one band of the widget repainted with
+//                    nothing changed (the platform's own cost).
+//
+// Offscreen by default; QT_QPA_PLATFORM=xcb with DISPLAY set measures on an
+// X server, which adds the trip of the pixels to the server.
 //
 // Each iteration is one keystroke (press and release), alternately "x" and
 // Backspace, so the letter stays the same.
