@@ -55,25 +55,25 @@ void RasterCanvas::BeginTarget(PixelBuffer& target) {
   clipHeight_ = target.Height();
 }
 
-void RasterCanvas::BeginComposition() {
-  window_.FillRect(zoom_, zoom_, viewWidth_ * zoom_, viewHeight_ * zoom_, kWhite);
-  surface_ = &window_;
-  surfaceDx_ = 2 * zoom_;
-  surfaceDy_ = 2 * zoom_;
-  clipWidth_ = std::max(viewWidth_ - 1, 0) * zoom_;
-  clipHeight_ = std::max(viewHeight_ - 1, 0) * zoom_;
-}
-
-void RasterCanvas::BeginBand(int32_t top, int32_t height) {
-  const int32_t width = std::max(viewWidth_ - 1, 0), rows = std::max(viewHeight_ - 1, 0);
-  top = std::clamp(top, 0, rows);
-  height = std::clamp(height, 0, rows - top);
-  window_.FillRect(2 * zoom_, (2 + top) * zoom_, width * zoom_, height * zoom_, kWhite);
+void RasterCanvas::TargetCompositionRows(int32_t top, int32_t height) {
   surface_ = &window_;
   surfaceDx_ = 2 * zoom_;
   surfaceDy_ = (2 + top) * zoom_;
-  clipWidth_ = width * zoom_;
+  clipWidth_ = std::max(viewWidth_ - 1, 0) * zoom_;
   clipHeight_ = height * zoom_;
+}
+
+void RasterCanvas::BeginComposition() {
+  window_.FillRect(zoom_, zoom_, viewWidth_ * zoom_, viewHeight_ * zoom_, kWhite);
+  TargetCompositionRows(0, std::max(viewHeight_ - 1, 0));
+}
+
+void RasterCanvas::BeginBand(int32_t top, int32_t height) {
+  const int32_t rows = std::max(viewHeight_ - 1, 0);
+  top = std::clamp(top, 0, rows);
+  height = std::clamp(height, 0, rows - top);
+  TargetCompositionRows(top, height);
+  window_.FillRect(surfaceDx_, surfaceDy_, clipWidth_, clipHeight_, kWhite);
 }
 
 void RasterCanvas::EndTarget() {

@@ -105,6 +105,9 @@ class RasterCanvas : public Canvas {
   int32_t FontChanges() const { return fontChanges_; }
 
  private:
+  // Aims the drawing at rows [top, top + height) of the composition, which
+  // lands at client (1, 1) and is clipped to the client area.
+  void TargetCompositionRows(int32_t top, int32_t height);
   void Plot(int32_t x, int32_t y, Colour c);
   // Fills a rectangle of the target in device pixels, clipped to the target.
   void Fill(int64_t x, int64_t y, int64_t width, int64_t height, Colour c);
