@@ -410,7 +410,8 @@ Message& StoreReceivedMail(ReceivedMail& mail, Folder& inbox) {
     message.SetBody(mail.codes);
     if (!mail.files.empty()) {
       const std::string directory = message.AttachmentDirectory();
-      if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) RaiseFileError(kErrorFileCreate, directory);
+      if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
+        RaiseFileError(kErrorFileCreate, directory);
       AttachmentList& list = message.Attachments();
       std::map<std::string, size_t> next;
       for (ReceivedFile& file : mail.files) {

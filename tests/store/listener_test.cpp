@@ -252,8 +252,8 @@ TEST_F(StoreListenerTest, BatchJoinsNeighbouringRangesAndKeepsTheirOrder) {
     Made(Drafts());
   });
   const std::string name = Narrow(first.Name());
-  EXPECT_EQ(recorder->Take(),
-            (Heard{"changed inbox 0+2", "message " + name, "changed inbox 0+1", "inserted drafts 0+1", "folders"}));
+  EXPECT_EQ(recorder->Take(), (Heard{"changed inbox 0+2", "message " + name, "changed inbox 0+1",
+                                     "inserted drafts 0+1", "folders"}));
 }
 
 TEST_F(StoreListenerTest, BatchThatFailsStillTellsWhatItChanged) {
