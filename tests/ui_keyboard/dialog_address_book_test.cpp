@@ -20,7 +20,7 @@
 #include "addressbook/address_book.h"
 #include "addressbook/address_record.h"
 #include "addressbook/ui/address_book_dialog.h"
-#include "shell/dialog_host/contact_captions.h"
+#include "addressbook/ui/contact_captions.h"
 #include "shell/dialog_host/dialog_host.h"
 #include "store/message.h"
 #include "store/store.h"
