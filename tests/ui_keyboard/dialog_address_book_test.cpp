@@ -21,10 +21,10 @@
 #include "addressbook/address_record.h"
 #include "addressbook/ui/address_book_dialog.h"
 #include "addressbook/ui/contact_captions.h"
-#include "shell/dialog_host/dialog_host.h"
 #include "store/message.h"
 #include "store/store.h"
 #include "text/warnings.h"
+#include "widgets/dialog_host.h"
 
 namespace vellumite {
 namespace {

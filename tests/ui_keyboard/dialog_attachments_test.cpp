@@ -16,9 +16,9 @@
 
 #include "attach/attachments.h"
 #include "attach/ui/attachments_dialog.h"
-#include "shell/dialog_host/dialog_host.h"
 #include "store/message.h"
 #include "store/store.h"
+#include "widgets/dialog_host.h"
 
 namespace vellumite {
 namespace {
