@@ -126,7 +126,7 @@ TEST_F(AttachmentsDialogTest, TwoFilesAddedOneRemovedOkKeepsExactlyTheOther) {
   WhenOpen({[] { Buttons(LangQt(u"AttachDlg", u"ButtonAdd")).at(0)->click(); },
             [] { Buttons(LangQt(u"AttachDlg", u"ButtonAdd")).at(0)->click(); }, [&] { rows = FieldTexts(); },
             [] {
-              // Kept for a person to look at (build/ui_keyboard/).
+              // Kept for a person to look at (build/dialogs/).
               QDir().mkpath(VELLUMITE_TEST_OUTPUT);
               QApplication::activeModalWidget()->grab().save(VELLUMITE_TEST_OUTPUT "/dialog_attachments.png");
             },
