@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/ui_application.h"
+#include "tests/support/ui_application.h"
 
 namespace vellumite {
 namespace {
