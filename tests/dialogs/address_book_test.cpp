@@ -2,6 +2,8 @@
 // into the letter's recipients; cancelling a new contact changes no file;
 // the contact form's two warnings.
 
+#include "addressbook/address_book.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,7 +19,6 @@
 #include <functional>
 #include <iterator>
 
-#include "addressbook/address_book.h"
 #include "addressbook/address_record.h"
 #include "addressbook/ui/address_book_dialog.h"
 #include "addressbook/ui/contact_captions.h"

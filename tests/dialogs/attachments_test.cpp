@@ -1,6 +1,8 @@
 // The attachments dialog on the dialog host: the composed form adds, removes
 // and applies; the received form opens and saves copies and changes nothing.
 
+#include "attach/attachments.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,7 +16,6 @@
 #include <functional>
 #include <iterator>
 
-#include "attach/attachments.h"
 #include "attach/ui/attachments_dialog.h"
 #include "store/message.h"
 #include "store/store.h"
