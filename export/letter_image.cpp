@@ -1,4 +1,4 @@
-#include "tools/vellumite-convert/letter_image.h"
+#include "export/letter_image.h"
 
 #include <algorithm>
 #include <memory>
