@@ -20,6 +20,7 @@
 #include "store/account_address_book.h"
 #include "store/folder.h"
 #include "store/message.h"
+#include "tests/e2e/stored_drafts.h"
 #include "tests/e2e/x_session.h"
 #include "tests/support/notation.h"
 #include "text/language_file.h"
@@ -28,10 +29,6 @@
 
 namespace vellumite::e2e {
 namespace {
-
-// Where New Letter sits below the menu bar (see client_e2e_test.cpp).
-constexpr const char* kNewLetterX = "197";
-constexpr const char* kNewLetterY = "34";
 
 // A tmpfs of 256 KB over a folder, taken away again at the end.
 class SmallDisk {
@@ -82,24 +79,6 @@ void MakeAccount(const std::string& dir) {
   SetProgramDirectory("");
 }
 
-std::vector<std::u16string> DraftBodies(const std::string& dir) {
-  FakeSecrets secrets;
-  SetSecrets(&secrets);
-  SetProgramDirectory(dir);
-  std::vector<std::u16string> bodies;
-  {
-    auto account = Account::OpenAccount(u"main", dir);
-    Folder& drafts = account->AccountStore().Drafts();
-    drafts.LoadFolderIndex();
-    for (size_t i = 0; i < drafts.EntryCount(); ++i)
-      if (!drafts.EntryAt(i).deleted) bodies.emplace_back(drafts.MessageAt(i)->Body());
-  }
-  SetSecrets(nullptr);
-  UnloadLanguageFileForTesting();
-  SetProgramDirectory("");
-  return bodies;
-}
-
 struct FailureRow {
   const char* name;
   bool full;  // else read-only
@@ -117,12 +96,8 @@ TEST_P(StoreFailureTest, TheErrorIsShownAndTheClientEndsWithOne) {
   const std::vector<std::string> windows = x.Windows(client, 1);
   ASSERT_EQ(windows.size(), 1u) << ReadText(x.Scratch("client.log"));
   const std::string main = windows[0];
-  ASSERT_TRUE(x.Run({"xdotool", "mousemove", "--window", main, kNewLetterX, kNewLetterY, "click", "1"}));
-  const std::vector<std::string> both = x.Windows(client, 2);
-  ASSERT_EQ(both.size(), 2u);
-  const std::string letter = both[0] == main ? both[1] : both[0];
-  x.Run({"xdotool", "windowactivate", "--sync", letter}, 3000ms);
-  x.Run({"xdotool", "windowfocus", "--sync", letter}, 3000ms);
+  const std::string letter = x.OpenNewLetter(client, main);
+  ASSERT_FALSE(letter.empty());
   ASSERT_TRUE(x.Run({"xdotool", "type", "--delay", "15", "Dear Ann"}));
   std::this_thread::sleep_for(300ms);
 
