@@ -14,6 +14,8 @@ namespace vellumite::setup {
 namespace {
 
 constexpr std::string_view kHeader = "Vellumite installed files 1\n";
+// The last line: a list cut anywhere, even at a line end, is not whole.
+constexpr std::string_view kEnd = "end\n";
 // A line is at most 20 digits, a blank, 64 hex digits, a blank, a name and
 // its line end; the list holds every installed file once.
 constexpr size_t kMaxManifestBytes = 16 * 1024;
@@ -102,6 +104,7 @@ std::string ManifestText(const std::vector<InstalledFile>& files) {
     text += file.name;
     text += '\n';
   }
+  text += kEnd;
   return text;
 }
 
@@ -110,7 +113,7 @@ std::optional<std::vector<InstalledFile>> ParseManifest(std::string_view text) {
   text.remove_prefix(kHeader.size());
   std::vector<InstalledFile> files;
   std::set<std::string, std::less<>> seen;
-  while (!text.empty()) {
+  while (text != kEnd) {
     const size_t end = text.find('\n');
     if (end == std::string_view::npos) return std::nullopt;  // cut inside a line
     auto file = ParseLine(text.substr(0, end));

@@ -35,8 +35,8 @@ std::string ManifestText(const std::vector<InstalledFile>& files);
 // The list from the text of the file. Nothing when the text is not a whole
 // list: a missing or other first line, a line not of the form
 // "<size> <64 hex digits> <name>", a name that is not one of the installed
-// files, a name listed twice, no final line end, or more than a list of the
-// installed files can be.
+// files, a name listed twice, no closing "end" line (a list cut anywhere), or
+// more than a list of the installed files can be.
 std::optional<std::vector<InstalledFile>> ParseManifest(std::string_view text);
 
 // The same from the file at `path` (a regular file only, read with a limit);
