@@ -39,6 +39,7 @@ std::optional<FileDigest> ParseDigest(std::string_view hex) {
 std::optional<InstalledFile> ParseLine(std::string_view line) {
   const size_t first = line.find(' ');
   if (first == std::string_view::npos || first == 0 || first > 20) return std::nullopt;
+  if (line[0] == '0' && first > 1) return std::nullopt;  // one way to write each size
   InstalledFile file;
   const std::string_view size = line.substr(0, first);
   const auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), file.size);

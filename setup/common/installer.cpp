@@ -30,7 +30,8 @@ bool CopyListed(const std::string& sourceDir, const std::string& targetDir, cons
 
 InstallResult Install(const std::string& sourceDir, const InstallLayout& layout) {
   InstallResult result;
-  result.folderMade = MakeDirectories(layout.programDir) && MakeDirectories(layout.programDir + std::string(kHelpFolder));
+  result.folderMade =
+      MakeDirectories(layout.programDir) && MakeDirectories(layout.programDir + std::string(kHelpFolder));
 
   UninstallRecord record{"Vellumite", layout.programDir + std::string(kUninstallerName), layout.programDir};
   const bool recordWritten = result.folderMade && InstallText(RecordText(record), layout.recordPath, 0644);
@@ -47,8 +48,7 @@ InstallResult Install(const std::string& sourceDir, const InstallLayout& layout)
       result.notCopied.push_back(file);
   }
   // The uninstaller removes only what this list names, as it was copied.
-  result.recordWritten =
-      recordWritten && InstallText(ManifestText(listed), layout.manifestPath, 0644);
+  result.recordWritten = recordWritten && InstallText(ManifestText(listed), layout.manifestPath, 0644);
 
   const std::string entry = DesktopEntryText(layout.programDir);
   if (MakeDirectories(layout.applicationsDir) &&

@@ -59,7 +59,8 @@ std::string OpenProgramFolder(const std::string& programDir, ProgramFolder& fold
   if (!folder.self.IsOpen())
     return errno == ENOENT ? "does not exist" : "not a real directory (a link or not a folder)";
   struct stat info {};
-  if (::fstat(folder.self.Get(), &info) != 0 || info.st_uid != ::geteuid()) return "not a folder of this user";
+  if (::fstat(folder.self.Get(), &info) != 0 || info.st_uid != ::geteuid())
+    return "not a folder of this user";
   return {};
 }
 
@@ -141,7 +142,8 @@ UninstallResult Uninstall(const InstallLayout& layout,
     if (removal == Removal::Kept || removal == Removal::Failed) removed = false;
   }
   result.filesRemoved = removed;
-  if (help.IsOpen() && DirectoryIsEmpty(help.Get())) ::unlinkat(folder.self.Get(), helpName.c_str(), AT_REMOVEDIR);
+  if (help.IsOpen() && DirectoryIsEmpty(help.Get()))
+    ::unlinkat(folder.self.Get(), helpName.c_str(), AT_REMOVEDIR);
 
   if (DirectoryIsEmpty(folder.self.Get())) {
     ::unlinkat(folder.parent.Get(), folder.name.c_str(), AT_REMOVEDIR);

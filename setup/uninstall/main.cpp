@@ -30,14 +30,17 @@ QString LeftInPlace(const vellumite::setup::UninstallResult& result) {
   if (!result.refusal.empty()) {
     if (!result.recordFound)
       return QStringLiteral("Only the menu entries were removed: there is no uninstall record.");
-    return QStringLiteral("Only the menu entries were removed. The uninstall record names the folder\n%1\n"
-                          "which was left alone (%2): nothing in it was touched.")
+    return QStringLiteral(
+               "Only the menu entries were removed. The uninstall record names\n%1\n"
+               "which was left alone (%2): nothing in it was touched.")
         .arg(QString::fromStdString(result.folder), QString::fromStdString(result.refusal));
   }
   if (result.kept.empty() || result.userDataRemoved) return {};
-  QString text = QStringLiteral("These files in %1 are not the ones that were installed, so they were kept:\n")
-                     .arg(QString::fromStdString(result.folder));
-  for (const std::string& name : result.kept) text += QStringLiteral("  ") + QString::fromStdString(name) + '\n';
+  QString text =
+      QStringLiteral("These files in %1 are not the ones that were installed, so they were kept:\n")
+          .arg(QString::fromStdString(result.folder));
+  for (const std::string& name : result.kept)
+    text += QStringLiteral("  ") + QString::fromStdString(name) + '\n';
   return text;
 }
 

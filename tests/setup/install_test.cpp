@@ -73,7 +73,8 @@ TEST_F(SetupFixture, MissingSourceFilesAreReportedAndSkipped) {
   const auto listed = ReadManifest(layout_.manifestPath);
   ASSERT_TRUE(listed);
   EXPECT_EQ(listed->size(), kHelpFiles.size() + kProgramFiles.size() - 3);
-  for (const InstalledFile& file : *listed) EXPECT_TRUE(file.name != "errors.lng" && file.name != "vellumite.png");
+  for (const InstalledFile& file : *listed)
+    EXPECT_TRUE(file.name != "errors.lng" && file.name != "vellumite.png");
   EXPECT_TRUE(fs::exists(Program() / "Vellumite"));
   EXPECT_TRUE(fs::exists(Program() / "Help" / "index.html"));
 }

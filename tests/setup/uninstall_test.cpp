@@ -40,8 +40,9 @@ class UninstallTest : public SetupFixture {
   // The tree as it should be after an uninstall that touched nothing but the
   // entries, the record and the list.
   std::map<std::string, std::string> WithoutEntriesAndRecord(std::map<std::string, std::string> tree) const {
-    for (const auto& gone : {layout_.applicationsDir + kDesktopEntryName, *layout_.desktopDir + kDesktopEntryName,
-                             layout_.recordPath, layout_.manifestPath})
+    for (const auto& gone :
+         {layout_.applicationsDir + kDesktopEntryName, *layout_.desktopDir + kDesktopEntryName,
+          layout_.recordPath, layout_.manifestPath})
       tree.erase(fs::path(gone).lexically_relative(root_).string());
     return tree;
   }
@@ -101,7 +102,8 @@ TEST_F(UninstallTest, FilesNotAsInstalledAreKept) {
   const UninstallResult result = Run(false);
   EXPECT_EQ(result.refusal, "");
   EXPECT_FALSE(result.filesRemoved);
-  EXPECT_EQ(result.kept, (std::vector<std::string>{"Help/index.html", "license.txt", "vellumite.lng", "errors.lng"}));
+  EXPECT_EQ(result.kept,
+            (std::vector<std::string>{"Help/index.html", "license.txt", "vellumite.lng", "errors.lng"}));
   EXPECT_EQ(Slurp(Program() / "license.txt"), own);
   EXPECT_EQ(Slurp(Program() / "Help" / "index.html"), "my own index");
   EXPECT_TRUE(fs::is_fifo(Program() / "errors.lng"));
@@ -186,7 +188,8 @@ TEST_P(RefusedRecordTest, RemovesOnlyTheEntries) {
     path = "Vellumite/";
   } else if (name == "ProgramFolderIsALink") {
     fs::rename(Program(), root_ / "moved");
-    fs::create_directory_symlink(root_ / "moved", layout_.programDir.substr(0, layout_.programDir.size() - 1));
+    fs::create_directory_symlink(root_ / "moved",
+                                 layout_.programDir.substr(0, layout_.programDir.size() - 1));
   } else if (name == "NoListOfFiles") {
     fs::remove(layout_.manifestPath);
   } else if (name == "ListCut") {
@@ -203,23 +206,23 @@ TEST_P(RefusedRecordTest, RemovesOnlyTheEntries) {
   EXPECT_EQ(Snapshot(), WithoutEntriesAndRecord(before));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RefusedRecordTest,
-                         ::testing::Combine(::testing::Values(
-                                                RefusedRow{"UsersDocuments", "not the folder the installer made"},
-                                                RefusedRow{"LinkToTheFolder", "not the folder the installer made"},
-                                                RefusedRow{"IndirectPath", "not the folder the installer made"},
-                                                RefusedRow{"HomeFolder", "the root or home"},
-                                                RefusedRow{"Root", "the root or home"},
-                                                RefusedRow{"AboveHome", "the root or home"},
-                                                RefusedRow{"Relative", "not an absolute"},
-                                                RefusedRow{"ProgramFolderIsALink", "not a real directory"},
-                                                RefusedRow{"NoListOfFiles", "no list of installed files"},
-                                                RefusedRow{"ListCut", "no list of installed files"}),
-                                            ::testing::Bool()),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) ? "_AnsweredYes" : "_AnsweredNo");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RefusedRecordTest,
+    ::testing::Combine(::testing::Values(RefusedRow{"UsersDocuments", "not the folder the installer made"},
+                                         RefusedRow{"LinkToTheFolder", "not the folder the installer made"},
+                                         RefusedRow{"IndirectPath", "not the folder the installer made"},
+                                         RefusedRow{"HomeFolder", "the root or home"},
+                                         RefusedRow{"Root", "the root or home"},
+                                         RefusedRow{"AboveHome", "the root or home"},
+                                         RefusedRow{"Relative", "not an absolute"},
+                                         RefusedRow{"ProgramFolderIsALink", "not a real directory"},
+                                         RefusedRow{"NoListOfFiles", "no list of installed files"},
+                                         RefusedRow{"ListCut", "no list of installed files"}),
+                       ::testing::Bool()),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) ? "_AnsweredYes" : "_AnsweredNo");
+    });
 
 TEST_F(UninstallTest, WithoutARecordOnlyTheEntriesGo) {
   fs::remove(layout_.recordPath);
@@ -301,7 +304,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, ManifestTest,
     ::testing::Values(
         ManifestRow{"Whole",
-                    kHeader + "12 " + kDigest + " license.txt\n0 " + kDigest + " Help/index.html\n" + kEnd, 2},
+                    kHeader + "12 " + kDigest + " license.txt\n0 " + kDigest + " Help/index.html\n" + kEnd,
+                    2},
         ManifestRow{"NothingListed", kHeader + kEnd, 0}, ManifestRow{"Empty", "", -1},
         ManifestRow{"HeaderOnly", kHeader, -1},
         ManifestRow{"OtherHeader", "Vellumite installed files 2\n" + kEnd, -1},
@@ -310,15 +314,18 @@ INSTANTIATE_TEST_SUITE_P(
         ManifestRow{"CutInTheEnd", kHeader + "12 " + kDigest + " license.txt\nen", -1},
         ManifestRow{"NoFinalLineEnd", kHeader + "12 " + kDigest + " license.txt\nend", -1},
         ManifestRow{"AfterTheEnd", kHeader + kEnd + "12 " + kDigest + " license.txt\n", -1},
-        ManifestRow{"NameOutsideTheFolder", kHeader + "1 " + kDigest + " ../Documents/license.txt\n" + kEnd, -1},
+        ManifestRow{"NameOutsideTheFolder", kHeader + "1 " + kDigest + " ../Documents/license.txt\n" + kEnd,
+                    -1},
         ManifestRow{"AbsoluteName", kHeader + "1 " + kDigest + " /etc/passwd\n" + kEnd, -1},
         ManifestRow{"NameThroughHelp", kHeader + "1 " + kDigest + " Help/../license.txt\n" + kEnd, -1},
         ManifestRow{"NotAnInstalledName", kHeader + "1 " + kDigest + " setup.inf\n" + kEnd, -1},
-        ManifestRow{"ListedTwice", kHeader + "1 " + kDigest + " Vellumite\n1 " + kDigest + " Vellumite\n" + kEnd, -1},
+        ManifestRow{"ListedTwice",
+                    kHeader + "1 " + kDigest + " Vellumite\n1 " + kDigest + " Vellumite\n" + kEnd, -1},
         ManifestRow{"UpperCaseDigest", kHeader + "1 " + std::string(64, 'A') + " Vellumite\n" + kEnd, -1},
         ManifestRow{"ShortDigest", kHeader + "1 " + std::string(63, 'a') + " Vellumite\n" + kEnd, -1},
         ManifestRow{"SizeTooLarge", kHeader + "18446744073709551616 " + kDigest + " Vellumite\n" + kEnd, -1},
         ManifestRow{"NegativeSize", kHeader + "-1 " + kDigest + " Vellumite\n" + kEnd, -1},
+        ManifestRow{"LeadingZero", kHeader + "01 " + kDigest + " Vellumite\n" + kEnd, -1},
         ManifestRow{"NoSize", kHeader + " " + kDigest + " Vellumite\n" + kEnd, -1},
         ManifestRow{"CrLf", kHeader + "1 " + kDigest + " Vellumite\r\n" + kEnd, -1},
         ManifestRow{"Binary", kHeader + std::string("1 \0\xff", 4) + "\n", -1},
