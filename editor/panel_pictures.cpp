@@ -224,7 +224,7 @@ PixelBuffer BuildGreekChart() {
     for (size_t i = 0; i < keys.size(); ++i) {
       const CellCode letter = static_cast<CellCode>(base + i);
       // The capital final sigma does not exist: its place stays empty.
-      if (letter == 930) {
+      if (letter == kSmallSquare) {
         items.push_back({PixelBuffer(1, 1, kWhite), u""});
         continue;
       }

@@ -57,13 +57,13 @@ KeyCommand FindBinding(std::span<const KeyBinding> table, KeyCode key) {
 CellCode TypedCode(char16_t c) {
   switch (c) {
     case u'*':
-      return 60142;
+      return GlyphAsterisk;
     case u'<':
-      return 60123;
+      return GlyphLess;
     case u'>':
-      return 60125;
+      return GlyphGreater;
     case u'~':
-      return 60131;
+      return GlyphTilde;
     default:
       return c;
   }
