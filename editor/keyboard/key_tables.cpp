@@ -228,67 +228,6 @@ constexpr size_t kLongestMnemonic = 4;
 
 }  // namespace
 
-std::string_view ItemName(KeyCommand command) {
-  switch (command) {
-    case C::Send:
-      return "Send";
-    case C::ScrollLeft:
-      return "ScrollLeft";
-    case C::ScrollRight:
-      return "ScrollRight";
-    case C::ScrollUp:
-      return "ScrollUp";
-    case C::ScrollDown:
-      return "ScrollDown";
-    case C::Remove:
-      return "Remove";
-    case C::SelectAll:
-      return "SelectAll";
-    case C::Copy:
-      return "Copy";
-    case C::Delete:
-      return "Delete";
-    case C::Close:
-      return "Close";
-    case C::SaveAs:
-      return "SaveAs";
-    case C::Paste:
-      return "Paste";
-    case C::Cut:
-      return "Cut";
-    case C::Redo:
-      return "Redo";
-    case C::Undo:
-      return "Undo";
-    case C::EditAddress:
-      return "EditAddress";
-    case C::EditSubject:
-      return "EditSubject";
-    case C::EditAttach:
-      return "EditAttach";
-    case C::InsertLeftElement:
-      return "InsertLeftElement";
-    case C::InsertRightElement:
-      return "InsertRightElement";
-    case C::RemoveElement:
-      return "RemoveElement";
-    case C::InsertLeftCol:
-      return "InsertLeftCol";
-    case C::InsertRightCol:
-      return "InsertRightCol";
-    case C::InsertUpRow:
-      return "InsertUpRow";
-    case C::InsertDownRow:
-      return "InsertDownRow";
-    case C::RemoveCol:
-      return "RemoveCol";
-    case C::RemoveRow:
-      return "RemoveRow";
-    default:
-      return {};
-  }
-}
-
 std::span<const PlainKey> PlainKeys() { return kPlainKeys; }
 std::span<const KeyBinding> CommandKeys() { return kCommandKeys; }
 std::span<const KeyBinding> BracketElementKeys() { return kBracketElementKeys; }

@@ -119,9 +119,9 @@ TEST(PlainKeys, UnknownKeysGoToTheDefaultHandling) {
   FakeHost host("‸");
   Keyboard& keyboard = Keyboard::Shared();
   keyboard.Reset(nullptr);
-  EXPECT_EQ(keyboard.Key(host, vk::F1, true, false), KeyOutcome::Default);
-  EXPECT_EQ(keyboard.Key(host, 'Q', true, false), KeyOutcome::Default);
-  EXPECT_EQ(keyboard.Key(host, 'Q', false, false), KeyOutcome::Default);
+  EXPECT_EQ(keyboard.Key(host, vk::F1, true, false).outcome, KeyOutcome::Default);
+  EXPECT_EQ(keyboard.Key(host, 'Q', true, false).outcome, KeyOutcome::Default);
+  EXPECT_EQ(keyboard.Key(host, 'Q', false, false).outcome, KeyOutcome::Default);
 }
 
 TEST(PlainKeys, EscClosesTheShownPanelAndRestsEveryLayer) {
