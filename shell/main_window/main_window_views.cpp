@@ -13,6 +13,7 @@
 #include "shell/main_window/folder_tree_model.h"
 #include "shell/main_window/main_window.h"
 #include "shell/main_window/message_list_model.h"
+#include "shell/main_window/message_presentation.h"
 #include "shell/main_window/preview_pane.h"
 #include "store/account.h"
 #include "store/entry.h"
@@ -136,7 +137,7 @@ void MainWindow::RestoreSelection() {
 
 void MainWindow::SetSubjectCaption(Message* message) {
   QString caption = LangQt(u"ShellWnd", u"HeaderSubj") + QStringLiteral(": ");
-  if (message != nullptr && message->Subject()) caption += QString::fromStdU16String(*message->Subject());
+  if (message != nullptr && message->Subject()) caption += ShownText(*message->Subject());
   subject_->setText(caption);
 }
 

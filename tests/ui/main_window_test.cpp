@@ -115,6 +115,28 @@ TEST(StateImage, FromTheEntryFlags) {
     for (int b = a + 1; b < 8; ++b) EXPECT_NE(StateImagePicture(a), StateImagePicture(b)) << a << " " << b;
 }
 
+TEST(ShownText, LongTextsAreCutToWhatCanBeShownAndNeverInsideAPair) {
+  const std::u16string pair = u"\U0001F600";
+  struct Case {
+    const char* name;
+    std::u16string text;
+    size_t shown;
+  };
+  const std::vector<Case> cases = {
+      {"short", u"Hello", 5},
+      {"exactly the most", std::u16string(kMaxShownTextUnits, u'a'), kMaxShownTextUnits},
+      {"one more", std::u16string(kMaxShownTextUnits + 1, u'a'), kMaxShownTextUnits},
+      {"pair across the cut", std::u16string(kMaxShownTextUnits - 1, u'a') + pair, kMaxShownTextUnits - 1},
+      {"pair before the cut", std::u16string(kMaxShownTextUnits - 2, u'a') + pair + u"b", kMaxShownTextUnits},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString shown = ShownText(c.text);
+    EXPECT_EQ(static_cast<size_t>(shown.size()), c.shown);
+    EXPECT_EQ(shown.toStdU16String(), c.text.substr(0, c.shown));
+  }
+}
+
 using MainWindowTest = ShellFixture;
 
 TEST_F(MainWindowTest, ChildrenSitAtTheirPlacesForTheClientSize) {
@@ -374,6 +396,26 @@ TEST_F(MainWindowTest, AHundredThousandRowsMakeNoWidgets) {
   window->MessageList()->scrollToBottom();
   QCoreApplication::processEvents();
   EXPECT_GT(window->MessageList()->indexAt(QPoint(0, 0)).row(), 99000);
+}
+
+// A received Subject of 20 MB: the row, the caption and the preview show its
+// start, and the list paints as any other.
+TEST_F(MainWindowTest, ASubjectOfTwentyMegabytesShowsItsStart) {
+  Load();
+  const std::u16string subject = u"Start " + std::u16string(10'000'000, u'x');
+  AddMessage(Inbox(), subject);
+  app->settings.selectedFolder = u"inbox";
+  Open();
+  ASSERT_EQ(window->Model().rowCount(), 1);
+  const QString cell = window->Model().data(window->Model().index(0, 3), Qt::DisplayRole).toString();
+  EXPECT_EQ(static_cast<size_t>(cell.size()), kMaxShownTextUnits);
+  EXPECT_TRUE(cell.startsWith(QStringLiteral("Start xxx")));
+  EXPECT_EQ(window->Model().data(window->Model().index(0, 0), kSubjectRole).toString(), cell);
+  EXPECT_EQ(window->SubjectCaption()->text(), QStringLiteral("Subject: ") + cell);
+  window->MessageList()->viewport()->repaint();
+  window->SubjectCaption()->repaint();
+  // The message itself keeps all of it.
+  EXPECT_EQ(window->CurrentMessage()->Subject()->size(), subject.size());
 }
 
 }  // namespace
