@@ -11,6 +11,7 @@
 #include "shell/commands/command_ids.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/letter_commands.h"
+#include "shell/error_boundary.h"
 #include "shell/main_window/folder_tree_model.h"
 #include "shell/main_window/main_layout.h"
 #include "shell/main_window/message_list_model.h"
@@ -396,6 +397,33 @@ TEST_F(MainWindowTest, AHundredThousandRowsMakeNoWidgets) {
   window->MessageList()->scrollToBottom();
   QCoreApplication::processEvents();
   EXPECT_GT(window->MessageList()->indexAt(QPoint(0, 0)).row(), 99000);
+}
+
+// The preview reads a message's file when the message becomes current; the
+// paint after that reads only memory.
+TEST_F(MainWindowTest, ThePreviewReadsItsMessageWhenItBecomesCurrent) {
+  Load();
+  AddMessage(Inbox(), u"first");
+  Message& made = AddMessage(Inbox(), u"second");
+  made.SetBody(u"Hello");
+  ASSERT_TRUE(made.SaveMessage());
+  Load();  // a fresh start: no message in memory
+  app->settings.selectedFolder = u"inbox";
+  Open();
+  Message& second = *Inbox().MessageAt(1);
+  ASSERT_FALSE(second.Loaded());
+  window->SelectOnlyRow(1);
+  EXPECT_TRUE(second.Loaded());
+  EXPECT_EQ(window->Preview()->ShownMessage(), &second);
+  // The file gone, the pane still paints the letter and no error is raised.
+  ASSERT_TRUE(std::filesystem::remove(second.Path()));
+  window->Preview()->repaint();
+  EXPECT_FALSE(FatalErrorPending());
+  const QImage& picture = window->Preview()->Picture();
+  bool inked = false;
+  for (int y = 3; y < picture.height() - 3 && !inked; ++y)
+    for (int x = 3; x < picture.width() - 3 && !inked; ++x) inked = picture.pixel(x, y) != qRgb(255, 255, 255);
+  EXPECT_TRUE(inked);
 }
 
 // A received Subject of 20 MB: the row, the caption and the preview show its
