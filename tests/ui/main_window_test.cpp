@@ -2,6 +2,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -370,6 +371,25 @@ TEST_F(MainWindowTest, ANewLetterIsMadeInTheDraftsAndOpenedOnce) {
   EXPECT_EQ(read.selectedMessage, message.Name());
 }
 
+// What a letter window changes reaches the main window once, through the
+// store: a key in the Subject field changes the row once and the caption.
+TEST_F(MainWindowTest, ALetterWindowsChangeReachesTheListOnceThroughTheStore) {
+  Load();
+  app->settings.selectedFolder = u"drafts";
+  Open();
+  RunCommand(*window, kCmdNewLetter);
+  ASSERT_EQ(app->letterWindows.size(), 1u);
+  auto* subject = app->letterWindows[0]->Frame()->findChild<QLineEdit*>(QStringLiteral("HeaderField104"));
+  ASSERT_NE(subject, nullptr);
+  QSignalSpy changed(&window->Model(), &QAbstractItemModel::dataChanged);
+  subject->setFocus();
+  QTest::keyClick(subject, Qt::Key_Q);
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(window->Model().data(window->Model().index(0, 3), Qt::DisplayRole).toString(),
+            QStringLiteral("q"));
+  EXPECT_EQ(window->SubjectCaption()->text(), QStringLiteral("Subject: q"));
+}
+
 TEST_F(MainWindowTest, CommandsWithoutAFunctionDoNothing) {
   Open();
   const std::string before = SettingsBytes();
@@ -422,7 +442,8 @@ TEST_F(MainWindowTest, ThePreviewReadsItsMessageWhenItBecomesCurrent) {
   const QImage& picture = window->Preview()->Picture();
   bool inked = false;
   for (int y = 3; y < picture.height() - 3 && !inked; ++y)
-    for (int x = 3; x < picture.width() - 3 && !inked; ++x) inked = picture.pixel(x, y) != qRgb(255, 255, 255);
+    for (int x = 3; x < picture.width() - 3 && !inked; ++x)
+      inked = picture.pixel(x, y) != qRgb(255, 255, 255);
   EXPECT_TRUE(inked);
 }
 
