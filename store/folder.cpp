@@ -274,7 +274,13 @@ Message* Folder::FindMessage(std::u16string_view name) {
 
 Message& Folder::NewMessage() {
   LoadFolderIndex();
-  std::u16string name = store_.TakeMessageName();
+  Message& message = AddNewMessage(store_.TakeMessageName());
+  message.SaveMessage();
+  return message;
+}
+
+Message& Folder::AddNewMessage(std::u16string name) {
+  LoadFolderIndex();
   auto entry = std::make_unique<Entry>();
   entry->name = name;
   Entry& added = AppendEntry(std::move(entry));
@@ -282,8 +288,23 @@ Message& Folder::NewMessage() {
   Message& message = *added.message;
   message.InitialiseNew();
   store_.TellEntriesInserted(*this, entries_.size() - 1, 1);
-  message.SaveMessage();
   return message;
+}
+
+void Folder::DiscardUnwrittenEntries() {
+  if (!loaded_ || entries_.size() <= writtenEntries_) return;
+  // Marked deleted like any entry that leaves: indexes never shift. They were
+  // never on disk, so their removal is already written.
+  const size_t first = writtenEntries_, count = entries_.size() - writtenEntries_;
+  for (size_t i = first; i < entries_.size(); ++i) {
+    Entry& entry = *entries_[i];
+    if (!entry.deleted && entry.unread && unreadCount_ > 0) --unreadCount_;
+    entry.deleted = true;
+    entry.deletionWritten = true;
+    entry.dirty = false;
+  }
+  writtenEntries_ = entries_.size();
+  store_.TellEntriesRemoved(*this, first, count);
 }
 
 Entry& Folder::AppendEntry(std::unique_ptr<Entry> entry) {

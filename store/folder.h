@@ -71,6 +71,13 @@ class Folder {
   Message* FindMessage(std::u16string_view name);
   // An empty composed message at the end of the folder, its file written.
   Message& NewMessage();
+  // The same under a name taken from the store (Store::TakeMessageNames),
+  // with nothing written: the caller writes its file, then the index.
+  Message& AddNewMessage(std::u16string name);
+  // Takes back the entries added since the index was last written (their
+  // records never reached the disk): marked deleted, as removed, and told to
+  // the listeners. Their files are the caller's to remove.
+  void DiscardUnwrittenEntries();
 
   void RenameFolder(const std::optional<std::u16string>& caption);
   void DeleteFolder();

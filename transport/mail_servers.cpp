@@ -261,15 +261,45 @@ void Connection::Send(const OutgoingMail& mail, const ByteProgress& progress) {
   curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
 }
 
-std::vector<std::pair<uint32_t, std::string>> Connection::UniqueIds() {
+std::string Connection::Listing(const char* command) {
   CURL* curl = handle_->curl;
   Prepare("");
   std::string listing;
-  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "UIDL");
+  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendText);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &listing);
   Perform("list");
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
+  return listing;
+}
+
+std::vector<std::pair<uint32_t, uint64_t>> Connection::Sizes() {
+  const std::string listing = Listing("LIST");
+  std::vector<std::pair<uint32_t, uint64_t>> sizes;
+  size_t start = 0;
+  while (start < listing.size()) {
+    size_t end = listing.find('\n', start);
+    if (end == std::string::npos) end = listing.size();
+    std::string line = listing.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    uint64_t number = 0, size = 0;
+    size_t i = 0;
+    bool ok = i < line.size() && line[i] >= '0' && line[i] <= '9';
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9' && number <= UINT32_MAX; ++i)
+      number = number * 10 + static_cast<uint64_t>(line[i] - '0');
+    ok = ok && i < line.size() && line[i] == ' ' && i + 1 < line.size();
+    for (++i; ok && i < line.size() && line[i] != ' '; ++i) {
+      if (line[i] < '0' || line[i] > '9' || size > (UINT64_MAX - 9) / 10) ok = false;
+      size = size * 10 + static_cast<uint64_t>(line[i] - '0');
+    }
+    if (ok && number > 0 && number <= UINT32_MAX) sizes.emplace_back(static_cast<uint32_t>(number), size);
+  }
+  return sizes;
+}
+
+std::vector<std::pair<uint32_t, std::string>> Connection::UniqueIds() {
+  const std::string listing = Listing("UIDL");
   std::vector<std::pair<uint32_t, std::string>> ids;
   size_t start = 0;
   while (start < listing.size()) {
@@ -297,7 +327,8 @@ std::vector<std::pair<uint32_t, std::string>> Connection::UniqueIds() {
   return ids;
 }
 
-void Connection::Retrieve(uint32_t number, const std::string& path, const ByteProgress& progress) {
+void Connection::Retrieve(uint32_t number, uint64_t expectedSize, const std::string& path,
+                          const ByteProgress& progress) {
   CURL* curl = handle_->curl;
   Prepare(std::to_string(number));
   FILE* file = std::fopen(path.c_str(), "wb");
@@ -311,7 +342,14 @@ void Connection::Retrieve(uint32_t number, const std::string& path, const BytePr
     std::fclose(file);
     throw;
   }
-  if (std::fclose(file) != 0) RaiseFileError(kErrorFileWrite, path);
+  const long got = std::ftell(file);
+  if (std::fclose(file) != 0 || got < 0) RaiseFileError(kErrorFileWrite, path);
+  // The server ends a message with a line of one dot; a connection closed
+  // before it makes the library end the transfer as if all had come.
+  if (static_cast<uint64_t>(got) < expectedSize)
+    throw TransportError(TransportSection::Pop3, pop3_error::kClosed, ServerName(),
+                         "message " + std::to_string(number) + " cut short: " + std::to_string(got) + " of " +
+                             std::to_string(expectedSize) + " octets");
 }
 
 }  // namespace vellumite

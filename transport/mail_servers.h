@@ -65,8 +65,15 @@ class Connection {
 
   // POP3: the message numbers and unique ids of the mailbox.
   std::vector<std::pair<uint32_t, std::string>> UniqueIds();
-  // POP3: message `number` into the file `path` (created or truncated).
-  void Retrieve(uint32_t number, const std::string& path, const ByteProgress& progress);
+  // POP3: the message numbers and their sizes in octets, as LIST gives them.
+  std::vector<std::pair<uint32_t, uint64_t>> Sizes();
+  // POP3: message `number` into the file `path` (created or truncated). A
+  // message of fewer octets than `expectedSize` (the size LIST gave) was cut
+  // short, even when the connection closed cleanly: that raises the POP3
+  // error of a closed connection, naming the server, and the file is not to
+  // be stored.
+  void Retrieve(uint32_t number, uint64_t expectedSize, const std::string& path,
+                const ByteProgress& progress);
 
   struct Handle;
 
@@ -74,6 +81,8 @@ class Connection {
   [[noreturn]] void Raise(int code, const std::string& stage);
   void Prepare(const std::string& path);
   void Perform(const std::string& stage);
+  // The lines of a POP3 listing command.
+  std::string Listing(const char* command);
 
   ServerAccess access_;
   ConnectionSettings settings_;
