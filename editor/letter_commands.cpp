@@ -4,13 +4,13 @@
 
 #include "addressbook/address_list.h"
 #include "document/model/code_string.h"
+#include "export/letter_files.h"
+#include "export/tex_output.h"
 #include "store/message.h"
 #include "store/safe_write.h"
 #include "store/store.h"
 #include "text/errors.h"
 #include "text/warnings.h"
-#include "tools/vellumite-convert/letter_files.h"
-#include "tools/vellumite-convert/tex_output.h"
 
 namespace vellumite {
 namespace {

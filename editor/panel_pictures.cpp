@@ -95,20 +95,8 @@ PixelBuffer PaintResult(const std::function<void(EditContext&)>& insert) {
   insert(ctx);
   const int32_t width = std::max(ctx.widestRow, 1);
   const int32_t height = std::max(ctx.rows.empty() ? 0 : ctx.rows[0].height, 1);
-  PixelBuffer picture(width, height, kWhite);
   RasterCanvas canvas(CurrentFontSource(), 0, 0);
-  canvas.BeginTarget(picture);
-  canvas.SelectPen(kBlack);
-  canvas.SelectBrush(kWhite);
-  canvas.SetTextColours(kBlack, kWhite);
-  LetterView view;
-  view.context = &ctx;
-  view.viewWidth = width;
-  view.viewHeight = height;
-  view.showEmptySlots = true;
-  PaintCells(canvas, view);
-  canvas.EndTarget();
-  return picture;
+  return PaintOnWhite(canvas, ctx, {width, height, 0, true});
 }
 
 PixelBuffer PaintCode(CellCode code, bool inFormula) {

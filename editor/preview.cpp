@@ -22,19 +22,7 @@ void LetterWindow::RenderPreview(Message& message, const QRect& rect, QImage& ta
   // zoom of the target's device pixels so that it stays sharp.
   const int32_t zoom = std::clamp(scale, 1, int{RasterCanvas::kMaxZoom});
   RasterCanvas canvas(CurrentFontSource(), 0, 0, zoom);
-  PixelBuffer picture(width * zoom, height * zoom, kWhite);
-  canvas.BeginTarget(picture);
-  canvas.SelectPen(kBlack);
-  canvas.SelectBrush(kWhite);
-  canvas.SetTextColours(kBlack, kWhite);
-  LetterView view;
-  view.context = &context;
-  view.viewWidth = width;
-  view.viewHeight = height;
-  view.showEmptySlots = false;
-  view.zoom = zoom;
-  PaintCells(canvas, view);
-  canvas.EndTarget();
+  const PixelBuffer picture = PaintOnWhite(canvas, context, {width, height, 0, false});
   CopyPixelsScaled(picture.Pixels().data(), picture.Width(), picture.Height(),
                    QRect(0, 0, picture.Width(), picture.Height()), target, rect.topLeft() * zoom, 1);
 }

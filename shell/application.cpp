@@ -1,7 +1,7 @@
 #include "shell/application.h"
 
+#include "addressbook/ui/contact_captions.h"
 #include "editor/letter_window.h"
-#include "shell/dialog_host/contact_captions.h"
 #include "shell/main_window/main_window.h"
 #include "store/account.h"
 #include "text/errors.h"

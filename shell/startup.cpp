@@ -172,7 +172,9 @@ int RunClient(int argc, char** argv, const ClientOptions& options) {
   if (error) {
     status = 1;
     ShowFatalError(error);
-    // The usual shut-down, as far as it still goes.
+    // The usual shut-down, as far as it still goes. The client ends whatever
+    // the letter windows' last saves give: they go first, without asking.
+    app.letterWindows.clear();
     if (window) {
       try {
         window->ShutDown();

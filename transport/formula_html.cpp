@@ -4,11 +4,11 @@
 
 #include "document/model/code_string.h"
 #include "document/model/codes.h"
+#include "export/letter_image.h"
+#include "export/png_file.h"
 #include "render/canvas/colour.h"
 #include "tex/tex_export.h"
 #include "text/utf.h"
-#include "tools/png/png_file.h"
-#include "tools/vellumite-convert/letter_image.h"
 
 namespace vellumite {
 namespace {

@@ -261,7 +261,7 @@ void Connection::Send(const OutgoingMail& mail, const ByteProgress& progress) {
   curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
 }
 
-std::string Connection::Listing(const char* command) {
+std::vector<std::string> Connection::Listing(const char* command) {
   CURL* curl = handle_->curl;
   Prepare("");
   std::string listing;
@@ -270,19 +270,21 @@ std::string Connection::Listing(const char* command) {
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &listing);
   Perform("list");
   curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
-  return listing;
-}
-
-std::vector<std::pair<uint32_t, uint64_t>> Connection::Sizes() {
-  const std::string listing = Listing("LIST");
-  std::vector<std::pair<uint32_t, uint64_t>> sizes;
+  std::vector<std::string> lines;
   size_t start = 0;
   while (start < listing.size()) {
     size_t end = listing.find('\n', start);
     if (end == std::string::npos) end = listing.size();
-    std::string line = listing.substr(start, end - start);
+    std::string& line = lines.emplace_back(listing.substr(start, end - start));
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+  }
+  return lines;
+}
+
+std::vector<std::pair<uint32_t, uint64_t>> Connection::Sizes() {
+  std::vector<std::pair<uint32_t, uint64_t>> sizes;
+  for (const std::string& line : Listing("LIST")) {
     uint64_t number = 0, size = 0;
     size_t i = 0;
     bool ok = i < line.size() && line[i] >= '0' && line[i] <= '9';
@@ -299,15 +301,8 @@ std::vector<std::pair<uint32_t, uint64_t>> Connection::Sizes() {
 }
 
 std::vector<std::pair<uint32_t, std::string>> Connection::UniqueIds() {
-  const std::string listing = Listing("UIDL");
   std::vector<std::pair<uint32_t, std::string>> ids;
-  size_t start = 0;
-  while (start < listing.size()) {
-    size_t end = listing.find('\n', start);
-    if (end == std::string::npos) end = listing.size();
-    std::string line = listing.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const std::string& line : Listing("UIDL")) {
     const size_t space = line.find(' ');
     if (space == std::string::npos || space == 0) continue;
     uint32_t number = 0;

@@ -81,8 +81,8 @@ class Connection {
   [[noreturn]] void Raise(int code, const std::string& stage);
   void Prepare(const std::string& path);
   void Perform(const std::string& stage);
-  // The lines of a POP3 listing command.
-  std::string Listing(const char* command);
+  // The lines of a POP3 listing command, without their CR LF.
+  std::vector<std::string> Listing(const char* command);
 
   ServerAccess access_;
   ConnectionSettings settings_;

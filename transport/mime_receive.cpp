@@ -515,7 +515,11 @@ Message& AddReceivedMail(ReceivedMail& mail, Folder& inbox, std::u16string name,
 
 Message& StoreReceivedMail(ReceivedMail& mail, Folder& inbox) {
   std::vector<std::string> unsynced;
-  Message& message = AddReceivedMail(mail, inbox, inbox.GetStore().TakeMessageName(), unsynced);
+  // The views hear of the new message once, as it stands when stored.
+  Message* added = nullptr;
+  inbox.GetStore().Batch(
+      [&] { added = &AddReceivedMail(mail, inbox, inbox.GetStore().TakeMessageName(), unsynced); });
+  Message& message = *added;
   for (const std::string& path : unsynced)
     if (!SyncFile(path)) RaiseFileError(kErrorFileWrite, path);
   if (!SyncDirectoryOf(message.Path())) RaiseFileError(kErrorFileWrite, message.Path());

@@ -262,7 +262,10 @@ struct Run {
       if (!SafeWrite(journalPath, JournalUnits(journal))) RaiseFileError(kErrorFileWrite, journalPath);
       try {
         std::vector<std::string> unsynced;
-        for (size_t k = 0; k < batch.size(); ++k) AddReceivedMail(batch[k].mail, inbox, names[k], unsynced);
+        // The views hear of the batch once.
+        store.Batch([&] {
+          for (size_t k = 0; k < batch.size(); ++k) AddReceivedMail(batch[k].mail, inbox, names[k], unsynced);
+        });
         for (const std::string& path : unsynced)
           if (!SyncFile(path)) RaiseFileError(kErrorFileWrite, path);
         if (!SyncDirectoryOf(journalPath)) RaiseFileError(kErrorFileWrite, store.Directory());

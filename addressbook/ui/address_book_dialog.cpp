@@ -12,8 +12,8 @@
 #include "addressbook/address_book.h"
 #include "addressbook/address_list.h"
 #include "addressbook/address_record.h"
-#include "shell/dialog_host/dialog_host.h"
 #include "store/message.h"
+#include "widgets/dialog_host.h"
 
 namespace vellumite {
 namespace {

@@ -7,9 +7,9 @@
 #include "addressbook/address_book.h"
 #include "addressbook/address_record.h"
 #include "addressbook/ui/address_book_dialog.h"
-#include "shell/dialog_host/contact_captions.h"
-#include "shell/dialog_host/dialog_host.h"
+#include "addressbook/ui/contact_captions.h"
 #include "text/warnings.h"
+#include "widgets/dialog_host.h"
 
 namespace vellumite {
 namespace {

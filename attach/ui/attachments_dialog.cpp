@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "attach/attachments.h"
-#include "shell/dialog_host/dialog_host.h"
 #include "store/message.h"
+#include "widgets/dialog_host.h"
 
 namespace vellumite {
 namespace {

@@ -15,10 +15,10 @@
 #include "bench/support/bench_letters.h"
 #include "document/edit/clipboard_exchange.h"
 #include "document/model/code_string.h"
-#include "tools/png/png_file.h"
-#include "tools/vellumite-convert/letter_files.h"
-#include "tools/vellumite-convert/letter_image.h"
-#include "tools/vellumite-convert/tex_output.h"
+#include "export/letter_files.h"
+#include "export/letter_image.h"
+#include "export/png_file.h"
+#include "export/tex_output.h"
 
 namespace {
 

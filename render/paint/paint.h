@@ -20,6 +20,19 @@ void PaintSpecialCell(Canvas& canvas, const Cell& cell, int32_t dx, int32_t dy, 
 // first, then all drawn cells, at bitmap coordinates (no +1 of the window).
 void PaintCells(Canvas& canvas, const LetterView& view);
 
+// A part of a laid-out letter as a picture: the rows of the stacked letter
+// from `top`, `width` x `height` layout pixels.
+struct WhiteArea {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t top = 0;
+  bool showEmptySlots = false;
+};
+// The cells of the area in black on white, without highlights, at the
+// canvas's zoom (the picture is zoom times as wide and high): the letter as
+// the preview, the panels' results and the exported picture show it.
+PixelBuffer PaintOnWhite(RasterCanvas& canvas, EditContext& context, const WhiteArea& area);
+
 // The paint of the letter area: rebuilds the rows when the view size
 // changed, composes the letter off screen on white, copies it to (1, 1) of
 // the client area, applies the highlights, whitens the uncovered left column

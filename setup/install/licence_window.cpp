@@ -7,7 +7,7 @@
 
 #include "setup/common/installed_files.h"
 #include "setup/common/licence_text.h"
-#include "shell/dialog_host/dialog_host.h"
+#include "widgets/dialog_host.h"
 
 namespace vellumite::setup {
 

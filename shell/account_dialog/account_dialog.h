@@ -11,8 +11,8 @@
 #include <QCheckBox>
 #include <string>
 
-#include "shell/dialog_host/dialog_host.h"
 #include "store/account.h"
+#include "widgets/dialog_host.h"
 
 class QLineEdit;
 

@@ -11,7 +11,6 @@
 
 #include "shell/account_dialog/account_dialog.h"
 #include "shell/application.h"
-#include "shell/dialog_host/dialog_host.h"
 #include "shell/main_window/main_window.h"
 #include "shell/main_window/message_list_model.h"
 #include "store/account.h"
@@ -20,6 +19,7 @@
 #include "store/message.h"
 #include "store/store.h"
 #include "text/program_directory.h"
+#include "widgets/dialog_host.h"
 
 namespace vellumite {
 

@@ -13,10 +13,10 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include "editor/letter_window.h"
 #include "shell/application.h"
 #include "shell/commands/command_ids.h"
 #include "shell/commands/command_table.h"
-#include "shell/dialog_host/dialog_host.h"
 #include "shell/error_boundary.h"
 #include "shell/main_window/main_layout.h"
 #include "shell/main_window/message_list_model.h"
@@ -24,6 +24,7 @@
 #include "shell/main_window/preview_pane.h"
 #include "store/account.h"
 #include "store/message.h"
+#include "widgets/dialog_host.h"
 
 namespace vellumite {
 
@@ -251,8 +252,12 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  Guarded([this] { ShutDown(); });
-  event->accept();
+  bool done = true;
+  Guarded([&] { done = ShutDown(); });
+  if (done)
+    event->accept();
+  else
+    event->ignore();
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -288,12 +293,18 @@ void MainWindow::Dispatch(int id) {
   Guarded([this, id] { RunCommand(*this, id); });
 }
 
-void MainWindow::ShutDown() {
-  if (shutDown_) return;
+bool MainWindow::ShutDown() {
+  if (shutDown_) return true;
+  // The letters are saved while their windows still stand: one that cannot
+  // be written keeps its window open, and the client goes on (the window
+  // said why).
+  for (const auto& letter : app_.letterWindows)
+    if (!letter->Close()) return false;
   shutDown_ = true;
   CaptureAndSaveSettings();
   QCoreApplication::exit(0);
   if (app_.currentAccount != nullptr && app_.currentAccount->Dirty()) app_.currentAccount->SaveAccount();
+  return true;
 }
 
 void MainWindow::UpdateEnablingForTree() {

@@ -86,9 +86,11 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   void UpdateEnablingForTree();
   void UpdateEnablingForList();
 
-  // The shut-down of the window and of File / Exit: the settings captured
-  // and saved, the event loop told to end, the account saved. Once only.
-  void ShutDown();
+  // The shut-down of the window and of File / Exit: the letter windows
+  // closed (false, and nothing else done, when one stays open because its
+  // letter could not be saved), the settings captured and saved, the event
+  // loop told to end, the account saved. Once only.
+  bool ShutDown();
 
   // Runs a command by id inside the error boundary.
   void Dispatch(int id);

@@ -10,7 +10,6 @@
 #include <QTreeWidget>
 
 #include "shell/application.h"
-#include "shell/dialog_host/dialog_host.h"
 #include "shell/error_boundary.h"
 #include "shell/main_window/main_window.h"
 #include "shell/main_window/message_list_model.h"
@@ -21,6 +20,7 @@
 #include "store/message.h"
 #include "store/store.h"
 #include "text/language_file.h"
+#include "widgets/dialog_host.h"
 
 namespace vellumite {
 

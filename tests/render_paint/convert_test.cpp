@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "document/model/codes.h"
+#include "export/letter_files.h"
+#include "export/png_file.h"
 #include "tests/support/notation.h"
 #include "text/errors.h"
-#include "tools/png/png_file.h"
-#include "tools/vellumite-convert/letter_files.h"
 
 extern char** environ;
 

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "export/letter_files.h"
+#include "export/letter_image.h"
 #include "platform/freetype/freetype_font_source.h"
 #include "render/glyphs/glyphs.h"
 #include "render/glyphs/symbol_designs.h"
@@ -14,8 +16,6 @@
 #include "store/safe_write.h"
 #include "tests/render_paint/letter_fixture.h"
 #include "tests/render_paint/paint_test_support.h"
-#include "tools/vellumite-convert/letter_files.h"
-#include "tools/vellumite-convert/letter_image.h"
 
 namespace vellumite {
 namespace {

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "document/model/codes.h"
+#include "export/letter_files.h"
 #include "store/folder.h"
 #include "store/message.h"
 #include "store/store.h"
 #include "store/stored_file.h"
 #include "tests/store/store_test_support.h"
-#include "tools/vellumite-convert/letter_files.h"
 
 namespace vellumite {
 namespace {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "export/png_file.h"
 #include "text/errors.h"
-#include "tools/png/png_file.h"
 
 namespace vellumite::test {
 

@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "export/letter_image.h"
 #include "platform/fake/fixed_font_source.h"
 #include "render/canvas/raster_canvas.h"
 #include "render/paint/paint.h"
 #include "tests/render_paint/letter_fixture.h"
 #include "tests/render_paint/paint_test_support.h"
-#include "tools/vellumite-convert/letter_image.h"
 
 namespace vellumite {
 namespace {

@@ -8,9 +8,9 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "shell/dialog_host/dialog_host.h"
 #include "shell/transport_commands.h"
 #include "tests/transport/transport_fixture.h"
+#include "widgets/dialog_host.h"
 
 namespace vellumite {
 namespace {

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "attach/attachments.h"
+#include "export/png_file.h"
 #include "store/entry.h"
 #include "store/folder.h"
 #include "store/message.h"
@@ -17,7 +18,6 @@
 #include "tests/transport/test_servers.h"
 #include "tests/transport/transport_fixture.h"
 #include "text/utf.h"
-#include "tools/png/png_file.h"
 #include "transport/mail_servers.h"
 #include "transport/transport_error.h"
 

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "tests/store/store_test_support.h"
-#include "tests/ui/ui_application.h"
+#include "tests/support/ui_application.h"
 
 namespace vellumite {
 namespace {

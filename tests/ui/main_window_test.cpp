@@ -12,13 +12,13 @@
 #include "shell/commands/command_ids.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/letter_commands.h"
-#include "shell/dialog_host/dialog_host.h"
 #include "shell/main_window/main_layout.h"
 #include "shell/main_window/message_list_model.h"
 #include "shell/main_window/message_presentation.h"
 #include "shell/main_window/preview_pane.h"
 #include "store/entry.h"
 #include "tests/ui/shell_fixture.h"
+#include "widgets/dialog_host.h"
 
 namespace vellumite {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/qt/screen_pixels.h"
 #include "shell/error_boundary.h"
 #include "tests/store/store_test_support.h"
-#include "tests/ui/ui_application.h"
+#include "tests/support/ui_application.h"
 #include "text/errors.h"
 
 namespace vellumite {

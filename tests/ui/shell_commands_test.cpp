@@ -20,12 +20,12 @@
 #include "shell/commands/command_table.h"
 #include "shell/commands/dialog_commands.h"
 #include "shell/commands/message_commands.h"
-#include "shell/dialog_host/dialog_host.h"
 #include "shell/main_window/message_list_model.h"
 #include "store/entry.h"
 #include "store/names.h"
 #include "tests/ui/shell_fixture.h"
 #include "tex/tex_export.h"
+#include "widgets/dialog_host.h"
 
 namespace vellumite {
 namespace {

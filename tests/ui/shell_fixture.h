@@ -22,7 +22,7 @@
 #include "store/folder.h"
 #include "store/message.h"
 #include "tests/store/store_test_support.h"
-#include "tests/ui/ui_application.h"
+#include "tests/support/ui_application.h"
 #include "text/language_file.h"
 #include "text/program_directory.h"
 #include "text/utf.h"

@@ -17,16 +17,16 @@
 
 #include "document/model/code_string.h"
 #include "document/model/letter_limits.h"
+#include "export/letter_files.h"
+#include "export/letter_image.h"
+#include "export/png_file.h"
+#include "export/tex_output.h"
 #include "platform/freetype/freetype_font_source.h"
 #include "render/canvas/raster_canvas.h"
 #include "render/metrics.h"
 #include "store/safe_write.h"
 #include "text/errors.h"
 #include "text/file_bytes.h"
-#include "tools/png/png_file.h"
-#include "tools/vellumite-convert/letter_files.h"
-#include "tools/vellumite-convert/letter_image.h"
-#include "tools/vellumite-convert/tex_output.h"
 
 namespace vellumite {
 namespace {

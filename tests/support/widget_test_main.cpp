@@ -1,4 +1,4 @@
-// One application for every widget test, with the real font and the
+// One application for the widget test programs, with the real font and the
 // program's language file beside the executable.
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "tools/vellumite-convert/tex_output.h"
+#include "export/tex_output.h"
 
 #include "tex/tex_document.h"
 #include "text/utf.h"

@@ -2,6 +2,8 @@
 // into the letter's recipients; cancelling a new contact changes no file;
 // the contact form's two warnings.
 
+#include "addressbook/address_book.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -17,14 +19,13 @@
 #include <functional>
 #include <iterator>
 
-#include "addressbook/address_book.h"
 #include "addressbook/address_record.h"
 #include "addressbook/ui/address_book_dialog.h"
-#include "shell/dialog_host/contact_captions.h"
-#include "shell/dialog_host/dialog_host.h"
+#include "addressbook/ui/contact_captions.h"
 #include "store/message.h"
 #include "store/store.h"
 #include "text/warnings.h"
+#include "widgets/dialog_host.h"
 
 namespace vellumite {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/vellumite-convert/letter_image.h"
+#include "export/letter_image.h"
 
 #include <algorithm>
 #include <memory>
@@ -23,19 +23,10 @@ EditContext LetterContext(std::u16string_view codes, int32_t width) {
 }
 
 PixelBuffer PaintLetterImage(EditContext& context, const LetterImageOptions& options) {
-  const int32_t width = std::max(options.width, 1);
-  const int32_t height = std::max(context.totalHeight, 1);
   RasterCanvas canvas(CurrentFontSource(), 0, 0, options.zoom);
-  PixelBuffer image(width * canvas.Zoom(), height * canvas.Zoom(), kWhite);
-  canvas.BeginTarget(image);
-  LetterView view;
-  view.context = &context;
-  view.viewWidth = width;
-  view.viewHeight = height;
-  view.showEmptySlots = options.showEmptySlots;
-  PaintCells(canvas, view);
-  canvas.EndTarget();
-  return image;
+  return PaintOnWhite(
+      canvas, context,
+      {std::max(options.width, 1), std::max(context.totalHeight, 1), 0, options.showEmptySlots});
 }
 
 }  // namespace vellumite

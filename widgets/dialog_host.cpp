@@ -1,4 +1,4 @@
-#include "shell/dialog_host/dialog_host.h"
+#include "widgets/dialog_host.h"
 
 #include <QCloseEvent>
 #include <QFontInfo>

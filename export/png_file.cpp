@@ -1,4 +1,4 @@
-#include "tools/png/png_file.h"
+#include "export/png_file.h"
 
 #include <png.h>
 

@@ -1,6 +1,8 @@
 // The attachments dialog on the dialog host: the composed form adds, removes
 // and applies; the received form opens and saves copies and changes nothing.
 
+#include "attach/attachments.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,11 +16,10 @@
 #include <functional>
 #include <iterator>
 
-#include "attach/attachments.h"
 #include "attach/ui/attachments_dialog.h"
-#include "shell/dialog_host/dialog_host.h"
 #include "store/message.h"
 #include "store/store.h"
+#include "widgets/dialog_host.h"
 
 namespace vellumite {
 namespace {
@@ -126,7 +127,7 @@ TEST_F(AttachmentsDialogTest, TwoFilesAddedOneRemovedOkKeepsExactlyTheOther) {
   WhenOpen({[] { Buttons(LangQt(u"AttachDlg", u"ButtonAdd")).at(0)->click(); },
             [] { Buttons(LangQt(u"AttachDlg", u"ButtonAdd")).at(0)->click(); }, [&] { rows = FieldTexts(); },
             [] {
-              // Kept for a person to look at (build/ui_keyboard/).
+              // Kept for a person to look at (build/dialogs/).
               QDir().mkpath(VELLUMITE_TEST_OUTPUT);
               QApplication::activeModalWidget()->grab().save(VELLUMITE_TEST_OUTPUT "/dialog_attachments.png");
             },

@@ -1,4 +1,4 @@
-#include "tools/vellumite-convert/letter_files.h"
+#include "export/letter_files.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "shell/dialog_host/dialog_host.h"
+#include "widgets/dialog_host.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/ui_application.h"
+#include "tests/support/ui_application.h"
 
 namespace vellumite {
 namespace {

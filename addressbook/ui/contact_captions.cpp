@@ -1,4 +1,4 @@
-#include "shell/dialog_host/contact_captions.h"
+#include "addressbook/ui/contact_captions.h"
 
 #include <string_view>
 
