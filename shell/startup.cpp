@@ -188,7 +188,6 @@ int RunClient(int argc, char** argv, const ClientOptions& options) {
   window.reset();
   // The accounts (and with them the stores, which delete the files of removed
   // messages now) go before the services they may still use.
-  app.treeFolders.clear();
   app.currentAccount = nullptr;
   app.accounts.clear();
   services.reset();

@@ -18,6 +18,7 @@
 #include "text/errors.h"
 #include "text/file_bytes.h"
 #include "text/utf.h"
+#include "transport/mail_link.h"
 #include "transport/mime_receive.h"
 #include "transport/received_ids.h"
 #include "transport/transport_error.h"
@@ -106,7 +107,7 @@ struct Run {
     if (names.empty()) return;
     ServerAccess access = Access(true);
     host.Progress({TransportProgress::Stage::Connecting, 0, names.size(), 0, 0});
-    Connection connection(access, settings, cancel, true);
+    const std::unique_ptr<SmtpLink> connection = LinksOf(settings).OpenSmtp(access, settings, cancel);
     for (size_t i = 0; i < names.size(); ++i) {
       std::optional<OutgoingMail> mail;
       Owner([&] {
@@ -119,12 +120,12 @@ struct Run {
           throw TransportError(TransportSection::Smtp,
                                error.GetKind() == DraftError::Kind::Sender ? smtp_error::kSenderRefused
                                                                            : smtp_error::kRecipientRefused,
-                               connection.ServerName(), "unusable address " + error.Address());
+                               connection->ServerName(), "unusable address " + error.Address());
         }
       });
       if (!mail) continue;  // moved away meanwhile
       const size_t index = i + 1, count = names.size();
-      connection.Send(*mail, [&](uint64_t done, uint64_t total) {
+      connection->Send(*mail, [&](uint64_t done, uint64_t total) {
         host.Progress({TransportProgress::Stage::Sending, index, count, done, total});
       });
       // Accepted: from now on it must not be sent again. The move is not
@@ -174,10 +175,10 @@ struct Run {
     }
 
     host.Progress({TransportProgress::Stage::Connecting, 0, 0, 0, 0});
-    Connection connection(access, settings, cancel, false);
-    const std::vector<std::pair<uint32_t, std::string>> ids = connection.UniqueIds();
+    const std::unique_ptr<Pop3Link> connection = LinksOf(settings).OpenPop3(access, settings, cancel);
+    const std::vector<std::pair<uint32_t, std::string>> ids = connection->UniqueIds();
     std::map<uint32_t, uint64_t> sizes;
-    for (const auto& [number, size] : connection.Sizes()) sizes[number] = size;
+    for (const auto& [number, size] : connection->Sizes()) sizes[number] = size;
     std::set<std::u16string> onServer;
     std::vector<std::pair<uint32_t, std::u16string>> fresh;
     for (const auto& [number, id] : ids) {
@@ -206,10 +207,15 @@ struct Run {
       host.Progress({TransportProgress::Stage::Receiving, index, count, 0, 0});
       const auto size = sizes.find(number);
       try {
-        connection.Retrieve(number, size != sizes.end() ? size->second : 0, raw,
-                            [&](uint64_t done, uint64_t total) {
-                              host.Progress({TransportProgress::Stage::Receiving, index, count, done, total});
-                            });
+        const uint64_t got = connection->Retrieve(number, raw, [&](uint64_t done, uint64_t total) {
+          host.Progress({TransportProgress::Stage::Receiving, index, count, done, total});
+        });
+        // The library ends a transfer that the server closed cleanly in the
+        // middle of a message as if all had come: the size LIST gave tells.
+        if (size != sizes.end() && got < size->second)
+          throw TransportError(TransportSection::Pop3, pop3_error::kClosed, connection->ServerName(),
+                               "message " + std::to_string(number) + " cut short: " + std::to_string(got) +
+                                   " of " + std::to_string(size->second) + " octets");
         batch.push_back({ParseReceivedMail(raw, work, converter), ReceivedLine(user, hostName, id), raw});
       } catch (...) {
         // The messages that came whole before are stored all the same; what
