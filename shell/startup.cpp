@@ -19,13 +19,13 @@
 #include "platform/x11/window_images.h"
 #include "render/metrics.h"
 #include "shell/application.h"
-#include "shell/error_boundary.h"
 #include "shell/main_window/main_window.h"
 #include "store/account.h"
 #include "store/account_address_book.h"
 #include "text/program_directory.h"
 #include "text/utf.h"
 #include "text/warnings.h"
+#include "widgets/error_boundary.h"
 
 namespace vellumite {
 

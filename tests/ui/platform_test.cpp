@@ -7,10 +7,10 @@
 #include "platform/posix/single_instance.h"
 #include "platform/qt/desktop_open.h"
 #include "platform/qt/screen_pixels.h"
-#include "shell/error_boundary.h"
 #include "tests/store/store_test_support.h"
 #include "tests/support/ui_application.h"
 #include "text/errors.h"
+#include "widgets/error_boundary.h"
 
 namespace vellumite {
 namespace {
