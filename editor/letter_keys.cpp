@@ -146,7 +146,7 @@ void LetterWindow::Impl::GrabKeyboard(bool grab) {
 bool LetterWindow::Impl::Close() {
   if (!frame) return false;
   LetterFrame* closing = frame;
-  FrameClosing();
+  if (!RequestClose()) return false;
   // Deleted once the keyboard has returned from the key that closed it.
   closing->hide();
   closing->deleteLater();

@@ -185,7 +185,9 @@ int RunClient(int argc, char** argv, const ClientOptions& options) {
   if (error) {
     status = 1;
     ShowFatalError(error);
-    // The usual shut-down, as far as it still goes.
+    // The usual shut-down, as far as it still goes. The client ends whatever
+    // the letter windows' last saves give: they go first, without asking.
+    app.letterWindows.clear();
     if (window) {
       try {
         window->ShutDown();
@@ -199,7 +201,6 @@ int RunClient(int argc, char** argv, const ClientOptions& options) {
   window.reset();
   // The accounts (and with them the stores, which delete the files of removed
   // messages now) go before the services they may still use.
-  app.treeFolders.clear();
   app.currentAccount = nullptr;
   app.accounts.clear();
   services.reset();

@@ -191,6 +191,36 @@ void Store::AddListener(StoreListener& listener) {
 
 void Store::RemoveListener(StoreListener& listener) { std::erase(listeners_, &listener); }
 
+void Store::TellEntriesInserted(Folder& folder, size_t first, size_t count) {
+  if (batchDepth_ > 0) return batch_.EntriesInserted(folder, first, count);
+  Tell([&](StoreListener& l) { l.EntriesInserted(folder, first, count); });
+}
+
+void Store::TellEntriesRemoved(Folder& folder, size_t first, size_t count) {
+  if (batchDepth_ > 0) return batch_.EntriesRemoved(folder, first, count);
+  Tell([&](StoreListener& l) { l.EntriesRemoved(folder, first, count); });
+}
+
+void Store::TellEntriesChanged(Folder& folder, size_t first, size_t count) {
+  if (batchDepth_ > 0) return batch_.EntriesChanged(folder, first, count);
+  Tell([&](StoreListener& l) { l.EntriesChanged(folder, first, count); });
+}
+
+void Store::TellMessageChanged(Message& message) {
+  if (batchDepth_ > 0) return batch_.MessageChanged(message);
+  Tell([&](StoreListener& l) { l.MessageChanged(message); });
+}
+
+void Store::TellFolderListChanged() {
+  if (batchDepth_ > 0) return batch_.FolderListChanged();
+  Tell([](StoreListener& l) { l.FolderListChanged(); });
+}
+
+void Store::EndBatch() {
+  if (--batchDepth_ > 0) return;
+  batch_.Flush([this](auto call) { Tell(call); });
+}
+
 void Store::EmptyTrash() {
   Folder& trash = Trash();
   trash.LoadFolderIndex();
@@ -213,18 +243,14 @@ void Store::EmptyTrash() {
   }
   flush();
   trash.SaveFolderIndex();
-  ++holdFolderList_;
-  try {
+  // The folders that go are told as one change of the folder list.
+  Batch([&] {
     const std::u16string trashName = trash.Name();
     for (size_t i = 0; i < folders_.size(); ++i) {
       Folder& folder = *folders_[i];
       if (!folder.Deleted() && &folder != &trash && folder.ParentName() == trashName) folder.DeleteFolder();
     }
-  } catch (...) {
-    ReleaseFolderList();
-    throw;
-  }
-  ReleaseFolderList();
+  });
   SaveFolderList();
 }
 

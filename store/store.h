@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "store/change_batch.h"
 #include "store/folder.h"
 #include "store/message.h"
 #include "store/store_listener.h"
@@ -63,6 +64,24 @@ class Store {
   // once.
   void AddListener(StoreListener& listener);
   void RemoveListener(StoreListener& listener);
+  // Runs `work` as one batch: the listeners hear of what it changed once,
+  // when the outermost batch ends (also when `work` throws, since what it
+  // changed in memory stays changed), each range and message told once.
+  template <typename Work>
+  void Batch(Work&& work) {
+    ++batchDepth_;
+    try {
+      work();
+    } catch (...) {
+      try {
+        EndBatch();
+      } catch (...) {
+        // The error of the work is the one to report.
+      }
+      throw;
+    }
+    EndBatch();
+  }
 
   const std::u16string& Caption() const { return caption_; }
   void SetCaption(std::u16string caption);
@@ -97,7 +116,8 @@ class Store {
   void RemoveFiles();
   bool RemovalsPending();
 
-  // Telling the listeners, for the folders and the messages.
+  // Telling the listeners, for the folders and the messages; inside a batch
+  // the change is gathered instead.
   friend class Folder;
   friend class Message;
   template <typename Call>
@@ -105,31 +125,12 @@ class Store {
     // By index: a listener may add or remove listeners while it is told.
     for (size_t i = 0; i < listeners_.size(); ++i) call(*listeners_[i]);
   }
-  void TellEntriesInserted(Folder& folder, size_t first, size_t count) {
-    Tell([&](StoreListener& l) { l.EntriesInserted(folder, first, count); });
-  }
-  void TellEntriesRemoved(Folder& folder, size_t first, size_t count) {
-    Tell([&](StoreListener& l) { l.EntriesRemoved(folder, first, count); });
-  }
-  void TellEntriesChanged(Folder& folder, size_t first, size_t count) {
-    Tell([&](StoreListener& l) { l.EntriesChanged(folder, first, count); });
-  }
-  void TellMessageChanged(Message& message) {
-    Tell([&](StoreListener& l) { l.MessageChanged(message); });
-  }
-  void ReleaseFolderList() {
-    if (--holdFolderList_ == 0 && folderListHeld_) {
-      folderListHeld_ = false;
-      TellFolderListChanged();
-    }
-  }
-  void TellFolderListChanged() {
-    if (holdFolderList_ > 0) {
-      folderListHeld_ = true;
-      return;
-    }
-    Tell([](StoreListener& l) { l.FolderListChanged(); });
-  }
+  void TellEntriesInserted(Folder& folder, size_t first, size_t count);
+  void TellEntriesRemoved(Folder& folder, size_t first, size_t count);
+  void TellEntriesChanged(Folder& folder, size_t first, size_t count);
+  void TellMessageChanged(Message& message);
+  void TellFolderListChanged();
+  void EndBatch();
 
   StoreLock lock_;
   bool dirty_ = false;
@@ -151,9 +152,9 @@ class Store {
   uint32_t nextMessage_ = 1;
   uint32_t nextFolder_ = 1;
   std::vector<StoreListener*> listeners_;
-  // While above 0, changes of the folder list are gathered into one.
-  int32_t holdFolderList_ = 0;
-  bool folderListHeld_ = false;
+  // While above 0, the changes are gathered in `batch_`.
+  int32_t batchDepth_ = 0;
+  ChangeBatch batch_;
 };
 
 }  // namespace vellumite

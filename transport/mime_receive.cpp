@@ -20,6 +20,7 @@
 #include "store/date_text.h"
 #include "store/folder.h"
 #include "store/message.h"
+#include "store/store.h"
 #include "text/errors.h"
 #include "text/utf.h"
 #include "transport/mime_compose.h"
@@ -395,32 +396,38 @@ ReceivedMail ParseReceivedMail(const std::string& rawPath, const std::string& wo
 }
 
 Message& StoreReceivedMail(ReceivedMail& mail, Folder& inbox) {
-  Message& message = inbox.NewMessage();
-  message.SetComposed(false);
-  message.SetDate(mail.date);
-  message.SetFrom(mail.from);
-  message.SetTo(mail.to);
-  message.SetCc(mail.cc);
-  message.SetSubject(mail.subject);
-  message.SetBody(mail.codes);
-  if (!mail.files.empty()) {
-    const std::string directory = message.AttachmentDirectory();
-    if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) RaiseFileError(kErrorFileCreate, directory);
-    AttachmentList& list = message.Attachments();
-    std::map<std::string, size_t> next;
-    for (ReceivedFile& file : mail.files) {
-      const std::string name = DistinctName(directory, Utf16ToUtf8(SafeAttachmentName(file.name)), next);
-      const std::string target = JoinPath(directory, name);
-      if (std::rename(file.path.c_str(), target.c_str()) != 0) RaiseFileError(kErrorFileCreate, target);
-      list.push_back(std::make_unique<Attachment>(target));
+  // The views hear of the new message once, as it stands when stored.
+  Message* stored = nullptr;
+  inbox.GetStore().Batch([&] {
+    Message& message = inbox.NewMessage();
+    stored = &message;
+    message.SetComposed(false);
+    message.SetDate(mail.date);
+    message.SetFrom(mail.from);
+    message.SetTo(mail.to);
+    message.SetCc(mail.cc);
+    message.SetSubject(mail.subject);
+    message.SetBody(mail.codes);
+    if (!mail.files.empty()) {
+      const std::string directory = message.AttachmentDirectory();
+      if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
+        RaiseFileError(kErrorFileCreate, directory);
+      AttachmentList& list = message.Attachments();
+      std::map<std::string, size_t> next;
+      for (ReceivedFile& file : mail.files) {
+        const std::string name = DistinctName(directory, Utf16ToUtf8(SafeAttachmentName(file.name)), next);
+        const std::string target = JoinPath(directory, name);
+        if (std::rename(file.path.c_str(), target.c_str()) != 0) RaiseFileError(kErrorFileCreate, target);
+        list.push_back(std::make_unique<Attachment>(target));
+      }
+      std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->Path() < b->Path(); });
+      mail.files.clear();
     }
-    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->Path() < b->Path(); });
-    mail.files.clear();
-  }
-  inbox.SetUnread(*message.GetEntry());
-  if (!message.SaveMessage()) RaiseFileError(kErrorFileWrite, message.Path());
-  if (!inbox.SaveFolderIndex()) RaiseFileError(kErrorFileWrite, inbox.IndexPath());
-  return message;
+    inbox.SetUnread(*message.GetEntry());
+    if (!message.SaveMessage()) RaiseFileError(kErrorFileWrite, message.Path());
+    if (!inbox.SaveFolderIndex()) RaiseFileError(kErrorFileWrite, inbox.IndexPath());
+  });
+  return *stored;
 }
 
 }  // namespace vellumite

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,56 @@ TEST_F(StoreListenerTest, RemovedListenerHearsNothing) {
   store->RemoveListener(other);
   Inbox().NewMessage();
   EXPECT_EQ(other.Take(), Heard{});
+}
+
+// A batch tells each change once, when the outermost batch ends.
+TEST_F(StoreListenerTest, BatchTellsAMessageMadeAndFilledAsOneInsertion) {
+  Message* made = nullptr;
+  store->Batch([&] {
+    Message& message = Inbox().NewMessage();
+    made = &message;
+    message.SetFrom(u"a@example.org");
+    message.SetSubject(u"Hello");
+    message.SetBody(u"abc");
+    Inbox().SetUnread(*message.GetEntry());
+    ASSERT_TRUE(message.SaveMessage());
+    ASSERT_TRUE(Inbox().SaveFolderIndex());
+    EXPECT_EQ(recorder->heard, Heard{});  // nothing told while it runs
+  });
+  EXPECT_EQ(recorder->Take(), Heard{"inserted inbox 0+1"});
+  EXPECT_TRUE(Inbox().EntryAt(0).unread);
+  EXPECT_EQ(Inbox().EntryAt(0).subject, u"Hello");
+  made->SetSubject(u"Again");  // after the batch: told at once again
+  EXPECT_EQ(recorder->Take(), (Heard{"message " + Narrow(made->Name()), "changed inbox 0+1"}));
+}
+
+TEST_F(StoreListenerTest, BatchJoinsNeighbouringRangesAndKeepsTheirOrder) {
+  Message& first = Made(Inbox());
+  Message& second = Made(Inbox());
+  Made(Inbox());
+  store->Batch([&] {
+    Inbox().SetUnread(*first.GetEntry());
+    Inbox().SetUnread(*second.GetEntry());
+    first.SetSubject(u"x");
+    first.SetSubject(u"y");
+    store->Batch([&] { store->NewFolder(u"Projects", nullptr); });  // nested: told with the outer one
+    EXPECT_EQ(recorder->heard, Heard{});
+    Made(Drafts());
+  });
+  const std::string name = Narrow(first.Name());
+  EXPECT_EQ(recorder->Take(), (Heard{"changed inbox 0+2", "message " + name, "changed inbox 0+1",
+                                     "inserted drafts 0+1", "folders"}));
+}
+
+TEST_F(StoreListenerTest, BatchThatFailsStillTellsWhatItChanged) {
+  EXPECT_THROW(store->Batch([&] {
+    Inbox().NewMessage();
+    throw std::runtime_error("stopped");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(recorder->Take(), Heard{"inserted inbox 0+1"});
+  Inbox().NewMessage();  // the batch is over
+  EXPECT_EQ(recorder->Take(), Heard{"inserted inbox 1+1"});
 }
 
 // Reads after an explicit load need no file: the views read from memory.

@@ -94,6 +94,38 @@ TEST_F(ReceiveTest, OurOwnLetterComesBackExactWithItsAttachments) {
   EXPECT_EQ(inbox.UnreadCount(), 1u);
 }
 
+// The views hear of a stored mail once: its entry appended, as it stands.
+TEST_F(ReceiveTest, StoringOneMailTellsTheViewsOnce) {
+  struct Counter : StoreListener {
+    void EntriesInserted(Folder& folder, size_t first, size_t count) override {
+      heard.push_back("inserted " + std::to_string(first) + "+" + std::to_string(count));
+      unreadWhenTold = folder.EntryAt(first).unread;
+      subjectWhenTold = folder.EntryAt(first).subject;
+    }
+    void EntriesRemoved(Folder&, size_t, size_t) override { heard.push_back("removed"); }
+    void EntriesChanged(Folder&, size_t, size_t) override { heard.push_back("changed"); }
+    void MessageChanged(Message&) override { heard.push_back("message"); }
+    void FolderListChanged() override { heard.push_back("folders"); }
+    std::vector<std::string> heard;
+    bool unreadWhenTold = false;
+    std::u16string subjectWhenTold;
+  } counter;
+  account->AccountStore().AddListener(counter);
+  MailDraft draft;
+  draft.ownAddress = u"asa@example.org";
+  draft.to = u"bob@example.org";
+  draft.subject = u"Hello";
+  draft.codes = Letter("one line\n");
+  const std::string a = program.dir.File("a.txt");
+  WriteBytes(a, "attached");
+  draft.attachmentPaths = {a};
+  Receive(ComposeMail(draft).bytes);
+  account->AccountStore().RemoveListener(counter);
+  EXPECT_EQ(counter.heard, std::vector<std::string>{"inserted 0+1"});
+  EXPECT_TRUE(counter.unreadWhenTold);
+  EXPECT_EQ(counter.subjectWhenTold, u"Hello");
+}
+
 TEST_F(ReceiveTest, ForeignMailGivesItsTextInTheNamedCharset) {
   Message& message = Receive(
       "From: =?iso-8859-1?Q?J=F6rg?= <j@example.org>\r\nSubject: =?koi8-r?B?8NLJ18XU?=\r\n"

@@ -1,19 +1,24 @@
 // A server that offers no TLS gets no password unless it is on the loopback
 // address. The same scripted plain server, which records every byte it is
 // sent, listens once on 127.0.0.1 (where logging in without TLS is allowed,
-// and the recording shows the password) and once on an address of this
-// host's network interfaces that is not a loopback address.
+// and the recording shows the password) and once on 192.0.2.1, an address
+// that is not a loopback address, inside a network namespace of the test's
+// own: no byte of it leaves this process's private network.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -150,21 +155,41 @@ class PlainServer {
   std::string received_;
 };
 
-// An IPv4 address of an interface of this host that the client must not
-// take for loopback; "" when the host has none.
-std::string NonLoopbackAddress() {
-  ifaddrs* list = nullptr;
-  if (::getifaddrs(&list) != 0) return {};
-  std::string found;
-  for (ifaddrs* item = list; item != nullptr && found.empty(); item = item->ifa_next) {
-    if (item->ifa_addr == nullptr || item->ifa_addr->sa_family != AF_INET) continue;
-    if ((item->ifa_flags & IFF_UP) == 0 || (item->ifa_flags & IFF_LOOPBACK) != 0) continue;
-    char text[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(item->ifa_addr)->sin_addr, text, sizeof text);
-    if (!IsLoopbackHost(text)) found = text;
-  }
-  ::freeifaddrs(list);
-  return found;
+// Not a loopback address (TEST-NET-1 of RFC 5737), given to the loopback
+// interface of the private network.
+constexpr char kElsewhere[] = "192.0.2.1";
+
+// Runs `work` on a thread of its own that lives in a new network namespace
+// holding only its loopback interface, which also carries kElsewhere.
+// Returns why that could not be made, or "" once `work` has run.
+std::string InPrivateNetwork(const std::function<void()>& work) {
+  std::string failure;
+  std::thread thread([&] {
+    if (::unshare(CLONE_NEWNET) != 0) {
+      failure = std::string("unshare(CLONE_NEWNET): ") + std::strerror(errno);
+      return;
+    }
+    const int control = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ifreq request{};
+    std::strcpy(request.ifr_name, "lo");
+    bool ok = control >= 0 && ::ioctl(control, SIOCGIFFLAGS, &request) == 0;
+    request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP | IFF_RUNNING);
+    ok = ok && ::ioctl(control, SIOCSIFFLAGS, &request) == 0;
+    ifreq alias{};
+    std::strcpy(alias.ifr_name, "lo:1");
+    auto& address = *reinterpret_cast<sockaddr_in*>(&alias.ifr_addr);
+    address.sin_family = AF_INET;
+    ::inet_pton(AF_INET, kElsewhere, &address.sin_addr);
+    ok = ok && ::ioctl(control, SIOCSIFADDR, &alias) == 0;
+    if (control >= 0) ::close(control);
+    if (!ok) {
+      failure = std::string("setting up the private network: ") + std::strerror(errno);
+      return;
+    }
+    work();
+  });
+  thread.join();
+  return failure;
 }
 
 class PlainServerTest : public TransportFixture {
@@ -242,27 +267,29 @@ TEST_F(PlainServerTest, OnLoopbackThePlainServerIsUsedAndRecordsTheLogin) {
 }
 
 TEST_F(PlainServerTest, ElsewhereAServerWithoutTlsIsRefusedBeforeThePassword) {
-  const std::string address = NonLoopbackAddress();
-  if (address.empty()) GTEST_SKIP() << "this host has no address besides loopback";
+  ASSERT_FALSE(IsLoopbackHost(kElsewhere));
   for (const PlainCase& row : kPlainCases) {
-    SCOPED_TRACE(std::string(row.name) + " on " + address);
-    PlainServer server(address, row.smtp);
-    if (server.Port() == 0) GTEST_SKIP() << "cannot listen on " << address;
-    auto account = row.smtp ? Sender(address, server.Port()) : Receiver(address, server.Port());
-    const TransportResult result = Run(row.smtp ? TransportTask::Send : TransportTask::Receive, *account);
-    ASSERT_TRUE(result.error);
-    try {
-      std::rethrow_exception(result.error);
-    } catch (const TransportError& error) {
-      EXPECT_EQ(error.Section(), TransportSection::Tls) << error.Detail();
-      EXPECT_EQ(error.Number(), tls_error::kNotOffered) << error.Detail();
-    }
-    const std::string received = server.Received();
-    EXPECT_FALSE(received.empty());  // it was talked to, and refused
-    EXPECT_FALSE(LoggedIn(received)) << received;
-    if (row.smtp) {
-      EXPECT_EQ(account->AccountStore().Outbox().EntryCount(), 1u);
-    }
+    SCOPED_TRACE(std::string(row.name) + " on " + kElsewhere);
+    const std::string failure = InPrivateNetwork([&] {
+      PlainServer server(kElsewhere, row.smtp);
+      ASSERT_NE(server.Port(), 0);
+      auto account = row.smtp ? Sender(kElsewhere, server.Port()) : Receiver(kElsewhere, server.Port());
+      const TransportResult result = Run(row.smtp ? TransportTask::Send : TransportTask::Receive, *account);
+      ASSERT_TRUE(result.error);
+      try {
+        std::rethrow_exception(result.error);
+      } catch (const TransportError& error) {
+        EXPECT_EQ(error.Section(), TransportSection::Tls) << error.Detail();
+        EXPECT_EQ(error.Number(), tls_error::kNotOffered) << error.Detail();
+      }
+      const std::string received = server.Received();
+      EXPECT_FALSE(received.empty());  // it was talked to, and refused
+      EXPECT_FALSE(LoggedIn(received)) << received;
+      if (row.smtp) {
+        EXPECT_EQ(account->AccountStore().Outbox().EntryCount(), 1u);
+      }
+    });
+    if (!failure.empty()) GTEST_SKIP() << failure;
   }
 }
 
