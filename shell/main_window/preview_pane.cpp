@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "editor/letter_window.h"
-#include "shell/error_boundary.h"
 #include "store/message.h"
+#include "widgets/error_boundary.h"
 
 namespace vellumite {
 
