@@ -12,7 +12,6 @@
 #include "shell/commands/command_ids.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/letter_commands.h"
-#include "shell/error_boundary.h"
 #include "shell/main_window/folder_tree_model.h"
 #include "shell/main_window/main_layout.h"
 #include "shell/main_window/message_list_model.h"
@@ -21,6 +20,7 @@
 #include "store/entry.h"
 #include "tests/ui/shell_fixture.h"
 #include "widgets/dialog_host.h"
+#include "widgets/error_boundary.h"
 
 namespace vellumite {
 namespace {
