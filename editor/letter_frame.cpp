@@ -114,7 +114,7 @@ LetterFrame::LetterFrame(Callbacks callbacks) : callbacks_(std::move(callbacks))
 LetterFrame::~LetterFrame() {
   if (!closed_ && callbacks_.closing) {
     closed_ = true;
-    callbacks_.closing();
+    callbacks_.closing(false);
   }
 }
 
@@ -173,8 +173,11 @@ void LetterFrame::resizeEvent(QResizeEvent* event) {
 
 void LetterFrame::closeEvent(QCloseEvent* event) {
   if (!closed_ && callbacks_.closing) {
+    if (!callbacks_.closing(true)) {
+      event->ignore();
+      return;
+    }
     closed_ = true;
-    callbacks_.closing();
   }
   event->accept();
 }

@@ -24,7 +24,9 @@ class LetterFrame : public QWidget {
     std::function<void(int32_t id, const QString& text)> fieldChanged;
     std::function<void(int32_t id)> focusWindowChanged;
     std::function<void()> deactivated;
-    std::function<void()> closing;
+    // The frame is asked to close (`mayRefuse`, from its close button) or is
+    // being destroyed; answers false to keep it open.
+    std::function<bool(bool mayRefuse)> closing;
     // A key of a header field; true when the keyboard took it.
     std::function<bool(QKeyEvent&, bool pressed)> fieldKey;
   };

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
+#include <new>
 #include <vector>
 
 #include "document/edit/new_letter.h"
@@ -13,6 +15,9 @@
 #include "editor/letter_window_impl.h"
 #include "editor/panel_window.h"
 #include "store/message.h"
+#include "text/errors.h"
+#include "text/utf.h"
+#include "text/warnings.h"
 
 namespace vellumite {
 namespace {
@@ -84,6 +89,47 @@ void LetterWindow::Impl::FieldChanged(int32_t id, const QString& text) {
   host.MessageChanged(*message);
 }
 
+std::optional<std::u16string> LetterWindow::Impl::ClosingSaveFailure() {
+  savePending = false;
+  saveTimer.stop();
+  if (message == nullptr) return std::nullopt;
+  std::u16string failure;
+  try {
+    const bool written = context.modified ? SyncLetterText(context, *message) : message->SaveMessage();
+    if (written) return std::nullopt;
+    // The file was written but could not be put in place: nothing names it.
+    failure = SExceptionIO(kErrorFileWrite, message->Path()).ErrorText();
+  } catch (const SException& error) {
+    failure = error.ErrorText();
+  } catch (const std::bad_alloc&) {
+    failure = SExceptionMemory().ErrorText();
+  }
+  // The letter stays pending in its message: the next close writes it again.
+  return failure;
+}
+
+bool LetterWindow::Impl::RequestClose() {
+  if (!open) return true;
+  if (const std::optional<std::u16string> failure = ClosingSaveFailure()) {
+    ShowWarning(kTitleSaveLetter, kWarningLetterNotSaved, *failure);
+    return false;
+  }
+  FrameClosing(true);
+  return true;
+}
+
+void LetterWindow::Impl::LetGo(bool tellHost) noexcept {
+  if (!open) return;
+  try {
+    if (const std::optional<std::u16string> failure = ClosingSaveFailure())
+      std::fprintf(stderr, "The letter was not saved: %s\n", Utf16ToUtf8(*failure).c_str());
+    FrameClosing(tellHost);
+  } catch (...) {
+    // Only the host's own answer can raise here; the window is gone for it.
+    std::fprintf(stderr, "A letter window could not be closed cleanly.\n");
+  }
+}
+
 void LetterWindow::Impl::FrameClosing(bool tellHost) {
   if (!open) return;
   open = false;
@@ -92,10 +138,6 @@ void LetterWindow::Impl::FrameClosing(bool tellHost) {
   saveTimer.stop();
   if (grabbed && area != nullptr) GrabKeyboard(false);
   Keyboard::Shared().Reset(this);
-  if (message != nullptr) {
-    if (context.modified) SyncLetterText(context, *message);
-    message->SaveMessage();
-  }
   context.RemoveListener(*this);
   message = nullptr;
   area = nullptr;
@@ -107,11 +149,17 @@ LetterWindow::LetterWindow(LetterWindowHost& host) : impl_(std::make_unique<Impl
 LetterWindow::~LetterWindow() {
   if (impl_->frame) {
     // Its owner is letting the window go (the host may be going too): the
-    // letter is saved, and nobody is told.
+    // letter is saved, and nobody is told. The owner closes the window
+    // first (Close) when a failed save should keep it open.
     LetterFrame* frame = impl_->frame;
-    impl_->FrameClosing(false);
+    impl_->LetGo(false);
     delete frame;
   }
+}
+
+bool LetterWindow::Close() {
+  if (!impl_->open || !impl_->frame) return true;
+  return impl_->Close() || !impl_->open;
 }
 
 bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, int width, int height) {
@@ -124,7 +172,6 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
     return false;
   }
   Impl& impl = *impl_;
-  InstallCapsLock();
   impl.account = &account;
   impl.saveTimer.setSingleShot(true);
   impl.saveTimer.setInterval(0);
@@ -134,7 +181,11 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
 
   LetterFrame::Callbacks callbacks;
   callbacks.fieldChanged = [&impl](int32_t id, const QString& text) { impl.FieldChanged(id, text); };
-  callbacks.closing = [&impl] { impl.FrameClosing(); };
+  callbacks.closing = [&impl](bool mayRefuse) {
+    if (mayRefuse) return impl.RequestClose();
+    impl.LetGo(true);
+    return true;
+  };
   callbacks.deactivated = [&impl] { impl.Deactivated(); };
   callbacks.fieldKey = [&impl](QKeyEvent& event, bool pressed) { return impl.FieldKey(event, pressed); };
   auto* frame = new LetterFrame(callbacks);

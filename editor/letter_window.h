@@ -42,6 +42,10 @@ class LetterWindow {
   QWidget* Frame() const;
   // Brings the open frame to the front and gives it the focus.
   void Activate();
+  // Closes the frame as its close button does: the letter is saved first,
+  // and when that fails the failure is shown and the window stays open
+  // (false). True when no frame is open any more.
+  bool Close();
 
   // Paints the message's letter read-only into `target` at `rect` (the main
   // window's preview pane), `scale` whole device pixels per letter pixel.

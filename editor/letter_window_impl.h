@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "document/model/edit_context.h"
 #include "document/model/letter_listener.h"
@@ -22,7 +24,6 @@ class LetterArea;
 class LetterFrame;
 
 // Gives the keyboard the platform's Caps Lock lock (once).
-void InstallCapsLock();
 
 struct LetterWindow::Impl : public KeyboardHost, public LetterListener {
   Impl(LetterWindow& owner, LetterWindowHost& host) : self(owner), host(host) {}
@@ -30,9 +31,22 @@ struct LetterWindow::Impl : public KeyboardHost, public LetterListener {
 
   // A header field changed: into the message, saved at once.
   void FieldChanged(int32_t id, const QString& text);
-  // The frame is going: the message is saved a last time and let go; the
-  // host hears of it unless it is the one letting the window go.
-  void FrameClosing(bool tellHost = true);
+  // The frame is asked to close (its close button, the Close command, the
+  // client's end): the closing save runs first, while the window still
+  // stands. When it fails the failure is shown and the window stays open
+  // with its letter unsaved (false); else the window lets its message go.
+  bool RequestClose();
+  // The frame goes whatever the closing save gives (its owner lets the
+  // window go, or the frame is destroyed): a failure can only be reported on
+  // the standard error stream. Never throws.
+  void LetGo(bool tellHost) noexcept;
+  // The closing save: the letter when it is still marked modified, and
+  // whatever else of the message is pending. Empty when everything is on
+  // disk, else the text of what failed.
+  std::optional<std::u16string> ClosingSaveFailure();
+  // The message is let go after its closing save; the host hears of it
+  // unless it is the one letting the window go.
+  void FrameClosing(bool tellHost);
   // An edit is complete: the letter is saved into its message, and the main
   // window hears of it. Outside a key event that is at once. The save of a
   // key event waits until the key's pixels are on the widget and the event

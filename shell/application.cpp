@@ -22,7 +22,6 @@ Application::Application() = default;
 Application::~Application() {
   // Letter windows show messages of the store: they go first.
   letterWindows.clear();
-  treeFolders.clear();
   currentAccount = nullptr;
   accounts.clear();
 }
@@ -67,16 +66,15 @@ void LoadApplication(Application& app, const std::string& dataDirectory) {
   app.accounts.reserve(5);
   app.accounts.push_back(Account::OpenAccount(app.settings.accountName, dataDirectory));
   app.currentAccount = app.accounts.front().get();
-  Store& store = app.currentAccount->AccountStore();
+  // The account and its folder list are read now: a damaged one stops the
+  // start before any window.
+  app.currentAccount->AccountStore();
   if (app.currentAccount->PasswordLost())
     app.notices.push_back(
         u"A saved password of the account could not be opened any more: the key file " +
         Utf8ToUtf16(SodiumSecrets::DefaultKeyFile()) +
         u" was missing or empty, or the saved password was damaged. The password will be asked for when "
         u"mail is sent or received; give it again in the account settings to keep it.");
-  app.treeFolders.clear();
-  app.treeFolders.reserve(store.FolderCount() + 5);
-  for (size_t i = 0; i < store.FolderCount(); ++i) app.treeFolders.push_back({&store.FolderAt(i), nullptr});
 }
 
 void SaveSettings() {

@@ -35,6 +35,40 @@ bool SafeWrite(const std::string& path, std::u16string_view units);
 // by its owner only.
 void SafeWriteFile(const std::string& path, std::string_view bytes, unsigned mode = 0600);
 
+// The same safe write for bytes that come in pieces (a picture written as it
+// is painted): the constructor creates the temporary file (3003 naming
+// `path` when it cannot), Write appends (3004), Commit syncs it and puts it
+// in place (3004). Until Commit nothing at `path` changes; a writer that is
+// destroyed without Commit removes its temporary file. While the writer
+// lives its temporary file is locked (flock), which tells it from one that
+// an interrupted process left behind.
+class SafeFileWriter {
+ public:
+  explicit SafeFileWriter(std::string path, unsigned mode = 0600);
+  ~SafeFileWriter();
+  SafeFileWriter(const SafeFileWriter&) = delete;
+  SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+  void Write(std::string_view bytes);
+  void Commit();
+
+ private:
+  void Fail();  // removes the temporary file and raises 3004
+
+  std::string path_;
+  std::string temporary_;
+  int fd_ = -1;
+  size_t written_ = 0;
+  size_t writebackStarted_ = 0;
+};
+
+// Removes the temporary files of safe writes into `path`'s folder that no
+// live writer holds: those of a process that was killed or lost power in the
+// middle of SafeWriteFile. Only regular files of this user named as the safe
+// write names its temporary files are touched; a missing or unreadable
+// folder is left alone.
+void RemoveAbandonedTemporaries(const std::string& path);
+
 // One unit of a stored file to be replaced where it stands.
 struct UnitPatch {
   size_t position;  // in units from the start of the file

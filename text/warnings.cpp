@@ -43,7 +43,7 @@ WarningPresenter& Presenter() {
 }  // namespace
 
 std::u16string WarningKey(int kind) {
-  if (kind >= 1 && kind <= 5) return u"Warning0" + std::u16string(1, static_cast<char16_t>(u'0' + kind));
+  if (kind >= 1 && kind <= 6) return u"Warning0" + std::u16string(1, static_cast<char16_t>(u'0' + kind));
   return u"Warning99";
 }
 
@@ -53,6 +53,8 @@ std::u16string WarningTitleKey(int kind) {
       return u"AddressBook";
     case kTitleDeliveryMail:
       return u"DeliveryMail";
+    case kTitleSaveLetter:
+      return u"SaveLetter";
     default:
       return kUndefined;
   }
@@ -74,8 +76,11 @@ WarningPresenter SetWarningPresenter(WarningPresenter presenter) {
   return previous;
 }
 
-void ShowWarning(int titleKind, int warningKind) {
-  const std::u16string text = WarningText(warningKind);
+void ShowWarning(int titleKind, int warningKind) { ShowWarning(titleKind, warningKind, {}); }
+
+void ShowWarning(int titleKind, int warningKind, std::u16string_view cause) {
+  std::u16string text = WarningText(warningKind);
+  if (!cause.empty()) text = std::u16string(cause) + u"\n\n" + text;
   const std::u16string title = WarningTitle(titleKind);
   if (Presenter()) {
     Presenter()(title, text);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace vellumite {
 
@@ -15,11 +16,13 @@ enum WarningKind : int {
   kWarningNoRecipient = 3,     // Warning03: a letter to be sent has no recipient
   kWarningBadRecipient = 4,    // Warning04: a recipient address is not valid
   kWarningText5 = 5,           // Warning05
+  kWarningLetterNotSaved = 6,  // Warning06: a letter window stays open because its letter could not be saved
 };
 
 enum WarningTitleKind : int {
   kTitleAddressBook = 1,   // AddressBook
   kTitleDeliveryMail = 2,  // DeliveryMail
+  kTitleSaveLetter = 3,    // SaveLetter
 };
 
 // The keys (without "Eng") in the sections "Warnings" and "Titles".
@@ -40,5 +43,8 @@ WarningPresenter SetWarningPresenter(WarningPresenter presenter);
 // Looks up the text, then the title, and hands both to the presenter. Without
 // a presenter the warning goes to the standard error stream.
 void ShowWarning(int titleKind, int warningKind);
+// The same with the text of what went wrong (an error's text) before the
+// warning's own text.
+void ShowWarning(int titleKind, int warningKind, std::u16string_view cause);
 
 }  // namespace vellumite

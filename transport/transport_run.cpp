@@ -17,6 +17,7 @@
 #include "text/errors.h"
 #include "text/file_bytes.h"
 #include "text/utf.h"
+#include "transport/mail_link.h"
 #include "transport/mime_receive.h"
 #include "transport/transport_error.h"
 
@@ -106,7 +107,7 @@ struct Run {
     if (names.empty()) return;
     ServerAccess access = Access(true);
     host.Progress({TransportProgress::Stage::Connecting, 0, names.size(), 0, 0});
-    Connection connection(access, settings, cancel, true);
+    const std::unique_ptr<SmtpLink> connection = LinksOf(settings).OpenSmtp(access, settings, cancel);
     for (size_t i = 0; i < names.size(); ++i) {
       std::optional<OutgoingMail> mail;
       Owner([&] {
@@ -119,12 +120,12 @@ struct Run {
           throw TransportError(TransportSection::Smtp,
                                error.GetKind() == DraftError::Kind::Sender ? smtp_error::kSenderRefused
                                                                            : smtp_error::kRecipientRefused,
-                               connection.ServerName(), "unusable address " + error.Address());
+                               connection->ServerName(), "unusable address " + error.Address());
         }
       });
       if (!mail) continue;  // moved away meanwhile
       const size_t index = i + 1, count = names.size();
-      connection.Send(*mail, [&](uint64_t done, uint64_t total) {
+      connection->Send(*mail, [&](uint64_t done, uint64_t total) {
         host.Progress({TransportProgress::Stage::Sending, index, count, done, total});
       });
       // Accepted: from now on it must not be sent again. The move is not
@@ -181,8 +182,8 @@ struct Run {
     }
 
     host.Progress({TransportProgress::Stage::Connecting, 0, 0, 0, 0});
-    Connection connection(access, settings, cancel, false);
-    const std::vector<std::pair<uint32_t, std::string>> ids = connection.UniqueIds();
+    const std::unique_ptr<Pop3Link> connection = LinksOf(settings).OpenPop3(access, settings, cancel);
+    const std::vector<std::pair<uint32_t, std::string>> ids = connection->UniqueIds();
     std::set<std::string> onServer;
     std::vector<std::pair<uint32_t, std::string>> fresh;
     for (const auto& [number, id] : ids) {
@@ -208,7 +209,7 @@ struct Run {
       const std::string raw = work + "message";
       const size_t index = i + 1, count = fresh.size();
       host.Progress({TransportProgress::Stage::Receiving, index, count, 0, 0});
-      connection.Retrieve(number, raw, [&](uint64_t done, uint64_t total) {
+      connection->Retrieve(number, raw, [&](uint64_t done, uint64_t total) {
         host.Progress({TransportProgress::Stage::Receiving, index, count, done, total});
       });
       ReceivedMail mail = ParseReceivedMail(raw, work, converter);

@@ -95,11 +95,32 @@ bool RemoveFile(const std::string& path) {
   return errno == ENOENT;
 }
 
-bool RemoveTree(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+bool DirectoryIsEmpty(int dirFd) {
+  // A descriptor of its own, so the caller's position is left alone.
+  const int own = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (own < 0) return true;
+  DIR* dir = ::fdopendir(own);
+  if (!dir) {
+    ::close(own);
+    return true;
+  }
+  bool empty = true;
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") {
+      empty = false;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return empty;
+}
+
+bool RemoveTreeAt(int parentFd, const std::string& name) {
+  const int fd = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   const bool inside = RemoveInside(fd);
-  return ::rmdir(dir.c_str()) == 0 && inside;
+  return ::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) == 0 && inside;
 }
 
 }  // namespace vellumite::setup

@@ -26,9 +26,12 @@ bool InstallText(std::string_view bytes, const std::string& target, unsigned mod
 // is gone afterwards.
 bool RemoveFile(const std::string& path);
 
-// Removes everything inside the real directory `dir` and then `dir` itself,
-// descending into real subdirectories only: a symbolic link is removed as a
-// link. False when something stayed.
-bool RemoveTree(const std::string& dir);
+// True when the directory open as `dirFd` holds nothing (or cannot be read).
+bool DirectoryIsEmpty(int dirFd);
+
+// Removes the directory `name` in the directory open as `parentFd` with
+// everything inside it, descending into real subdirectories only: a symbolic
+// link (also at `name` itself) is never followed. False when something stayed.
+bool RemoveTreeAt(int parentFd, const std::string& name);
 
 }  // namespace vellumite::setup

@@ -61,6 +61,7 @@ InstallLayout LayoutFor(const std::string& home, bool asRoot) {
   const std::string base = asRoot ? std::string("/opt") : layout.home + "/.local/share";
   layout.programDir = base + "/Vellumite/";
   layout.recordPath = base + "/Vellumite-uninstall.ini";
+  layout.manifestPath = base + "/Vellumite-uninstall.files";
   layout.applicationsDir =
       asRoot ? std::string("/usr/local/share/applications/") : layout.home + "/.local/share/applications/";
   layout.desktopDir = DesktopFolder(layout.home);

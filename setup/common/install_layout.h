@@ -14,6 +14,7 @@ struct InstallLayout {
   std::string home;                       // the user's home folder, no trailing "/"
   std::string programDir;                 // ends in "/"
   std::string recordPath;                 // the uninstall record, in programDir's parent
+  std::string manifestPath;               // the list of installed files, beside the record
   std::string applicationsDir;            // the applications menu's folder, ends in "/"
   std::optional<std::string> desktopDir;  // the desktop folder when there is one, ends in "/"
 };

@@ -10,8 +10,8 @@
 namespace vellumite::setup {
 
 struct InstallResult {
-  bool folderMade = false;  // the program folder and its Help folder exist
-  bool recordWritten = false;
+  bool folderMade = false;             // the program folder and its Help folder exist
+  bool recordWritten = false;          // the uninstall record and the list of installed files
   std::vector<std::string> notCopied;  // the files that could not be copied, as named in the folder
   int entriesWritten = 0;              // menu entries made (applications folder, desktop)
   // Only a complete installation may be started.

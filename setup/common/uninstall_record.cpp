@@ -1,12 +1,12 @@
 #include "setup/common/uninstall_record.h"
 
-#include <fstream>
-#include <sstream>
+#include "text/errors.h"
+#include "text/file_bytes.h"
 
 namespace vellumite::setup {
 
 namespace {
-constexpr std::streamsize kMaxRecordBytes = 16384;
+constexpr size_t kMaxRecordBytes = 16384;
 }
 
 std::string RecordText(const UninstallRecord& record) {
@@ -14,22 +14,19 @@ std::string RecordText(const UninstallRecord& record) {
          "\nPath=" + record.path + "\n";
 }
 
-std::optional<UninstallRecord> ReadRecord(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text(kMaxRecordBytes + 1, '\0');
-  in.read(text.data(), kMaxRecordBytes + 1);
-  if (in.gcount() > kMaxRecordBytes) return std::nullopt;
-  text.resize(static_cast<size_t>(in.gcount()));
+std::optional<UninstallRecord> ParseRecord(std::string_view text) {
+  if (text.size() > kMaxRecordBytes) return std::nullopt;
   UninstallRecord record;
   bool hasPath = false;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = line.substr(0, eq);
-    std::string value = line.substr(eq + 1);
+    if (eq == std::string_view::npos) continue;
+    const std::string_view key = line.substr(0, eq);
+    const std::string_view value = line.substr(eq + 1);
     if (key == "DisplayName")
       record.displayName = value;
     else if (key == "UninstallString")
@@ -41,6 +38,14 @@ std::optional<UninstallRecord> ReadRecord(const std::string& file) {
   }
   if (!hasPath) return std::nullopt;
   return record;
+}
+
+std::optional<UninstallRecord> ReadRecord(const std::string& file) {
+  try {
+    return ParseRecord(ReadFileBytes(file, kMaxRecordBytes));
+  } catch (const SException&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace vellumite::setup

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vellumite::setup {
 
@@ -14,8 +15,11 @@ struct UninstallRecord {
 };
 
 std::string RecordText(const UninstallRecord& record);
-// Reads the record; nothing when the file is missing, unreadable, longer than
-// a record can be, or has no "Path" line. Unknown lines are ignored.
+// The record in `text`; nothing when it is longer than a record can be or
+// has no "Path" line. Unknown lines are ignored; the first "Path" counts.
+std::optional<UninstallRecord> ParseRecord(std::string_view text);
+// The same from the file (a regular file only, read with a limit); nothing
+// when it is missing or unreadable too.
 std::optional<UninstallRecord> ReadRecord(const std::string& file);
 
 }  // namespace vellumite::setup

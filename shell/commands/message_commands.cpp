@@ -1,7 +1,6 @@
 #include "shell/commands/message_commands.h"
 
 #include <QTreeView>
-#include <QTreeWidget>
 #include <vector>
 
 #include "addressbook/address.h"
@@ -165,7 +164,7 @@ bool DeleteSelectedMessages(MainWindow& window) {
 }
 
 bool DeleteSelectedFolder(MainWindow& window) {
-  Folder* folder = window.FolderOfItem(window.FolderTree()->currentItem());
+  Folder* folder = window.CurrentFolder();
   if (folder == nullptr) return false;
   Store& store = folder->GetStore();
   for (size_t i = 0; i < kStandardFolderCount; ++i) {

@@ -11,12 +11,12 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTreeView>
-#include <QTreeWidget>
 
+#include "editor/letter_window.h"
 #include "shell/application.h"
 #include "shell/commands/command_ids.h"
 #include "shell/commands/command_table.h"
-#include "shell/error_boundary.h"
+#include "shell/main_window/folder_tree_model.h"
 #include "shell/main_window/main_layout.h"
 #include "shell/main_window/message_list_model.h"
 #include "shell/main_window/message_presentation.h"
@@ -24,6 +24,7 @@
 #include "store/account.h"
 #include "store/message.h"
 #include "widgets/dialog_host.h"
+#include "widgets/error_boundary.h"
 
 namespace vellumite {
 
@@ -125,16 +126,22 @@ void MainWindow::CreateChildren() {
   setCentralWidget(client_);
   client_->installEventFilter(this);
 
-  tree_ = new QTreeWidget(client_);
+  folders_ = new FolderTreeModel({.editable = true, .showUnread = true}, this);
+  folders_->SetRenameHandler([this](Folder& folder, const std::u16string& caption) {
+    Guarded([&] { RenameFolder(folder, caption); });
+  });
+  tree_ = new QTreeView(client_);
   tree_->setObjectName(QStringLiteral("folderTree"));
   // The small face of the dialogs: a date, a name and a subject fit the
   // columns' default widths as they do on the desktop the widths come from.
   tree_->setFont(DialogFont());
   tree_->setHeaderHidden(true);
-  tree_->setColumnCount(1);
   tree_->setRootIsDecorated(true);
+  tree_->setUniformRowHeights(true);
   tree_->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
   tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+  tree_->setModel(folders_);
+  folders_->SetBoldFont(BoldFontOf(tree_->font()));
   tree_->installEventFilter(this);
 
   const QStringList headers = {QString(), LangQt(u"ShellWnd", u"HeaderDate"),
@@ -178,12 +185,10 @@ void MainWindow::CreateChildren() {
     buttons_[static_cast<size_t>(i)] = button;
   }
 
-  connect(tree_, &QTreeWidget::currentItemChanged, this,
-          [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+  connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current, const QModelIndex& previous) {
             Guarded([&] { OnTreeSelectionChanged(current, previous); });
           });
-  connect(tree_, &QTreeWidget::itemChanged, this,
-          [this](QTreeWidgetItem* item, int) { Guarded([&] { OnTreeItemEdited(item); }); });
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { Guarded([&] { OnListItemChanged(); }); });
   connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -251,8 +256,12 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  Guarded([this] { ShutDown(); });
-  event->accept();
+  bool done = true;
+  Guarded([&] { done = ShutDown(); });
+  if (done)
+    event->accept();
+  else
+    event->ignore();
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -288,12 +297,18 @@ void MainWindow::Dispatch(int id) {
   Guarded([this, id] { RunCommand(*this, id); });
 }
 
-void MainWindow::ShutDown() {
-  if (shutDown_) return;
+bool MainWindow::ShutDown() {
+  if (shutDown_) return true;
+  // The letters are saved while their windows still stand: one that cannot
+  // be written keeps its window open, and the client goes on (the window
+  // said why).
+  for (const auto& letter : app_.letterWindows)
+    if (!letter->Close()) return false;
   shutDown_ = true;
   CaptureAndSaveSettings();
   QCoreApplication::exit(0);
   if (app_.currentAccount != nullptr && app_.currentAccount->Dirty()) app_.currentAccount->SaveAccount();
+  return true;
 }
 
 void MainWindow::UpdateEnablingForTree() {

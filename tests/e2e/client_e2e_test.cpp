@@ -10,6 +10,7 @@
 #include "store/account_address_book.h"
 #include "store/folder.h"
 #include "store/message.h"
+#include "tests/e2e/stored_drafts.h"
 #include "tests/e2e/x_session.h"
 #include "tests/support/notation.h"
 #include "text/language_file.h"
@@ -18,30 +19,6 @@
 
 namespace vellumite::e2e {
 namespace {
-
-// Where New Letter sits: its client place (152, 0, 90, 24) below the menu
-// bar, whose height depends on the font but stays under 30 pixels.
-constexpr const char* kNewLetterX = "197";
-constexpr const char* kNewLetterY = "34";
-
-// The drafts of the account "main" in `dir`, read as the client left them.
-std::vector<std::u16string> DraftBodies(const std::string& dir) {
-  FakeSecrets secrets;
-  SetSecrets(&secrets);
-  SetProgramDirectory(dir);
-  std::vector<std::u16string> bodies;
-  {
-    auto account = Account::OpenAccount(u"main", dir);
-    Folder& drafts = account->AccountStore().Drafts();
-    drafts.LoadFolderIndex();
-    for (size_t i = 0; i < drafts.EntryCount(); ++i)
-      if (!drafts.EntryAt(i).deleted) bodies.emplace_back(drafts.MessageAt(i)->Body());
-  }
-  SetSecrets(nullptr);
-  UnloadLanguageFileForTesting();
-  SetProgramDirectory("");
-  return bodies;
-}
 
 TEST(Client, FirstRunNewLetterTypedAndOneCopyOnly) {
   XSession x;
@@ -63,12 +40,8 @@ TEST(Client, FirstRunNewLetterTypedAndOneCopyOnly) {
   EXPECT_EQ(Snapshot(x.Program()), before);
 
   // New Letter opens a letter window; a sentence is typed into it.
-  ASSERT_TRUE(x.Run({"xdotool", "mousemove", "--window", main, kNewLetterX, kNewLetterY, "click", "1"}));
-  const std::vector<std::string> both = x.Windows(client, 2);
-  ASSERT_EQ(both.size(), 2u);
-  const std::string letter = both[0] == main ? both[1] : both[0];
-  x.Run({"xdotool", "windowactivate", "--sync", letter}, 3000ms);
-  x.Run({"xdotool", "windowfocus", "--sync", letter}, 3000ms);
+  const std::string letter = x.OpenNewLetter(client, main);
+  ASSERT_FALSE(letter.empty());
   const std::string sentence = "Dear Ann, the sum is 12.";
   ASSERT_TRUE(x.Run({"xdotool", "type", "--delay", "15", sentence}));
   std::this_thread::sleep_for(300ms);

@@ -15,6 +15,7 @@
 #include "store/account.h"
 #include "store/folder.h"
 #include "store/message.h"
+#include "tests/e2e/stored_drafts.h"
 #include "tests/e2e/x_session.h"
 #include "tests/support/notation.h"
 #include "text/language_file.h"
@@ -22,27 +23,6 @@
 
 namespace vellumite::e2e {
 namespace {
-
-constexpr const char* kNewLetterX = "197";
-constexpr const char* kNewLetterY = "34";
-
-std::u16string DraftBody(const std::string& dir) {
-  FakeSecrets secrets;
-  SetSecrets(&secrets);
-  SetProgramDirectory(dir);
-  std::u16string body;
-  {
-    auto account = Account::OpenAccount(u"main", dir);
-    Folder& drafts = account->AccountStore().Drafts();
-    drafts.LoadFolderIndex();
-    for (size_t i = 0; i < drafts.EntryCount(); ++i)
-      if (!drafts.EntryAt(i).deleted) body = drafts.MessageAt(i)->Body();
-  }
-  SetSecrets(nullptr);
-  UnloadLanguageFileForTesting();
-  SetProgramDirectory("");
-  return body;
-}
 
 // The keys of the letter positions used, by layout: the same places.
 struct Layout {
@@ -83,12 +63,8 @@ TEST_P(KeyboardE2e, LayersTypeTheirCodesAndCapsLockStaysAsItWas) {
   const std::vector<std::string> windows = x.Windows(client, 1);
   ASSERT_EQ(windows.size(), 1u) << ReadText(x.Scratch("client.log"));
   const std::string main = windows[0];
-  ASSERT_TRUE(x.Run({"xdotool", "mousemove", "--window", main, kNewLetterX, kNewLetterY, "click", "1"}));
-  const std::vector<std::string> both = x.Windows(client, 2);
-  ASSERT_EQ(both.size(), 2u);
-  const std::string letter = both[0] == main ? both[1] : both[0];
-  x.Run({"xdotool", "windowactivate", "--sync", letter}, 3000ms);
-  x.Run({"xdotool", "windowfocus", "--sync", letter}, 3000ms);
+  const std::string letter = x.OpenNewLetter(client, main);
+  ASSERT_FALSE(letter.empty());
   const bool capsBefore = CapsLocked(x);
   const auto keys = [&](std::vector<std::string> args) {
     args.insert(args.begin(), {"xdotool"});
@@ -133,7 +109,9 @@ TEST_P(KeyboardE2e, LayersTypeTheirCodesAndCapsLockStaysAsItWas) {
 
   ::kill(client, SIGTERM);
   EXPECT_EQ(WaitExit(client, 10000ms), std::optional<int>(0)) << ReadText(x.Scratch("client.log"));
-  const std::u16string body = DraftBody(x.Program());
+  const std::vector<std::u16string> drafts = DraftBodies(x.Program());
+  ASSERT_FALSE(drafts.empty());
+  const std::u16string body = drafts.back();
   const std::string notation = Notation(body);
   EXPECT_EQ(body.find(u'\u0391'), 0u) << notation;
   EXPECT_EQ(std::count(body.begin(), body.end(), u'\u0391'), 1) << "G alone gives nothing: " << notation;

@@ -174,6 +174,20 @@ class XSession {
     return ids;
   }
 
+  // Clicks New Letter in the main window `main` and answers the letter
+  // window, activated and focused; empty when none came.
+  std::string OpenNewLetter(pid_t client, const std::string& main) {
+    // New Letter's client place is (152, 0, 90, 24) below the menu bar,
+    // whose height depends on the font but stays under 30 pixels.
+    if (!Run({"xdotool", "mousemove", "--window", main, "197", "34", "click", "1"})) return {};
+    const std::vector<std::string> both = Windows(client, 2);
+    if (both.size() != 2) return {};
+    const std::string letter = both[0] == main ? both[1] : both[0];
+    Run({"xdotool", "windowactivate", "--sync", letter}, 3000ms);
+    Run({"xdotool", "windowfocus", "--sync", letter}, 3000ms);
+    return letter;
+  }
+
   // The root window's id, which a search may answer while the client starts.
   const std::string& RootWindow() {
     if (root_.empty()) {

@@ -1,4 +1,5 @@
 #include "setup/common/desktop_entry.h"
+#include "setup/common/install_manifest.h"
 #include "setup/common/installer.h"
 #include "setup/common/uninstall_record.h"
 #include "setup_fixture.h"
@@ -9,6 +10,7 @@ namespace {
 TEST_F(SetupFixture, LayoutOfANormalUserAndOfRoot) {
   EXPECT_EQ(layout_.programDir, home_.string() + "/.local/share/Vellumite/");
   EXPECT_EQ(layout_.recordPath, home_.string() + "/.local/share/Vellumite-uninstall.ini");
+  EXPECT_EQ(layout_.manifestPath, home_.string() + "/.local/share/Vellumite-uninstall.files");
   EXPECT_EQ(layout_.applicationsDir, home_.string() + "/.local/share/applications/");
   EXPECT_EQ(layout_.desktopDir, home_.string() + "/Desktop/");
   const InstallLayout root = LayoutFor(home_.string(), true);
@@ -34,6 +36,17 @@ TEST_F(SetupFixture, InstallCopiesEveryFileAndWritesRecordAndEntries) {
   EXPECT_EQ(Slurp(layout_.applicationsDir + kDesktopEntryName), entry);
   EXPECT_EQ(Slurp(*layout_.desktopDir + kDesktopEntryName), entry);
   EXPECT_NE(entry.find("\nExec=" + layout_.programDir + "Vellumite\n"), std::string::npos) << entry;
+  // Every copied file is listed as it was copied, help pages first.
+  const auto listed = ReadManifest(layout_.manifestPath);
+  ASSERT_TRUE(listed);
+  ASSERT_EQ(listed->size(), kHelpFiles.size() + kProgramFiles.size());
+  EXPECT_EQ(listed->front().name, "Help/account.gif");
+  EXPECT_EQ(listed->back().name, "Vellumite");
+  for (const InstalledFile& file : *listed) {
+    const std::string bytes = Slurp(Program() / file.name);
+    EXPECT_EQ(file.size, bytes.size()) << file.name;
+    EXPECT_EQ(file.digest, DigestOf(bytes)) << file.name;
+  }
 }
 
 TEST_F(SetupFixture, InstallingTwiceOverwritesFilesRecordAndEntries) {
@@ -56,6 +69,12 @@ TEST_F(SetupFixture, MissingSourceFilesAreReportedAndSkipped) {
   const InstallResult result = Install(Source(), layout_);
   EXPECT_FALSE(result.Complete());
   EXPECT_EQ(result.notCopied, (std::vector<std::string>{"Help/support.html", "errors.lng", "vellumite.png"}));
+  // What was not copied is not listed, so an uninstall never takes a file of that name.
+  const auto listed = ReadManifest(layout_.manifestPath);
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(listed->size(), kHelpFiles.size() + kProgramFiles.size() - 3);
+  for (const InstalledFile& file : *listed)
+    EXPECT_TRUE(file.name != "errors.lng" && file.name != "vellumite.png");
   EXPECT_TRUE(fs::exists(Program() / "Vellumite"));
   EXPECT_TRUE(fs::exists(Program() / "Help" / "index.html"));
 }

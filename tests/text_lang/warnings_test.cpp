@@ -58,9 +58,11 @@ TEST(WarningKeys, Table) {
   EXPECT_EQ(WarningKey(1), u"Warning01");
   EXPECT_EQ(WarningKey(5), u"Warning05");
   EXPECT_EQ(WarningKey(0), u"Warning99");
-  EXPECT_EQ(WarningKey(6), u"Warning99");
+  EXPECT_EQ(WarningKey(6), u"Warning06");
+  EXPECT_EQ(WarningKey(7), u"Warning99");
   EXPECT_EQ(WarningTitleKey(1), u"AddressBook");
   EXPECT_EQ(WarningTitleKey(2), u"DeliveryMail");
+  EXPECT_EQ(WarningTitleKey(3), u"SaveLetter");
   EXPECT_EQ(WarningTitleKey(0), u"Undefined Application Error");
 }
 

@@ -1,17 +1,23 @@
 // The letter window's frame: its children at their places, the header fields
 // saved into the message at every change, the title, the minimum size, one
-// window per message, and the last save when the window closes.
+// window per message, and the last save when the window closes (a failed one
+// keeps the window open).
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include "editor/frame_layout.h"
+#include "store/safe_write.h"
 #include "tests/support/notation.h"
 #include "tests/ui/editor/letter_fixture.h"
+#include "tests/ui/editor/widget_keys.h"
+#include "text/utf.h"
+#include "text/warnings.h"
 
 namespace vellumite::test {
 namespace {
@@ -155,6 +161,107 @@ TEST_F(LetterWindowTest, AStoredLetterIsShownUnchangedAndNotSavedAgain) {
   Open(message);
   EXPECT_TRUE(host.changed.empty());
   EXPECT_EQ(BodyOnDisk(message), before);
+}
+
+}  // namespace
+}  // namespace vellumite::test
+
+namespace vellumite::test {
+namespace {
+
+// A closing save that fails keeps the window open with its letter unsaved
+// and says why; once the store takes the file again the window closes with
+// the letter on disk. The store's safe write is made to fail where a
+// read-only store (the temporary file cannot be created) and a full one (it
+// cannot be written) fail.
+struct FailedSaveRow {
+  const char* name;
+  SafeWriteStep step;
+  bool byCommand;  // closed by the Close command (Ctrl+Q), else by the close button
+};
+
+class ClosingSaveTest : public LetterWindowTest, public ::testing::WithParamInterface<FailedSaveRow> {
+ protected:
+  void SetUp() override {
+    previous_ = SetWarningPresenter([this](const std::u16string& title, const std::u16string& text) {
+      warnings.push_back(title + u"|" + text);
+    });
+  }
+  void TearDown() override {
+    SetSafeWriteFailureHook({});
+    SetWarningPresenter(previous_);
+  }
+  void FailWrites(SafeWriteStep failing) {
+    SetSafeWriteFailureHook([failing](SafeWriteStep step, const std::string&) { return step == failing; });
+  }
+  static void CloseWindow(LetterWindow& window, bool byCommand) {
+    if (byCommand)
+      PlayKeysOnWidgets(window.Frame(), "+Ctrl Q -Ctrl");
+    else
+      window.Frame()->close();
+  }
+
+  std::vector<std::u16string> warnings;
+
+ private:
+  WarningPresenter previous_;
+};
+
+TEST_P(ClosingSaveTest, AFailedClosingSaveKeepsTheWindowOpenAndSaysSo) {
+  const FailedSaveRow& row = GetParam();
+  Message& message = NewMessage("a");
+  LetterWindow& window = Open(message);
+  const std::u16string saved = BodyOnDisk(message);
+  FailWrites(row.step);
+  // Typed and closed before the key's save has run: the closing save writes.
+  QWidget* area = Find<QWidget>(window, "VellumiteMDIChild");
+  QTest::keyClick(area, Qt::Key_End, Qt::NoModifier);
+  QTest::keyClick(area, Qt::Key_B, Qt::NoModifier);
+  CloseWindow(window, row.byCommand);
+  QApplication::processEvents();
+  ASSERT_NE(window.Frame(), nullptr) << row.name;
+  EXPECT_TRUE(window.Frame()->isVisible());
+  EXPECT_EQ(window.ShownMessage(), &message);
+  EXPECT_TRUE(host.closed.empty());
+  ASSERT_EQ(warnings.size(), 1u);
+  // The error's own text (naming the message file), then what the window does.
+  EXPECT_NE(warnings[0].find(Utf8ToUtf16(message.Path())), std::u16string::npos) << Utf16ToUtf8(warnings[0]);
+  EXPECT_NE(warnings[0].find(u"stays open"), std::u16string::npos) << Utf16ToUtf8(warnings[0]);
+  EXPECT_EQ(warnings[0].substr(0, 12), u"Save Letter|");
+  EXPECT_EQ(BodyOnDiskNow(message), saved);
+
+  // Room again: the next close writes the letter and the window goes.
+  SetSafeWriteFailureHook({});
+  CloseWindow(window, row.byCommand);
+  QApplication::processEvents();
+  EXPECT_EQ(window.Frame(), nullptr);
+  EXPECT_EQ(host.closed.size(), 1u);
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(Notation(BodyOnDiskNow(message)), "ab\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, ClosingSaveTest,
+    ::testing::Values(FailedSaveRow{"ReadOnlyStoreCloseButton", SafeWriteStep::Open, false},
+                      FailedSaveRow{"FullStoreCloseButton", SafeWriteStep::Write, false},
+                      FailedSaveRow{"ReadOnlyStoreCloseCommand", SafeWriteStep::Open, true},
+                      FailedSaveRow{"FullStoreCloseCommand", SafeWriteStep::Write, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The owner lets a window go whose letter cannot be saved (the client is
+// ending after an error): the window goes without raising and nobody is told.
+TEST_F(ClosingSaveTest, AWindowLetGoWithAFailingSaveGoesWithoutRaising) {
+  Message& message = NewMessage("a");
+  LetterWindow& window = Open(message);
+  QPointer<QWidget> frame = window.Frame();
+  FailWrites(SafeWriteStep::Write);
+  QTest::keyClick(Find<QWidget>(window, "VellumiteMDIChild"), Qt::Key_B, Qt::NoModifier);
+  EXPECT_NO_THROW(windows.clear());
+  EXPECT_TRUE(frame.isNull());
+  EXPECT_TRUE(host.closed.empty());
+  EXPECT_TRUE(warnings.empty());
+  SetSafeWriteFailureHook({});
+  EXPECT_EQ(Notation(BodyOnDiskNow(message)), "a\n");
 }
 
 }  // namespace
