@@ -33,7 +33,7 @@ void LetterWindow::Impl::ClosePanel() {
 }
 
 bool LetterWindow::Impl::Send() {
-  if (message == nullptr || !SendLetter(*message)) return false;
+  if (message == nullptr || !SendLetter(*message, account != nullptr ? account->OwnAddress() : u"")) return false;
   host.MessageChanged(*message);
   return Close();
 }

@@ -17,7 +17,8 @@ namespace {
 
 // The header keys in the order they are written.
 constexpr std::u16string_view kFrom = u"From:", kTo = u"To:", kCc = u"Cc:", kBcc = u"Bcc:", kDate = u"Date:",
-                              kSubject = u"Subject:", kBody = u"Body:";
+                              kSubject = u"Subject:", kMessageId = u"Message-ID:", kSendFailure = u"Not-Sent:",
+                              kBody = u"Body:";
 constexpr size_t kFirstLine = 6;  // after the header, the second flag and the composed flag
 
 // The field on the first line (within the header's lines) that starts with
@@ -64,7 +65,7 @@ void Message::InitialiseNew() {
   composed_ = true;
   loaded_ = true;
   dirty_ = true;
-  date_ = from_ = to_ = cc_ = bcc_ = subject_ = std::nullopt;
+  date_ = from_ = to_ = cc_ = bcc_ = subject_ = messageId_ = sendFailure_ = std::nullopt;
   BuildHeader();
   body_ = {static_cast<char16_t>(LineEnd), u'\0'};
 }
@@ -75,7 +76,7 @@ void Message::LoadMessage() {
     // The index names a file that is not there (a crash between the writes of
     // an earlier version, or a file removed by hand): the entry stays usable
     // as an empty letter instead of failing the whole folder.
-    date_ = from_ = to_ = cc_ = bcc_ = subject_ = std::nullopt;
+    date_ = from_ = to_ = cc_ = bcc_ = subject_ = messageId_ = sendFailure_ = std::nullopt;
     composed_ = secondFlag_ = false;
     BuildHeader();
     body_ = {static_cast<char16_t>(LineEnd), u'\0'};
@@ -120,6 +121,8 @@ void Message::ReadUnits(std::u16string_view units) {
   bcc_ = FieldOf(lines, kBcc);
   date_ = FieldOf(lines, kDate);
   subject_ = FieldOf(lines, kSubject);
+  messageId_ = FieldOf(lines, kMessageId);
+  sendFailure_ = FieldOf(lines, kSendFailure);
   loaded_ = true;
   headerDirty_ = false;
 }
@@ -140,6 +143,8 @@ void Message::BuildHeader() {
   line(kBcc, bcc_);
   line(kDate, date_);
   line(kSubject, subject_);
+  line(kMessageId, messageId_);
+  line(kSendFailure, sendFailure_);
   writer.Raw(kBody);
   header_ = writer.Units();
   headerDirty_ = false;
@@ -176,6 +181,15 @@ const OptionalText& Message::Bcc() const {
 const OptionalText& Message::Subject() const {
   EnsureLoaded();
   return subject_;
+}
+
+const OptionalText& Message::MessageId() const {
+  EnsureLoaded();
+  return messageId_;
+}
+const OptionalText& Message::SendFailure() const {
+  EnsureLoaded();
+  return sendFailure_;
 }
 
 std::u16string_view Message::Body() const {
@@ -231,6 +245,9 @@ void Message::SetSubject(const OptionalText& text) {
   SetField(subject_, text);
   FollowInEntry(&Entry::subject, subject_);
 }
+
+void Message::SetMessageId(const OptionalText& text) { SetField(messageId_, text); }
+void Message::SetSendFailure(const OptionalText& text) { SetField(sendFailure_, text); }
 
 void Message::SetSecondFlag(bool set) {
   LoadMessage();

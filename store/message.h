@@ -74,6 +74,13 @@ class Message {
   const OptionalText& Cc() const;
   const OptionalText& Bcc() const;
   const OptionalText& Subject() const;
+  // The mail's Message-ID without angle brackets: made once when a letter
+  // enters the outbox (so that every sending of it carries the same one), or
+  // the one a received message came with.
+  const OptionalText& MessageId() const;
+  // Why the outgoing server refused the letter at its last sending (it then
+  // stays in the outbox); absent once it was sent or never refused.
+  const OptionalText& SendFailure() const;
   // The letter's code string without its terminating 0.
   std::u16string_view Body() const;
 
@@ -86,6 +93,8 @@ class Message {
   void SetCc(const OptionalText& text);
   void SetBcc(const OptionalText& text);
   void SetSubject(const OptionalText& text);
+  void SetMessageId(const OptionalText& text);
+  void SetSendFailure(const OptionalText& text);
   void SetBody(std::u16string_view codes);  // up to the first 0; LineEnd appended when missing
   void SetSecondFlag(bool set);
   // Clear for a message received from outside (set before its From, which
@@ -143,7 +152,7 @@ class Message {
   bool secondFlag_ = false;
   bool attachmentsSeen_ = false;  // presence of attachments as last seen
 
-  OptionalText date_, from_, to_, cc_, bcc_, subject_;
+  OptionalText date_, from_, to_, cc_, bcc_, subject_, messageId_, sendFailure_;
   std::u16string header_;  // the file's units up to and including "Body:"
   std::u16string body_;    // the units after "Body:", as stored (usually ending in 0)
 

@@ -10,6 +10,7 @@
 #include "attach/attachments.h"
 #include "encoding/base64.h"
 #include "encoding/quoted_printable.h"
+#include "store/message_id.h"
 #include "tex/tex_export.h"
 #include "text/errors.h"
 #include "text/utf.h"
@@ -133,15 +134,6 @@ std::string ReadFile(const std::string& path) {
   return bytes;
 }
 
-std::string DomainOf(const std::string& mailbox) {
-  const size_t at = mailbox.rfind('@');
-  std::string domain;
-  if (at != std::string::npos)
-    for (char c : mailbox.substr(at + 1))
-      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-')
-        domain += c;
-  return domain.empty() ? "vellumite.invalid" : domain;
-}
 
 void AddBase64Part(std::string& out, std::string_view headers, std::string_view bytes) {
   out += headers;
@@ -253,8 +245,8 @@ OutgoingMail ComposeMail(const MailDraft& draft) {
   if (mail.recipients.empty()) throw DraftError(DraftError::Kind::Recipient, {});
 
   const std::string unique = RandomHex(12);
-  const std::string domain = DomainOf(mail.envelopeFrom);
-  mail.messageId = unique + "@" + domain;
+  const std::string domain = MailDomainOf(mail.envelopeFrom);
+  mail.messageId = draft.messageId.empty() ? Utf16ToUtf8(NewMessageId(draft.ownAddress)) : draft.messageId;
   const std::string mixed = "=_mixed_" + unique, alternative = "=_alternative_" + unique,
                     related = "=_related_" + unique;
 

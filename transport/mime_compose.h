@@ -25,6 +25,7 @@ struct MailDraft {
   std::u16string codes;                      // the letter
   std::vector<std::string> attachmentPaths;  // files sent as they are
   std::time_t when = 0;
+  std::string messageId;  // the stored letter's; empty: a new one is made
 };
 
 struct OutgoingMail {
