@@ -33,7 +33,8 @@ void LetterWindow::Impl::ClosePanel() {
 }
 
 bool LetterWindow::Impl::Send() {
-  if (message == nullptr || !SendLetter(*message, account != nullptr ? account->OwnAddress() : u"")) return false;
+  if (message == nullptr || !SendLetter(*message, account != nullptr ? account->OwnAddress() : u""))
+    return false;
   host.MessageChanged(*message);
   return Close();
 }

@@ -154,7 +154,6 @@ std::string ReadFile(const std::string& path) {
   return bytes;
 }
 
-
 void AddBase64Part(std::string& out, std::string_view headers, std::string_view bytes) {
   out += headers;
   out += "Content-Transfer-Encoding: base64\r\n\r\n";

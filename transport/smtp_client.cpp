@@ -81,6 +81,10 @@ SmtpClient::SmtpClient(const ServerAccess& access, const ConnectionSettings& set
     : transfer_(access, settings, cancel, CurlTransfer::Protocol::Smtp),
       ehloName_(EhloName(access.host, access.port)) {
   transfer_.OnLine([this](bool out, std::string_view line) {
+    // The library ends a failed session with QUIT: the command the failure
+    // is about is the one before it.
+    if (out && Starts(line, "QUIT")) quitting_ = true;
+    if (quitting_) return;
     if (out) {
       lastCommand_ = line;
       lastReply_.clear();
@@ -116,6 +120,7 @@ void SmtpClient::Send(const OutgoingMail& mail, const ByteProgress& progress) {
   curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(mail.bytes.size()));
   lastCommand_.clear();
   lastReply_.clear();
+  quitting_ = false;
   const CURLcode code = transfer_.Perform(&progress);
   curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
   if (code == CURLE_OK) return;
@@ -146,8 +151,7 @@ void SmtpClient::Refuse() {
   if (Starts(lastCommand_, "DATA")) {
     // After "354" the letter went out; what came back is the server's word
     // on it, and nothing at all leaves open whether it was kept.
-    if (reply && reply->code == 354)
-      raise(smtp_error::kUnconfirmed, {});
+    if (reply && reply->code == 354) raise(smtp_error::kUnconfirmed, {});
     if (reply && reply->code >= 400) raise(tooLarge ? smtp_error::kTooLarge : smtp_error::kLetterRefused, {});
   }
 }

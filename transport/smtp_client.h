@@ -35,6 +35,7 @@ class SmtpClient : public SmtpLink {
   CurlTransfer transfer_;
   std::string ehloName_;
   std::string lastCommand_, lastReply_;
+  bool quitting_ = false;
   std::vector<std::string> ehloLines_;
 };
 

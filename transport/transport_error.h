@@ -20,8 +20,8 @@ inline constexpr int kStart = 1, kHostNotFound = 2, kConnect = 3, kRefused = 4, 
 }
 namespace smtp_error {
 inline constexpr int kNoGreeting = 1, kGreetingRefused = 2, kLoginRefused = 3, kAuthRequired = 4,
-                     kSenderRefused = 5, kRecipientRefused = 6, kLetterRefused = 7, kClosed = 8, kTooLarge = 9,
-                     kUnconfirmed = 10, kUnusableAddress = 11, kOther = 99;
+                     kSenderRefused = 5, kRecipientRefused = 6, kLetterRefused = 7, kClosed = 8,
+                     kTooLarge = 9, kUnconfirmed = 10, kUnusableAddress = 11, kOther = 99;
 }
 namespace pop3_error {
 inline constexpr int kNoGreeting = 1, kUserRefused = 2, kPasswordRefused = 3, kList = 4, kRetrieve = 5,

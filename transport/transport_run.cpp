@@ -162,8 +162,8 @@ struct Run {
   static bool RefusesLetterOnly(const TransportError& error) {
     if (error.Section() != TransportSection::Smtp) return false;
     const int n = error.Number();
-    return n == smtp_error::kRecipientRefused || n == smtp_error::kTooLarge || n == smtp_error::kLetterRefused ||
-           n == smtp_error::kUnusableAddress;
+    return n == smtp_error::kRecipientRefused || n == smtp_error::kTooLarge ||
+           n == smtp_error::kLetterRefused || n == smtp_error::kUnusableAddress;
   }
 
   void KeepRefused(const std::u16string& name, const std::u16string& subject, const TransportError& error) {
@@ -184,18 +184,19 @@ struct Run {
   void RaiseRefusals(const std::string& server) {
     if (result.refused.empty()) return;
     const std::u16string format =
-        ReadProfileString(ProgramDirectory() + "errors.lng", u"SMTP", u"RefusedEng", u"\"%1\": %3");
+        ReadProfileString(ProgramDirectory() + "errors.lng", u"SMTP", u"RefusedEng", u"\"%1\": %2");
     std::u16string about;
     for (const RefusedLetter& letter : result.refused) {
-      std::u16string line = format;
-      const std::u16string to = letter.reason.substr(0, letter.reason.find(u": "));
-      auto put = [&line](std::u16string_view mark, const std::u16string& text) {
-        const size_t at = line.find(mark);
-        if (at != std::u16string::npos) line.replace(at, mark.size(), text);
-      };
-      put(u"%1", letter.subject);
-      put(u"%2", letter.reason.find(u": ") == std::u16string::npos ? u"" : to);
-      put(u"%3", letter.reason);
+      // %1 and %2 of the format are put in once each, never looked for in
+      // what was put in.
+      std::u16string line;
+      for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == u'%' && i + 1 < format.size() && (format[i + 1] == u'1' || format[i + 1] == u'2')) {
+          line += format[++i] == u'1' ? letter.subject : letter.reason;
+        } else {
+          line += format[i];
+        }
+      }
       if (!about.empty()) about += u"\n";
       about += line;
     }
@@ -224,8 +225,8 @@ struct Run {
           mail = Compose(names[i], subject);
         } catch (const DraftError& error) {
           // Refused here, before the server could.
-          TransportError refusal(TransportSection::Smtp, smtp_error::kUnusableAddress, connection->ServerName(),
-                                 "unusable address " + error.Address());
+          TransportError refusal(TransportSection::Smtp, smtp_error::kUnusableAddress,
+                                 connection->ServerName(), "unusable address " + error.Address());
           refusal.SetRefusal(error.Address(), "unusable address");
           throw refusal;
         }

@@ -8,10 +8,10 @@
 // as the server has accepted it, so a run cut short leaves exactly the
 // unsent messages in the outbox. A letter keeps its Message-ID through every
 // sending. A letter the server refuses (a recipient, its size, its data)
-// stays in the outbox with the reason, and the run goes on with the next. Receiving: every message of the POP3
-// mailbox whose unique id has not been seen, stored in the inbox as unread;
-// its id is remembered (in "received.uid" of the store directory) only once
-// the message is in the store, and messages stay on the server.
+// stays in the outbox with the reason, and the run goes on with the next. Receiving: every message of the
+// POP3 mailbox whose unique id has not been seen, stored in the inbox as unread; its id is remembered (in
+// "received.uid" of the store directory) only once the message is in the store, and messages stay on the
+// server.
 
 #include <atomic>
 #include <cstdint>

@@ -89,10 +89,9 @@ TEST_F(MessageTest, MessageIdAndSendFailureAreKeyedLinesOfTheFile) {
   message.SetSendFailure(u"550 no such user: bob@example.org");
   ASSERT_TRUE(message.SaveMessage());
   ASSERT_TRUE(store->Outbox().SaveFolderIndex());
-  EXPECT_EQ(ReadUnits(message.Path()), Header() + U({0, 1}) + u"Subject:s" + U({0}) +
-                                           u"Message-ID:a1b2@example.org" + U({0}) +
-                                           u"Not-Sent:550 no such user: bob@example.org" + U({0}) + u"Body:" +
-                                           U({kLineEnd, 0}));
+  EXPECT_EQ(ReadUnits(message.Path()),
+            Header() + U({0, 1}) + u"Subject:s" + U({0}) + u"Message-ID:a1b2@example.org" + U({0}) +
+                u"Not-Sent:550 no such user: bob@example.org" + U({0}) + u"Body:" + U({kLineEnd, 0}));
   auto again = Reopen();
   Message& read = *again->Outbox().MessageAt(0);
   EXPECT_EQ(read.MessageId(), u"a1b2@example.org");

@@ -124,11 +124,11 @@ TEST(HeaderText, EncodesWhatIsNotPrintableAscii) {
 // the subject; another mail program reads every subject back as it was.
 TEST_F(ComposeTest, LongSubjectsAreFoldedUnderTheLineLimit) {
   const std::u16string kSubjects[] = {
-      std::u16string(1200, u'x'),                                          // one long word
-      std::u16string(990, u'y') + u" tail",                                // a word that just fits
-      std::u16string(500, u'a') + u" " + std::u16string(700, u'b'),        // two long words
+      std::u16string(1200, u'x'),                                    // one long word
+      std::u16string(990, u'y') + u" tail",                          // a word that just fits
+      std::u16string(500, u'a') + u" " + std::u16string(700, u'b'),  // two long words
       u"short " + std::u16string(3000, u'z') + u" words",
-      std::u16string(400, u'\u00e9'),                                      // not ASCII
+      std::u16string(400, u'\u00e9'),  // not ASCII
   };
   int n = 0;
   for (const std::u16string& subject : kSubjects) {
