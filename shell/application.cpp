@@ -20,7 +20,6 @@ Application::Application() = default;
 Application::~Application() {
   // Letter windows show messages of the store: they go first.
   letterWindows.clear();
-  treeFolders.clear();
   currentAccount = nullptr;
   accounts.clear();
 }
@@ -48,10 +47,9 @@ void LoadApplication(Application& app, const std::string& dataDirectory) {
   app.accounts.reserve(5);
   app.accounts.push_back(Account::OpenAccount(app.settings.accountName, dataDirectory));
   app.currentAccount = app.accounts.front().get();
-  Store& store = app.currentAccount->AccountStore();
-  app.treeFolders.clear();
-  app.treeFolders.reserve(store.FolderCount() + 5);
-  for (size_t i = 0; i < store.FolderCount(); ++i) app.treeFolders.push_back({&store.FolderAt(i), nullptr});
+  // The account and its folder list are read now: a damaged one stops the
+  // start before any window.
+  app.currentAccount->AccountStore();
 }
 
 void SaveSettings() {

@@ -98,6 +98,8 @@ class Store {
   // disk before it is handed out (3004 when that write fails). Numbers whose
   // files already exist are skipped.
   std::u16string TakeMessageName();
+  // `count` names as TakeMessageName gives them, secured by one write.
+  std::vector<std::u16string> TakeMessageNames(size_t count);
 
   // Deletes, now, the files whose removal is recorded on disk: removed
   // messages (and their attachments) and the indexes of deleted folders. A

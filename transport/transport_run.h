@@ -8,10 +8,11 @@
 // as the server has accepted it, so a run cut short leaves exactly the
 // unsent messages in the outbox. A letter keeps its Message-ID through every
 // sending. A letter the server refuses (a recipient, its size, its data)
-// stays in the outbox with the reason, and the run goes on with the next. Receiving: every message of the
-// POP3 mailbox whose unique id has not been seen, stored in the inbox as unread; its id is remembered (in
-// "received.uid" of the store directory) only once the message is in the store, and messages stay on the
-// server.
+// stays in the outbox with the reason, and the run goes on with the next.
+// Receiving: every message of the POP3 mailbox whose unique id has not been
+// seen, stored in the inbox as unread, exactly once: a message cut short is
+// an error, and its id is remembered (transport/received_ids.h) only once it
+// is stored whole and synced. Messages stay on the server.
 
 #include <atomic>
 #include <cstdint>
@@ -105,9 +106,5 @@ class TransportWorker {
   std::atomic<bool> cancel_{false};
   std::atomic<bool> done_{false};
 };
-
-// The remembered unique ids of a store's mailbox: UTF-16LE text, one
-// "user@host TAB id" a line.
-std::string ReceivedIdsPath(const std::string& storeDirectory);
 
 }  // namespace vellumite
