@@ -102,7 +102,9 @@ struct Run {
                            "no usable host name");
     if (access.port == 0)
       throw TransportError(TransportSection::Socket, socket_error::kConnect, server, "bad port");
-    if (logIn && !remembered) {
+    // A remembered password that is empty was lost (its protected form could
+    // not be opened any more): it is asked for as if it were not remembered.
+    if (logIn && (!remembered || access.password.empty())) {
       std::optional<std::u16string> answer;
       std::u16string user = Utf8ToUtf16(access.user);
       Owner([&] { answer = host.AskPassword(outgoing, user); });
