@@ -26,7 +26,8 @@ void LetterWindow::Impl::ClosePanel() {
 }
 
 bool LetterWindow::Impl::Send() {
-  if (message == nullptr || !SendLetter(*message)) return false;
+  if (message == nullptr || !SendLetter(*message, account != nullptr ? account->OwnAddress() : u""))
+    return false;
   return Close();
 }
 
