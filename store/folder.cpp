@@ -28,7 +28,7 @@ void Folder::InitialiseNew(std::u16string caption) {
 
 void Folder::LoadFolderIndex() {
   if (loaded_) return;
-  ReadIndex(ReadStoredFile(indexPath_));
+  ReadIndex(ReadStoredFile(indexPath_, kMaxFolderIndexUnits));
 }
 
 namespace {

@@ -67,7 +67,7 @@ void Store::CreateStore(const std::string& directory, std::u16string_view name, 
 void Store::OpenStore(const std::string& directory, std::u16string_view name) {
   SetPaths(directory, name);
   lock_.Take(directory_);
-  ReadFolderList(ReadStoredFile(folderListPath_));
+  ReadFolderList(ReadStoredFile(folderListPath_, kMaxFolderListUnits));
 }
 
 void Store::ReadFolderList(std::u16string_view units) {

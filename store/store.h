@@ -22,6 +22,12 @@
 
 namespace vellumite {
 
+// The largest folder list read: every folder the 16-bit count allows, with
+// its name and its parent's.
+inline constexpr size_t kMaxFolderListUnits = size_t{1} << 23;
+// The largest folder index read: millions of entries with long subjects.
+inline constexpr size_t kMaxFolderIndexUnits = size_t{1} << 29;
+
 class Store {
  public:
   Store();
