@@ -69,6 +69,8 @@ int32_t DelimiterWidth(CellCode code, int32_t size) {
 }
 
 void MeasureCell(Cell& cell, CellCode code, int32_t size) {
+  // The formula space a layout set after the cell is not part of its measure.
+  ClearFormulaSpace(cell);
   cell.size = Clamp16(size);
   cell.axis = Clamp16(size / 2);
   cell.code = code;

@@ -135,7 +135,7 @@ TEST_F(MetricsTest, CodesWithoutARuleKeepTheirBox) {
       {"RuleMarker", Rule, 16},
   };
   for (const Row& row : rows) {
-    Cell cell{0, 0, 0, 5, 6, 7, 8};
+    Cell cell{0, 0, 0, 0, 5, 6, 7, 8};
     MeasureCell(cell, row.code, row.size);
     EXPECT_EQ(cell.width, 7) << row.name;
     EXPECT_EQ(cell.height, row.code == 60145 || row.code == 60200 ? row.size : 8) << row.name;

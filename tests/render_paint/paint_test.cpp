@@ -87,9 +87,11 @@ TEST_F(PaintTest, TextIsDrawnBeforeEveryGlyph) {
   Wrap();
   RecordingCanvas canvas;
   PaintCells(canvas, view);
+  // The times sign, a binary operator, stands 3 pixels (4/18 of 16) from b
+  // and from c.
   EXPECT_EQ(canvas.Joined(),
-            "TextChar 0,0 16 a\nTextChar 9,0 16 b\nTextChar 24,0 16 c\nTextChar 33,0 16 d\n"
-            "Line 18,6 23,11\nLine 18,10 23,5\n");
+            "TextChar 0,0 16 a\nTextChar 9,0 16 b\nTextChar 30,0 16 c\nTextChar 39,0 16 d\n"
+            "Line 21,6 26,11\nLine 21,10 26,5\n");
 }
 
 TEST_F(PaintTest, ScrollingRightByTenMovesEveryCellTenLeftAndKeepsTheEdgesWhite) {
