@@ -6,9 +6,6 @@
 namespace vellumite {
 namespace {
 
-// The letters the double-struck codes 60165..60170 are drawn with.
-constexpr char16_t kDoubleStruck[] = u"kCNQRZ";
-
 void IntegralSign(Canvas& canvas, int32_t x, int32_t y, int32_t s) {
   const Point points[] = {{x, y + s},     {x + 1, y + s}, {x + 2, y + s - 1},
                           {x + 2, y + 2}, {x + 3, y + 1}, {x + 5, y + 1}};
@@ -87,8 +84,9 @@ void BigOperator(Canvas& canvas, const GlyphFrame& g, CellCode code) {
 void PaintSymbolGlyph(Canvas& canvas, const Cell& cell, int32_t dx, int32_t dy) {
   const GlyphFrame g(cell, dx, dy);
   const CellCode code = cell.code;
-  if (code >= 60165 && code <= 60170) {
-    canvas.BoldTextChar(g.x, g.s == 12 ? g.y - 1 : g.y, g.s, kDoubleStruck[code - 60165]);
+  if (IsDoubleStruck(code)) {
+    const int32_t left = SymbolSideBearing(code, g.s, BoldCharWidth(g.s, DoubleStruckLetter(code))).left;
+    canvas.BoldTextChar(g.x + left, g.s == 12 ? g.y - 1 : g.y, g.s, DoubleStruckLetter(code));
     return;
   }
   if (code >= 60173 && code <= 60179) {

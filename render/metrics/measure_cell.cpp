@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "render/glyphs/symbol_designs.h"
 #include "render/metrics.h"
 
 namespace vellumite {
@@ -11,12 +12,13 @@ int16_t Clamp16(int32_t value) {
       std::clamp<int32_t>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
-// The double-struck letters are bold Latin letters.
-constexpr char16_t kDoubleStruckLetters[] = {u'k', u'C', u'N', u'Q', u'R', u'Z'};
-
 // Width of a symbol glyph, or -1 when no rule gives one.
 int32_t SymbolWidth(CellCode code, int32_t size) {
-  if (code >= 60165 && code <= 60170) return BoldCharWidth(size, kDoubleStruckLetters[code - 60165]);
+  if (IsDoubleStruck(code)) {
+    // The bold letter with its side bearing at the size classes.
+    const int32_t table = SymbolWidthTable(code, size);
+    return table >= 0 ? table : BoldCharWidth(size, DoubleStruckLetter(code));
+  }
   switch (code) {
     // The big operators are a column wider than their strokes' reach on the
     // left, so they stand clear of what comes before them.
