@@ -20,6 +20,11 @@ struct SymbolDesign {
 constexpr bool IsDoubleStruck(CellCode code) { return code >= 60165 && code <= 60170; }
 constexpr char16_t DoubleStruckLetter(CellCode code) { return u"kCNQRZ"[code - 60165]; }
 
+// The double and triple contour integrals: signs (5 columns of ink each)
+// this far apart inside one oval, which spans them all.
+constexpr int32_t kContourSignStep = 4;
+constexpr int32_t ContourIntegralInkWidth(int32_t signs) { return kContourSignStep * (signs - 1) + 5; }
+
 // The empty columns a glyph gets on each side so that it never touches its
 // neighbours: on the left when its strokes reach its first column (or pass
 // it), on the right when they reach the last column of its table width.

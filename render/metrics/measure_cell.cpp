@@ -21,14 +21,15 @@ int32_t SymbolWidth(CellCode code, int32_t size) {
   }
   switch (code) {
     // The big operators are a column wider than their strokes' reach on the
-    // left, so they stand clear of what comes before them.
+    // left, so they stand clear of what comes before them; the multiple
+    // contour integrals also on the right.
     case 60173:  // integral
     case 60174:  // contour integral
       return 6 + 1;
     case 60175:  // double contour integral
-      return 9 + 1;
+      return ContourIntegralInkWidth(2) + 2;
     case 60176:  // triple contour integral
-      return 12 + 1;
+      return ContourIntegralInkWidth(3) + 2;
     case 60177:  // sum
       return (size % 2 == 0 ? size / 2 + 4 : size / 2 + 5) + 1;
     case 60178:  // product

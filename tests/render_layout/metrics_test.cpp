@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MeasureRow{"SumAt12", 60177, 12, 11, 12}, MeasureRow{"SumAtOddSize", 60177, 15, 13, 15},
                       MeasureRow{"IntegralAnySize", 60173, 40, 7, 40},
                       MeasureRow{"ProductAt16", 60178, 16, 10, 16},
-                      MeasureRow{"TripleContourIntegral", 60176, 12, 13, 12},
+                      MeasureRow{"TripleContourIntegral", 60176, 12, 8 + 5 + 2, 12},  // signs 4 apart, a column each side
                       MeasureRow{"DoubleStruckIsBoldLetter", 60165, 16, 9, 16},
                       MeasureRow{"SymbolTableAt16", 60145, 16, 8 + 1, 16},
                       MeasureRow{"SymbolTableAt14", 60145, 14, 6 + 1, 14},

@@ -330,6 +330,18 @@ TEST_F(StructureLayout, EmptyGroupIsTwoPixelsWide) {
   EXPECT_EQ(BoxAt(1).height, 0);
 }
 
+// (a/b)/(c/d): each inner rule stops two columns short of the outer one on
+// both sides (the inner fraction's clear column and the part's margin).
+TEST_F(StructureLayout, NestedFractionRulesAreShorterThanTheRuleHoldingThem) {
+  Load("$(F(F(a|b)|F(c|d)))");
+  const Box outer = BoxAt(Find(Rule, 2));
+  for (const int32_t nth : {0, 1}) {
+    const Box inner = BoxAt(Find(Rule, nth));
+    EXPECT_EQ(inner.x, outer.x + 2) << nth;
+    EXPECT_EQ(inner.x + inner.width, outer.x + outer.width - 2) << nth;
+  }
+}
+
 TEST_F(StructureLayout, TextAfterAZoneFollowsItsWidth) {
   Load("$(F(x|y))a");
   EXPECT_EQ(BoxAt(Find(u'a')), (Box{13, 0, 8, 16}));

@@ -153,9 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         RecordedCase{
             "ContourIntegral12", 60174, 12, 0,
             "Polyline 1,12 2,12 3,11 3,2 4,1 6,1\nLine 2,5 5,5\nLine 2,7 5,7\nSetPixel 1,6\nSetPixel 5,6\n"},
+        // The oval first, so that the stems cross it.
         RecordedCase{"DoubleContourIntegral16", 60175, 16, 0,
-                     "Polyline 1,16 2,16 3,15 3,2 4,1 6,1\nPolyline 4,16 5,16 6,15 6,2 7,1 9,1\n"
-                     "Line 2,6 8,6\nLine 2,10 8,10\nLine 8,7 8,10\nLine 1,7 1,10\n"},
+                     "Ellipse 1,4 10,13\nPolyline 1,16 2,16 3,15 3,2 4,1 6,1\n"
+                     "Polyline 5,16 6,16 7,15 7,2 8,1 10,1\n"},
         RecordedCase{"NoDesignFor60200", 60200, 16, 0, ""},
         RecordedCase{"FixedGlyphAtOtherSizeDrawsNothing", 60101, 20, 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
