@@ -1,9 +1,8 @@
 #pragma once
 // The running client's one record: the settings, the account list with the
-// current account, the folder list of the tree, the main window and the open
-// letter windows. Owned by the start-up (RunClient) for the life of the
-// client; destroying it destroys the accounts and with them their stores,
-// which is when removed messages and deleted folders leave the disk.
+// current account, the main window and the open letter windows. Owned by the start-up (RunClient) for the
+// life of the client; destroying it destroys the accounts and with them their stores, which is when removed
+// messages and deleted folders leave the disk.
 
 #include <memory>
 #include <string>
@@ -11,20 +10,11 @@
 
 #include "shell/settings.h"
 
-class QTreeWidgetItem;
-
 namespace vellumite {
 
 class Account;
-class Folder;
 class LetterWindow;
 class MainWindow;
-
-// One folder of the current store and its item in the folder tree.
-struct TreeFolder {
-  Folder* folder = nullptr;
-  QTreeWidgetItem* item = nullptr;  // none until inserted
-};
 
 struct Application {
   Application();
@@ -39,10 +29,12 @@ struct Application {
   Settings settings;
   std::vector<std::unique_ptr<Account>> accounts;  // room for 5
   Account* currentAccount = nullptr;               // accounts[0]
-  std::vector<TreeFolder> treeFolders;
   MainWindow* mainWindow = nullptr;
   // The letter windows of the current account, at most one per message.
   std::vector<std::unique_ptr<LetterWindow>> letterWindows;
+  // What the start-up repaired and the user must be told, once the main
+  // window shows (a damaged settings file kept aside, a password lost).
+  std::vector<std::u16string> notices;
 };
 
 // The record of the running client; it must exist.
@@ -60,10 +52,13 @@ class ApplicationScope {
 };
 
 // Start-up steps on the record, before any window: settings read (or, when no
-// settings file exists in any form, the first-run defaults: the default
-// settings file, the contact captions and the account "main" with its store
-// and address book), the contact captions, then the current account and the
-// folder list of the tree. `dataDirectory` ends in "/".
+// settings file exists in any form, the first run: the contact captions, the
+// account "main" with its store and address book, and last the default
+// settings file, so that a first run cut short at any moment is simply done
+// again at the next start), the contact captions, then the current account
+// and its folder list read. A damaged settings file is kept aside and the
+// first run's file made in its place, with a notice. `dataDirectory` ends in
+// "/".
 void LoadApplication(Application& app, const std::string& dataDirectory);
 
 // Writes the settings record (safe write).

@@ -1,6 +1,8 @@
 #include "store/safe_write.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +12,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "store/stored_file.h"
 #include "text/errors.h"
@@ -66,17 +70,20 @@ void StartWriteback(int fd, size_t from, size_t count) {
 #endif
 }
 
-bool WriteInPieces(int fd, std::string_view bytes, const std::string& path) {
-  size_t done = 0;
-  size_t started = 0;  // bytes whose writeback has been started
-  while (done < bytes.size()) {
+// Appends `bytes` in pieces at `written` bytes into the file, starting the
+// writeback of each whole piece; `started` counts the bytes whose writeback
+// was started.
+bool WriteInPieces(int fd, std::string_view bytes, const std::string& path, size_t& written,
+                   size_t& started) {
+  while (!bytes.empty()) {
     if (Injected(SafeWriteStep::Write, path)) return false;
-    const size_t piece = std::min(bytes.size() - done, kWritebackPiece);
-    if (!WriteAll(fd, bytes.data() + done, piece)) return false;
-    done += piece;
-    if (done - started >= kWritebackPiece) {
-      StartWriteback(fd, started, done - started);
-      started = done;
+    const size_t piece = std::min(bytes.size(), kWritebackPiece);
+    if (!WriteAll(fd, bytes.data(), piece)) return false;
+    bytes.remove_prefix(piece);
+    written += piece;
+    if (written - started >= kWritebackPiece) {
+      StartWriteback(fd, started, written - started);
+      started = written;
     }
   }
   return true;
@@ -96,6 +103,17 @@ bool SyncDirectory(const std::string& path) {
   bool synced = ::fsync(fd) == 0;
   ::close(fd);
   return synced;
+}
+
+// The name of a safe write's temporary file: this prefix and six characters.
+constexpr const char* kTemporaryPrefix = ".vellumite-";
+
+bool FlockRetried(int fd, int operation) {
+  int result;
+  do {
+    result = ::flock(fd, operation);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
 }
 
 bool Exists(const std::string& path) {
@@ -124,7 +142,8 @@ bool SafeWrite(const std::string& path, std::u16string_view units) {
                : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) RaiseFileError(kErrorFileOpen, path);
   // A temporary file left by an earlier run keeps its mode through O_TRUNC.
-  bool written = ::fchmod(fd, 0600) == 0 && WriteInPieces(fd, bytes, path);
+  size_t done = 0, started = 0;
+  bool written = ::fchmod(fd, 0600) == 0 && WriteInPieces(fd, bytes, path, done, started);
   // Without the sync the rename could reach the disk before the data does,
   // and a power loss would leave an empty file under the target name.
   written = written && !Injected(SafeWriteStep::Sync, path) && ::fsync(fd) == 0;
@@ -147,21 +166,81 @@ bool SafeWrite(const std::string& path, std::u16string_view units) {
 }
 
 void SafeWriteFile(const std::string& path, std::string_view bytes, unsigned mode) {
+  SafeFileWriter writer(path, mode);
+  writer.Write(bytes);
+  writer.Commit();
+}
+
+SafeFileWriter::SafeFileWriter(std::string path, unsigned mode) : path_(std::move(path)) {
   // mkostemp creates the file with O_EXCL and mode 0600 under a name no one
   // can guess beforehand; the short name leaves room for any target name.
-  std::string temporary = DirectoryOf(path) + "/.vellumite-XXXXXX";
-  const int fd = Injected(SafeWriteStep::Open, path) ? -1 : ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) RaiseFileError(kErrorFileCreate, path);
-  bool written = (mode == 0600 || ::fchmod(fd, mode) == 0) && WriteInPieces(fd, bytes, path) &&
-                 !Injected(SafeWriteStep::Sync, path) && ::fsync(fd) == 0;
-  if (::close(fd) != 0) written = false;
-  written =
-      written && !Injected(SafeWriteStep::Rename, path) && ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!written) {
-    ::unlink(temporary.c_str());
-    RaiseFileError(kErrorFileWrite, path);
+  // The lock is taken after the creation: a sweep of an other process may
+  // have removed the file in between, and then a new one is made.
+  for (int attempt = 0; attempt < 8 && fd_ < 0; ++attempt) {
+    temporary_ = DirectoryOf(path_) + "/" + kTemporaryPrefix + "XXXXXX";
+    const int fd = Injected(SafeWriteStep::Open, path_) ? -1 : ::mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd < 0) break;
+    struct stat held, named;
+    if (FlockRetried(fd, LOCK_EX) && ::fstat(fd, &held) == 0 && ::lstat(temporary_.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      fd_ = fd;
+    } else {
+      ::close(fd);
+    }
   }
-  if (!SyncDirectory(path)) RaiseFileError(kErrorFileWrite, path);
+  if (fd_ < 0) RaiseFileError(kErrorFileCreate, path_);
+  if (mode != 0600 && ::fchmod(fd_, mode) != 0) Fail();
+}
+
+SafeFileWriter::~SafeFileWriter() {
+  if (fd_ < 0) return;
+  ::unlink(temporary_.c_str());
+  ::close(fd_);
+}
+
+void SafeFileWriter::Fail() {
+  ::unlink(temporary_.c_str());
+  ::close(fd_);
+  fd_ = -1;
+  RaiseFileError(kErrorFileWrite, path_);
+}
+
+void SafeFileWriter::Write(std::string_view bytes) {
+  if (fd_ < 0) RaiseFileError(kErrorFileWrite, path_);
+  if (!WriteInPieces(fd_, bytes, path_, written_, writebackStarted_)) Fail();
+}
+
+void SafeFileWriter::Commit() {
+  if (fd_ < 0) RaiseFileError(kErrorFileWrite, path_);
+  if (Injected(SafeWriteStep::Sync, path_) || ::fsync(fd_) != 0) Fail();
+  // Renamed while still locked: a sweep never takes the file for abandoned.
+  if (Injected(SafeWriteStep::Rename, path_) || ::rename(temporary_.c_str(), path_.c_str()) != 0) Fail();
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  if (!closed || !SyncDirectory(path_)) RaiseFileError(kErrorFileWrite, path_);
+}
+
+void RemoveAbandonedTemporaries(const std::string& path) {
+  const std::string folder = DirectoryOf(path);
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+  if (!dir) return;
+  const std::string_view prefix = kTemporaryPrefix;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) continue;
+    const int fd =
+        ::openat(::dirfd(dir.get()), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held, named;
+    // A writer holds its lock until its file is renamed or removed, so a file
+    // whose lock is free belongs to nobody any more.
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(::dirfd(dir.get()), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+      ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
+    ::close(fd);
+  }
 }
 
 bool PatchUnitsInPlace(const std::string& path, size_t fileUnits, std::span<const UnitPatch> patches) {
@@ -185,6 +264,49 @@ bool PatchUnitsInPlace(const std::string& path, size_t fileUnits, std::span<cons
   if (::close(fd) != 0) written = false;
   return written;
 }
+
+bool AppendUnitsInPlace(const std::string& path, size_t fileUnits, std::u16string_view units,
+                        std::span<const UnitPatch> patches) {
+  if (units.empty()) return PatchUnitsInPlace(path, fileUnits, patches);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct stat status;
+  std::string swapped;
+  const std::string_view bytes = LittleEndianBytes(units, swapped);
+  bool written = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                 static_cast<uint64_t>(status.st_size) == uint64_t{fileUnits} * 2 &&
+                 !Injected(SafeWriteStep::AppendWrite, path) &&
+                 WriteAllAt(fd, bytes.data(), bytes.size(), static_cast<off_t>(fileUnits * 2)) &&
+                 !Injected(SafeWriteStep::PatchSync, path) && ::fdatasync(fd) == 0;
+  if (::close(fd) != 0) written = false;
+  return written && PatchUnitsInPlace(path, fileUnits + units.size(), patches);
+}
+
+void WriteNewFileUnsynced(const std::string& path, std::u16string_view units) {
+  const int fd = Injected(SafeWriteStep::Open, path)
+                     ? -1
+                     : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) RaiseFileError(kErrorFileOpen, path);
+  std::string swapped;
+  size_t done = 0, started = 0;
+  bool written = WriteInPieces(fd, LittleEndianBytes(units, swapped), path, done, started);
+  if (::close(fd) != 0) written = false;
+  if (!written) {
+    ::unlink(path.c_str());
+    RaiseFileError(kErrorFileWrite, path);
+  }
+}
+
+bool SyncFile(const std::string& path) {
+  if (Injected(SafeWriteStep::Sync, path)) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  bool synced = ::fsync(fd) == 0;
+  if (::close(fd) != 0) synced = false;
+  return synced;
+}
+
+bool SyncDirectoryOf(const std::string& path) { return SyncDirectory(path); }
 
 bool RecoverStoredFile(const std::string& path) {
   if (Exists(path)) return true;

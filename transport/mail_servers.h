@@ -1,25 +1,20 @@
 #pragma once
-// The two mail servers of an account over libcurl: SMTP to send, POP3 to
-// receive. Both use TLS: implicit on the ports 465 and 995, STARTTLS on any
-// other, with the server's certificate verified (against the system's store,
-// or the certificate file of the settings). Only a server on the loopback
-// address may be used without TLS; anywhere else a server that offers no TLS
-// is refused before any password is sent.
-//
-// Every call raises TransportError naming the server, or TransportCancelled
-// when the cancel flag was raised meanwhile (it is looked at continually).
+// What the two mail servers of an account are reached with: where they are,
+// who logs in, and how the connection is made. Both use TLS: implicit on the
+// ports 465 and 995, STARTTLS on any other, with the server's certificate
+// verified (against the system's store, or the certificate file of the
+// settings). Only a server on the loopback address may be used without TLS;
+// anywhere else a server that offers no TLS is refused before any password
+// is sent. How they are spoken to is in mail_link.h.
 
-#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
-#include <memory>
 #include <string>
-#include <utility>
-#include <vector>
-
-#include "transport/mime_compose.h"
 
 namespace vellumite {
+
+class MailLinks;
 
 struct ServerAccess {
   std::string host;
@@ -32,7 +27,8 @@ struct ServerAccess {
 struct ConnectionSettings {
   std::string caFile;  // empty: the system's certificate store
   long connectTimeoutSeconds = 30;
-  long stallSeconds = 60;  // no byte for this long ends the connection
+  long stallSeconds = 60;            // no byte for this long ends the connection
+  const MailLinks* links = nullptr;  // null: the real servers over libcurl
 };
 
 class TransportCancelled : public std::exception {
@@ -47,39 +43,5 @@ bool IsPlainHostName(const std::string& host);
 
 // Called with bytes done and bytes expected (0 when unknown).
 using ByteProgress = std::function<void(uint64_t done, uint64_t total)>;
-
-class Connection {
- public:
-  Connection(const ServerAccess& access, const ConnectionSettings& settings, const std::atomic<bool>& cancel,
-             bool smtp);
-  ~Connection();
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-
-  // "host:port", as errors name the server.
-  std::string ServerName() const;
-
-  // SMTP: one message to its envelope's recipients. Returns when the server
-  // has accepted it.
-  void Send(const OutgoingMail& mail, const ByteProgress& progress);
-
-  // POP3: the message numbers and unique ids of the mailbox.
-  std::vector<std::pair<uint32_t, std::string>> UniqueIds();
-  // POP3: message `number` into the file `path` (created or truncated).
-  void Retrieve(uint32_t number, const std::string& path, const ByteProgress& progress);
-
-  struct Handle;
-
- private:
-  [[noreturn]] void Raise(int code, const std::string& stage);
-  void Prepare(const std::string& path);
-  void Perform(const std::string& stage);
-
-  ServerAccess access_;
-  ConnectionSettings settings_;
-  const std::atomic<bool>& cancel_;
-  bool smtp_;
-  std::unique_ptr<Handle> handle_;
-};
 
 }  // namespace vellumite

@@ -4,13 +4,14 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 #include <map>
 #include <vector>
 
 #include "shell/account_dialog/account_dialog.h"
 #include "shell/application.h"
+#include "shell/main_window/folder_tree_model.h"
 #include "shell/main_window/main_window.h"
 #include "shell/main_window/message_list_model.h"
 #include "store/account.h"
@@ -28,58 +29,44 @@ namespace {
 constexpr std::u16string_view kFolderSection = u"FolderDlg";
 
 // The folder tree of the two folder dialogs: every live folder under its
-// parent by name, as the main window shows them.
+// parent by name, as the main window shows them, all expanded.
 class FolderPicker {
  public:
   FolderPicker(QDialog& dialog, Store& store, int id, const QRect& place) : store_(store) {
-    tree_ = new QTreeWidget(&dialog);
+    model_ = new FolderTreeModel({}, &dialog);
+    tree_ = new QTreeView(&dialog);
     tree_->setObjectName(QString::number(id));
     tree_->setFont(DialogFont());
     tree_->setHeaderHidden(true);
-    tree_->setColumnCount(1);
     tree_->setRootIsDecorated(true);
+    tree_->setUniformRowHeights(true);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setGeometry(place);
-    for (size_t i = 0; i < store.FolderCount(); ++i) {
-      if (!store.FolderAt(i).Deleted()) Add(store.FolderAt(i));
-    }
-    tree_->expandAll();
+    tree_->setModel(model_);
+    Rebuild();
   }
 
-  // Inserts an item for the folder as the last child of its parent's item;
-  // a folder whose parent is gone stands in the trash.
-  void Add(Folder& folder) {
-    QTreeWidgetItem* parent = ItemOf(folder.ParentName());
-    if (parent == nullptr && !folder.ParentName().empty()) parent = ItemOf(store_.Trash().Name());
-    auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
-    item->setText(0, QString::fromStdU16String(folder.Caption()));
-    items_.emplace_back(item, &folder);
-    if (parent != nullptr) parent->setExpanded(true);
+  // Built again after a folder was made here, keeping the selected folder.
+  void Rebuild() {
+    Folder* selected = Selected();
+    model_->Build(&store_);
+    tree_->expandAll();
+    if (selected != nullptr) tree_->setCurrentIndex(model_->IndexOf(*selected));
   }
 
   Folder* Selected() const {
-    QTreeWidgetItem* current = tree_->currentItem();
-    if (current == nullptr || !current->isSelected()) return nullptr;
-    for (const auto& [item, folder] : items_) {
-      if (item == current) return folder;
-    }
-    return nullptr;
+    const QModelIndex current = tree_->currentIndex();
+    if (!current.isValid() || !tree_->selectionModel()->isSelected(current)) return nullptr;
+    return model_->FolderOf(current);
   }
 
-  QTreeWidget* Tree() const { return tree_; }
+  QTreeView* Tree() const { return tree_; }
 
  private:
-  QTreeWidgetItem* ItemOf(std::u16string_view name) const {
-    if (name.empty()) return nullptr;
-    for (const auto& [item, folder] : items_) {
-      if (folder->Name() == name) return item;
-    }
-    return nullptr;
-  }
-
   Store& store_;
-  QTreeWidget* tree_ = nullptr;
-  std::vector<std::pair<QTreeWidgetItem*, Folder*>> items_;
+  FolderTreeModel* model_ = nullptr;
+  QTreeView* tree_ = nullptr;
 };
 
 Store& CurrentStore(MainWindow& window) { return window.App().currentAccount->AccountStore(); }
@@ -159,7 +146,7 @@ class CopyMoveDialog : public DialogObject {
             if (Move()) EndDialog(1);
             return true;
           case 102:
-            if (Folder* made = RunNewFolderDialog(Dialog(), window_)) picker_->Add(*made);
+            if (RunNewFolderDialog(Dialog(), window_) != nullptr) picker_->Rebuild();
             return true;
           case 103:
             return true;  // no help of its own

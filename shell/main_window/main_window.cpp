@@ -11,13 +11,12 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTreeView>
-#include <QTreeWidget>
 
 #include "editor/letter_window.h"
 #include "shell/application.h"
 #include "shell/commands/command_ids.h"
 #include "shell/commands/command_table.h"
-#include "shell/error_boundary.h"
+#include "shell/main_window/folder_tree_model.h"
 #include "shell/main_window/main_layout.h"
 #include "shell/main_window/message_list_model.h"
 #include "shell/main_window/message_presentation.h"
@@ -25,6 +24,7 @@
 #include "store/account.h"
 #include "store/message.h"
 #include "widgets/dialog_host.h"
+#include "widgets/error_boundary.h"
 
 namespace vellumite {
 
@@ -126,16 +126,22 @@ void MainWindow::CreateChildren() {
   setCentralWidget(client_);
   client_->installEventFilter(this);
 
-  tree_ = new QTreeWidget(client_);
+  folders_ = new FolderTreeModel({.editable = true, .showUnread = true}, this);
+  folders_->SetRenameHandler([this](Folder& folder, const std::u16string& caption) {
+    Guarded([&] { RenameFolder(folder, caption); });
+  });
+  tree_ = new QTreeView(client_);
   tree_->setObjectName(QStringLiteral("folderTree"));
   // The small face of the dialogs: a date, a name and a subject fit the
   // columns' default widths as they do on the desktop the widths come from.
   tree_->setFont(DialogFont());
   tree_->setHeaderHidden(true);
-  tree_->setColumnCount(1);
   tree_->setRootIsDecorated(true);
+  tree_->setUniformRowHeights(true);
   tree_->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
   tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+  tree_->setModel(folders_);
+  folders_->SetBoldFont(BoldFontOf(tree_->font()));
   tree_->installEventFilter(this);
 
   const QStringList headers = {QString(), LangQt(u"ShellWnd", u"HeaderDate"),
@@ -179,12 +185,10 @@ void MainWindow::CreateChildren() {
     buttons_[static_cast<size_t>(i)] = button;
   }
 
-  connect(tree_, &QTreeWidget::currentItemChanged, this,
-          [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+  connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current, const QModelIndex& previous) {
             Guarded([&] { OnTreeSelectionChanged(current, previous); });
           });
-  connect(tree_, &QTreeWidget::itemChanged, this,
-          [this](QTreeWidgetItem* item, int) { Guarded([&] { OnTreeItemEdited(item); }); });
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { Guarded([&] { OnListItemChanged(); }); });
   connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,

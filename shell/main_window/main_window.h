@@ -23,9 +23,8 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QModelIndex;
 class QTreeView;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace vellumite {
 
@@ -33,6 +32,7 @@ struct Application;
 struct Settings;
 class DrawnButton;
 class Folder;
+class FolderTreeModel;
 class MessageListModel;
 class PreviewPane;
 class Store;
@@ -48,7 +48,8 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
 
   // The children.
   QWidget* Client() const { return client_; }
-  QTreeWidget* FolderTree() const { return tree_; }
+  QTreeView* FolderTree() const { return tree_; }
+  FolderTreeModel& Folders() const { return *folders_; }
   QTreeView* MessageList() const { return list_; }
   MessageListModel& Model() const { return *model_; }
   QLabel* SubjectCaption() const { return subject_; }
@@ -64,8 +65,10 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   Folder* CurrentFolder() const;
   Message* CurrentMessage() const;
   int SelectionMark() const { return mark_; }
-  Folder* FolderOfItem(const QTreeWidgetItem* item) const;
-  QTreeWidgetItem* ItemOfFolder(std::u16string_view name) const;
+  // The live folder of a tree index, or none; the tree index of the live
+  // folder named `name`, or an invalid one.
+  Folder* FolderOfIndex(const QModelIndex& index) const;
+  QModelIndex IndexOfFolder(std::u16string_view name) const;
 
   void FillFolderTree();
   void SetupMessageColumns();
@@ -104,8 +107,8 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   void EntriesRemoved(Folder& folder, size_t first, size_t count) override;
   void EntriesChanged(Folder& folder, size_t first, size_t count) override;
   void FolderListChanged() override;
-  // Builds the tree folder list and the tree again from the store, keeping
-  // the current folder selected when it is still there.
+  // Builds the tree again from the store, keeping the current folder
+  // selected when it is still there.
   void RebuildFolderTree();
 
  protected:
@@ -120,18 +123,19 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   void BuildMenuBar();
   void PlaceChildren();
   void ApplyEnabling();
-  void OnTreeSelectionChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
-  void OnTreeItemEdited(QTreeWidgetItem* item);
+  void OnTreeSelectionChanged(const QModelIndex& current, const QModelIndex& previous);
+  void RenameFolder(Folder& folder, const std::u16string& caption);
+  // Makes `index` the tree's current item without telling the window.
+  void SetTreeCurrent(const QModelIndex& index);
   void OnListItemChanged();
   void SetSubjectCaption(Message* message);
-  void SetTreeItemBold(QTreeWidgetItem* item, bool bold);
-  void FollowUnreadCount(Folder& folder);
   Store* listened_ = nullptr;
   bool rebuildPending_ = false;
 
   Application& app_;
   QWidget* client_ = nullptr;
-  QTreeWidget* tree_ = nullptr;
+  QTreeView* tree_ = nullptr;
+  FolderTreeModel* folders_ = nullptr;
   QTreeView* list_ = nullptr;
   MessageListModel* model_ = nullptr;
   QLabel* subject_ = nullptr;

@@ -7,10 +7,9 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeView>
-#include <QTreeWidget>
 
 #include "shell/application.h"
-#include "shell/error_boundary.h"
+#include "shell/main_window/folder_tree_model.h"
 #include "shell/main_window/main_window.h"
 #include "shell/main_window/message_list_model.h"
 #include "shell/main_window/preview_pane.h"
@@ -21,25 +20,17 @@
 #include "store/store.h"
 #include "text/language_file.h"
 #include "widgets/dialog_host.h"
+#include "widgets/error_boundary.h"
 
 namespace vellumite {
 
-Folder* MainWindow::FolderOfItem(const QTreeWidgetItem* item) const {
-  if (item == nullptr) return nullptr;
-  for (const TreeFolder& record : app_.treeFolders)
-    if (record.item == item && !record.folder->Deleted()) return record.folder;
-  return nullptr;
+Folder* MainWindow::FolderOfIndex(const QModelIndex& index) const { return folders_->FolderOf(index); }
+
+QModelIndex MainWindow::IndexOfFolder(std::u16string_view name) const {
+  return name.empty() ? QModelIndex() : folders_->IndexOf(name);
 }
 
-QTreeWidgetItem* MainWindow::ItemOfFolder(std::u16string_view name) const {
-  if (name.empty()) return nullptr;
-  for (const TreeFolder& record : app_.treeFolders)
-    if (record.item != nullptr && !record.folder->Deleted() && record.folder->Name() == name)
-      return record.item;
-  return nullptr;
-}
-
-Folder* MainWindow::CurrentFolder() const { return FolderOfItem(tree_->currentItem()); }
+Folder* MainWindow::CurrentFolder() const { return FolderOfIndex(tree_->currentIndex()); }
 
 Message* MainWindow::CurrentMessage() const {
   Folder* folder = model_->ShownFolder();
@@ -48,38 +39,24 @@ Message* MainWindow::CurrentMessage() const {
   return index == SIZE_MAX ? nullptr : folder->MessageAt(index);
 }
 
-void MainWindow::SetTreeItemBold(QTreeWidgetItem* item, bool bold) {
-  if (item == nullptr) return;
-  QFont font = item->font(0);
-  font.setBold(bold);
-  item->setFont(0, font);
+void MainWindow::SetTreeCurrent(const QModelIndex& index) {
+  const QSignalBlocker blocker(tree_->selectionModel());
+  if (index.isValid())
+    tree_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  else
+    tree_->selectionModel()->clear();
 }
 
 void MainWindow::FillFolderTree() {
-  const QSignalBlocker blocker(tree_);
-  tree_->clear();
-  for (TreeFolder& record : app_.treeFolders) record.item = nullptr;
-  for (TreeFolder& record : app_.treeFolders) {
-    Folder& folder = *record.folder;
-    if (folder.Deleted()) continue;
-    const size_t unread = folder.UnreadCount();  // loads the index
-    QTreeWidgetItem* parent = ItemOfFolder(folder.ParentName());
-    // A folder whose parent is gone (deleted from the trash) stays in the trash.
-    if (parent == nullptr && !folder.ParentName().empty())
-      parent = ItemOfFolder(folder.GetStore().Trash().Name());
-    auto* item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
-    item->setText(0, QString::fromStdU16String(folder.Caption()));
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
-    record.item = item;
-    if (unread != 0) SetTreeItemBold(item, true);
-  }
+  folders_->Build(app_.currentAccount != nullptr ? &app_.currentAccount->AccountStore() : nullptr);
   tree_->expandAll();
   const Settings& s = app_.settings;
-  if (QTreeWidgetItem* selected = ItemOfFolder(s.selectedFolder)) tree_->setCurrentItem(selected);
-  if (QTreeWidgetItem* first = ItemOfFolder(s.firstVisibleFolder))
-    tree_->scrollToItem(first, QAbstractItemView::PositionAtTop);
-  if (tree_->currentItem() == nullptr && tree_->topLevelItemCount() > 0)
-    tree_->scrollToItem(tree_->topLevelItem(0), QAbstractItemView::PositionAtTop);
+  if (const QModelIndex selected = IndexOfFolder(s.selectedFolder); selected.isValid())
+    SetTreeCurrent(selected);
+  if (const QModelIndex first = IndexOfFolder(s.firstVisibleFolder); first.isValid())
+    tree_->scrollTo(first, QAbstractItemView::PositionAtTop);
+  if (!tree_->currentIndex().isValid() && folders_->rowCount() > 0)
+    tree_->scrollTo(folders_->index(0, 0), QAbstractItemView::PositionAtTop);
 }
 
 void MainWindow::SetupMessageColumns() {
@@ -141,12 +118,10 @@ void MainWindow::SelectTopRow() {
 
 void MainWindow::RestoreSelection() {
   const Settings& s = app_.settings;
-  {
-    const QSignalBlocker blocker(tree_);
-    if (QTreeWidgetItem* first = ItemOfFolder(s.firstVisibleFolder))
-      tree_->scrollToItem(first, QAbstractItemView::PositionAtTop);
-    if (QTreeWidgetItem* selected = ItemOfFolder(s.selectedFolder)) tree_->setCurrentItem(selected);
-  }
+  if (const QModelIndex first = IndexOfFolder(s.firstVisibleFolder); first.isValid())
+    tree_->scrollTo(first, QAbstractItemView::PositionAtTop);
+  if (const QModelIndex selected = IndexOfFolder(s.selectedFolder); selected.isValid())
+    SetTreeCurrent(selected);
   if (model_->ShownFolder() != nullptr && model_->ShownFolder() == CurrentFolder()) {
     const int selected = model_->RowOfName(s.selectedMessage);
     if (selected >= 0) {
@@ -189,34 +164,26 @@ void MainWindow::OnListItemChanged() {
   CaptureAndSaveSettings();
 }
 
-void MainWindow::OnTreeSelectionChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+void MainWindow::OnTreeSelectionChanged(const QModelIndex& current, const QModelIndex& previous) {
   if (tree_->hasFocus()) UpdateEnablingForTree();
   if (filling_) return;
   Settings& s = app_.settings;
-  if (Folder* left = FolderOfItem(previous); left != nullptr && !s.selectedMessage.empty()) {
+  if (Folder* left = FolderOfIndex(previous); left != nullptr && !s.selectedMessage.empty()) {
     left->SetCurrentMessage(s.selectedMessage);
     left->SaveFolderIndex();
   }
-  if (FolderOfItem(current) != nullptr) {
+  if (FolderOfIndex(current) != nullptr) {
     FillMessageList();
     RefreshPreview();
     CaptureAndSaveSettings();
   }
 }
 
-void MainWindow::OnTreeItemEdited(QTreeWidgetItem* item) {
+void MainWindow::RenameFolder(Folder& folder, const std::u16string& caption) {
   if (filling_) return;
-  Folder* folder = FolderOfItem(item);
-  if (folder == nullptr) return;
-  const std::u16string text = item->text(0).toStdU16String();
-  if (text.empty() || text == folder->Caption()) return;
-  folder->RenameFolder(text);
-  folder->SaveFolderIndex();
-  {
-    const QSignalBlocker blocker(tree_);
-    item->setText(0, QString::fromStdU16String(folder->Caption()));
-  }
-  tree_->scrollToItem(item);
+  folder.RenameFolder(caption);
+  folder.SaveFolderIndex();
+  if (const QModelIndex index = folders_->IndexOf(folder); index.isValid()) tree_->scrollTo(index);
   CaptureAndSaveSettings();
 }
 
@@ -231,7 +198,7 @@ void MainWindow::CaptureSelection(Settings& s) const {
     const QModelIndex top = list_->indexAt(QPoint(0, 0));
     if (const Entry* entry = model_->EntryOfRow(top.isValid() ? top.row() : 0)) s.topMessage = entry->name;
   }
-  if (Folder* first = FolderOfItem(tree_->itemAt(0, 0))) s.firstVisibleFolder = first->Name();
+  if (Folder* first = FolderOfIndex(tree_->indexAt(QPoint(0, 0)))) s.firstVisibleFolder = first->Name();
 }
 
 int MainWindow::AddMessageRow(size_t entryIndex) { return model_->AppendEntry(entryIndex); }
@@ -266,21 +233,15 @@ void MainWindow::MessageChanged(Message& message) {
   Guarded([&] { UpdateMessageRow(message); });
 }
 
-void MainWindow::FollowUnreadCount(Folder& folder) {
-  for (const TreeFolder& record : app_.treeFolders)
-    if (record.folder == &folder && record.item != nullptr)
-      SetTreeItemBold(record.item, folder.UnreadCount() != 0);
-}
-
 void MainWindow::EntriesInserted(Folder& folder, size_t first, size_t count) {
-  FollowUnreadCount(folder);
+  folders_->FollowUnreadCount(folder);
   if (&folder != model_->ShownFolder()) return;
   const QSignalBlocker blocker(list_->selectionModel());
   model_->EntriesInserted(first, count);
 }
 
 void MainWindow::EntriesRemoved(Folder& folder, size_t first, size_t count) {
-  FollowUnreadCount(folder);
+  folders_->FollowUnreadCount(folder);
   if (&folder != model_->ShownFolder()) return;
   MessageListModel::Removal removal;
   {
@@ -296,7 +257,7 @@ void MainWindow::EntriesRemoved(Folder& folder, size_t first, size_t count) {
 }
 
 void MainWindow::EntriesChanged(Folder& folder, size_t first, size_t count) {
-  FollowUnreadCount(folder);
+  folders_->FollowUnreadCount(folder);
   if (&folder == model_->ShownFolder()) model_->EntriesChanged(first, count);
 }
 
@@ -314,25 +275,18 @@ void MainWindow::FolderListChanged() {
 void MainWindow::RebuildFolderTree() {
   if (app_.currentAccount == nullptr) return;
   Folder* current = CurrentFolder();
-  Store& store = app_.currentAccount->AccountStore();
-  app_.treeFolders.clear();
-  app_.treeFolders.reserve(store.FolderCount() + 5);
-  for (size_t i = 0; i < store.FolderCount(); ++i) app_.treeFolders.push_back({&store.FolderAt(i), nullptr});
-  QTreeWidgetItem* first = tree_->itemAt(0, 0);
-  const std::u16string firstName =
-      FolderOfItem(first) != nullptr ? FolderOfItem(first)->Name() : std::u16string();
+  Folder* first = FolderOfIndex(tree_->indexAt(QPoint(0, 0)));
+  const std::u16string firstName = first != nullptr ? first->Name() : std::u16string();
   const bool wasFilling = filling_;
   filling_ = true;
-  FillFolderTree();
   {
-    const QSignalBlocker blocker(tree_);
-    tree_->setCurrentItem(nullptr);
-    if (current != nullptr && !current->Deleted()) {
-      if (QTreeWidgetItem* item = ItemOfFolder(current->Name())) tree_->setCurrentItem(item);
-    }
-    if (QTreeWidgetItem* top = ItemOfFolder(firstName))
-      tree_->scrollToItem(top, QAbstractItemView::PositionAtTop);
+    // The tree's current folder is set again below, as the one it was.
+    const QSignalBlocker blocker(tree_->selectionModel());
+    FillFolderTree();
   }
+  SetTreeCurrent(current != nullptr && !current->Deleted() ? folders_->IndexOf(*current) : QModelIndex());
+  if (const QModelIndex top = IndexOfFolder(firstName); top.isValid())
+    tree_->scrollTo(top, QAbstractItemView::PositionAtTop);
   filling_ = wasFilling;
   if (CurrentFolder() != model_->ShownFolder()) {
     FillMessageList();

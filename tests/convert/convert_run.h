@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vellumite {
@@ -46,11 +47,10 @@ class ConvertRun : public ::testing::Test {
     return names;
   }
 
-  // Runs the tool (no shell), with its address space limited to
-  // `addressSpace` bytes when given; answers its exit status (-1 when it did
-  // not exit, `signal` then tells by which signal). Standard error goes to
-  // `error`.
-  int Run(std::vector<std::string> args, std::optional<rlim_t> addressSpace = std::nullopt) {
+  // Starts the tool (no shell), with its address space limited to
+  // `addressSpace` bytes when given, standard error to stderr.log; answers
+  // its process id (-1 when it could not be started).
+  pid_t Start(std::vector<std::string> args, std::optional<rlim_t> addressSpace = std::nullopt) const {
     const std::string tool = std::string(VELLUMITE_RUNTIME_DIR) + "vellumite-convert";
     args.insert(args.begin(), tool);
     std::vector<char*> argv;
@@ -58,7 +58,6 @@ class ConvertRun : public ::testing::Test {
     argv.push_back(nullptr);
     const std::string errorPath = Path("stderr.log");
     const pid_t pid = ::fork();
-    if (pid < 0) return -1;
     if (pid == 0) {
       const int fd = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
       if (fd < 0 || ::dup2(fd, 2) < 0) ::_exit(127);
@@ -69,11 +68,24 @@ class ConvertRun : public ::testing::Test {
       ::execv(tool.c_str(), argv.data());
       ::_exit(127);
     }
+    return pid;
+  }
+
+  // Waits for a started tool; answers its exit status (-1 when it did not
+  // exit, `signal` then tells by which signal). Standard error goes to
+  // `error`.
+  int Wait(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);
-    error = ReadText(errorPath);
+    error = ReadText(Path("stderr.log"));
     signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // Starts the tool and waits for it.
+  int Run(std::vector<std::string> args, std::optional<rlim_t> addressSpace = std::nullopt) {
+    const pid_t pid = Start(std::move(args), addressSpace);
+    return pid < 0 ? -1 : Wait(pid);
   }
 
   std::filesystem::path dir;

@@ -16,7 +16,6 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <chrono>
 #include <filesystem>
 #include <fstream>

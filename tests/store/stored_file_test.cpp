@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "tests/store/store_test_support.h"
 #include "text/errors.h"
@@ -154,6 +157,70 @@ TEST(SafeWriteFile, FailingStepsKeepTheOldFileAndLeaveNothingBeside) {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Dir())) ++files;
     EXPECT_EQ(files, 1u);
   }
+}
+
+// A writer's pieces arrive whole, and nothing is at the target before Commit.
+TEST(SafeFileWriter, WritesItsPiecesOnlyOnCommit) {
+  TempDirectory dir;
+  const std::string path = dir.File("out.png");
+  WriteBytes(path, "previous");
+  {
+    SafeFileWriter writer(path);
+    writer.Write("new ");
+    writer.Write(std::string(3u << 20, 'x'));  // pieces of more than one writeback
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous");
+    writer.Commit();
+  }
+  EXPECT_EQ(std::filesystem::file_size(path), 4 + (3u << 20));
+  {
+    SafeFileWriter abandoned(path);
+    abandoned.Write("never put in place");
+  }
+  EXPECT_EQ(std::filesystem::file_size(path), 4 + (3u << 20));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Dir()), {}), 1);
+}
+
+// The sweep takes only what an interrupted safe write left: files named as
+// its temporaries that no live writer holds.
+TEST(RemoveAbandonedTemporaries, RemovesOnlyTheFilesNoWriterHolds) {
+  TempDirectory dir;
+  const std::string target = dir.File("letter.png");
+  WriteBytes(dir.File(".vellumite-Ab3xYz"), "left by a killed conversion");
+  WriteBytes(dir.File(".vellumite-Ab3xYz7"), "another name");  // seven characters
+  WriteBytes(dir.File("vellumite-Ab3xYz"), "no dot");
+  WriteBytes(dir.File("notes.txt"), "the user's");
+  std::filesystem::create_directory(dir.File(".vellumite-folder"));
+  WriteBytes(dir.File("kept.txt"), "behind a link");
+  std::filesystem::create_symlink(dir.File("kept.txt"), dir.File(".vellumite-linked"));
+  std::filesystem::create_directory(dir.File("sub"));
+  WriteBytes(dir.File("sub/.vellumite-Qq1234"), "in another folder");
+  SafeFileWriter live(target);
+  live.Write("still being written");
+
+  RemoveAbandonedTemporaries(target);
+
+  // Left: everything but the abandoned file, the live writer's file among
+  // the names of six characters.
+  std::vector<std::string> names;
+  int temporaries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Dir())) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() == 17 && name.starts_with(".vellumite-") && entry.is_regular_file() &&
+        !entry.is_symlink())
+      ++temporaries;
+    else
+      names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".vellumite-Ab3xYz7", ".vellumite-folder", ".vellumite-linked",
+                                             "kept.txt", "notes.txt", "sub", "vellumite-Ab3xYz"}));
+  EXPECT_EQ(temporaries, 1);
+  EXPECT_FALSE(Exists(dir.File(".vellumite-Ab3xYz")));
+  EXPECT_TRUE(Exists(dir.File("sub/.vellumite-Qq1234")));
+  live.Commit();
+  std::ifstream in(target, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "still being written");
 }
 
 TEST(RecoverStoredFile, TakesTheFirstCompleteCopy) {

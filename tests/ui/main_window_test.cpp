@@ -7,11 +7,11 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTreeView>
-#include <QTreeWidget>
 
 #include "shell/commands/command_ids.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/letter_commands.h"
+#include "shell/main_window/folder_tree_model.h"
 #include "shell/main_window/main_layout.h"
 #include "shell/main_window/message_list_model.h"
 #include "shell/main_window/message_presentation.h"
@@ -141,7 +141,9 @@ TEST_F(MainWindowTest, FirstRunMakesTheDefaultFileTheAccountAndItsFolders) {
   EXPECT_TRUE(std::filesystem::exists(dir.File("main.fab")));
   EXPECT_EQ(TheStore().FolderCount(), 5u);
   EXPECT_EQ(app->settings.width, 640);
-  EXPECT_EQ(app->treeFolders.size(), 5u);
+  FolderTreeModel tree({});
+  tree.Build(&TheStore());
+  EXPECT_EQ(tree.rowCount(), 5);
   // A second start reads what the first left, and makes nothing new.
   AddMessage(Inbox(), u"kept");
   const auto before = std::filesystem::last_write_time(dir.File("main.aci"));
@@ -197,9 +199,9 @@ TEST_F(MainWindowTest, ASelectedFolderThatIsGoneSelectsNothing) {
   Load();
   app->settings.selectedFolder = u"999";
   Open();
-  EXPECT_EQ(window->FolderTree()->currentItem(), nullptr);
+  EXPECT_FALSE(window->FolderTree()->currentIndex().isValid());
   EXPECT_EQ(window->Model().rowCount(), 0);
-  EXPECT_EQ(window->FolderTree()->itemAt(0, 0), window->FolderTree()->topLevelItem(0));
+  EXPECT_EQ(window->FolderTree()->indexAt(QPoint(0, 0)), window->Folders().index(0, 0));
 }
 
 TEST_F(MainWindowTest, UnreadRowsAndFoldersAreBold) {
@@ -214,12 +216,12 @@ TEST_F(MainWindowTest, UnreadRowsAndFoldersAreBold) {
     EXPECT_FALSE(model.data(model.index(0, c), Qt::FontRole).isValid());
     EXPECT_TRUE(model.data(model.index(1, c), Qt::FontRole).value<QFont>().bold());
   }
-  QTreeWidgetItem* inbox = window->ItemOfFolder(u"inbox");
-  EXPECT_TRUE(inbox->font(0).bold());
-  EXPECT_FALSE(window->ItemOfFolder(u"outbox")->font(0).bold());
+  const QPersistentModelIndex inbox = window->IndexOfFolder(u"inbox");
+  EXPECT_TRUE(inbox.data(Qt::FontRole).value<QFont>().bold());
+  EXPECT_FALSE(window->IndexOfFolder(u"outbox").data(Qt::FontRole).value<QFont>().bold());
   // Marking the last unread message read makes the folder normal at once.
   Inbox().SetRead(*unread.GetEntry());
-  EXPECT_FALSE(inbox->font(0).bold());
+  EXPECT_FALSE(inbox.data(Qt::FontRole).value<QFont>().bold());
   EXPECT_FALSE(model.data(model.index(1, 1), Qt::FontRole).isValid());
 }
 
@@ -236,13 +238,13 @@ TEST_F(MainWindowTest, AMovedUnreadMessageLeavesNoRowAndNoBoldBehind) {
   EXPECT_EQ(Inbox().EntryCount(), 2u);
   EXPECT_EQ(Inbox().UnreadCount(), 0u);
   EXPECT_EQ(window->Model().rowCount(), 1);
-  EXPECT_FALSE(window->ItemOfFolder(u"inbox")->font(0).bold());
-  EXPECT_TRUE(window->ItemOfFolder(u"sent")->font(0).bold());
+  EXPECT_FALSE(window->IndexOfFolder(u"inbox").data(Qt::FontRole).value<QFont>().bold());
+  EXPECT_TRUE(window->IndexOfFolder(u"sent").data(Qt::FontRole).value<QFont>().bold());
   // Shown again from the store, the inbox still has its one row.
   window->FillMessageList();
   EXPECT_EQ(window->Model().rowCount(), 1);
   EXPECT_EQ(window->Model().data(window->Model().index(0, 3), Qt::DisplayRole).toString(), "stays");
-  window->FolderTree()->setCurrentItem(window->ItemOfFolder(u"sent"));
+  window->FolderTree()->setCurrentIndex(window->IndexOfFolder(u"sent"));
   ASSERT_EQ(window->Model().rowCount(), 1);
   EXPECT_TRUE(window->Model().data(window->Model().index(0, 1), Qt::FontRole).value<QFont>().bold());
 }
@@ -389,26 +391,26 @@ TEST_F(FolderTreeTest, TheTreeIsBuiltAgainWhenTheFolderListChanges) {
   Open();
   Folder& projects = TheStore().NewFolder(u"Projects", &Inbox());
   QCoreApplication::processEvents();
-  QTreeWidgetItem* item = window->ItemOfFolder(projects.Name());
-  ASSERT_NE(item, nullptr);
-  EXPECT_EQ(item->parent(), window->ItemOfFolder(u"inbox"));
-  EXPECT_EQ(item->text(0), QStringLiteral("Projects"));
-  EXPECT_EQ(app->treeFolders.size(), 6u);
+  const QModelIndex item = window->IndexOfFolder(projects.Name());
+  ASSERT_TRUE(item.isValid());
+  EXPECT_EQ(item.parent(), window->IndexOfFolder(u"inbox"));
+  EXPECT_EQ(item.data().toString(), QStringLiteral("Projects"));
+  EXPECT_EQ(window->Folders().FolderCount(), 6u);
   // The folder shown stays selected with its rows.
   EXPECT_EQ(window->CurrentFolder(), &Inbox());
   EXPECT_EQ(window->Model().rowCount(), 1);
   // Deleted once, the folder shown moves under the trash and stays shown.
-  window->FolderTree()->setCurrentItem(item);
+  window->FolderTree()->setCurrentIndex(item);
   EXPECT_EQ(window->CurrentFolder(), &projects);
   projects.DeleteFolder();
   QCoreApplication::processEvents();
-  ASSERT_NE(window->ItemOfFolder(projects.Name()), nullptr);
-  EXPECT_EQ(window->ItemOfFolder(projects.Name())->parent(), window->ItemOfFolder(u"trash"));
+  ASSERT_TRUE(window->IndexOfFolder(projects.Name()).isValid());
+  EXPECT_EQ(window->IndexOfFolder(projects.Name()).parent(), window->IndexOfFolder(u"trash"));
   EXPECT_EQ(window->CurrentFolder(), &projects);
   // Deleted from the trash, it is gone: no folder selected, no rows.
   projects.DeleteFolder();
   QCoreApplication::processEvents();
-  EXPECT_EQ(window->ItemOfFolder(projects.Name()), nullptr);
+  EXPECT_FALSE(window->IndexOfFolder(projects.Name()).isValid());
   EXPECT_EQ(window->CurrentFolder(), nullptr);
   EXPECT_EQ(window->Model().rowCount(), 0);
 }

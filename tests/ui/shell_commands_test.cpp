@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <QUrl>
 #include <functional>
 #include <map>
@@ -43,7 +42,7 @@ class ShellCommandsTest : public ShellFixture {
     Select(rows);
   }
   void SelectFolder(Folder& folder) {
-    window->FolderTree()->setCurrentItem(window->ItemOfFolder(folder.Name()));
+    window->FolderTree()->setCurrentIndex(window->IndexOfFolder(folder.Name()));
     ASSERT_EQ(window->CurrentFolder(), &folder);
   }
   void Select(const std::vector<int>& rows) {
@@ -72,11 +71,12 @@ class ShellCommandsTest : public ShellFixture {
     EXPECT_TRUE(ran);
   }
   static void PickFolder(QDialog& dialog, const char* treeId, const QString& caption) {
-    auto* tree = dialog.findChild<QTreeWidget*>(treeId);
+    auto* tree = dialog.findChild<QTreeView*>(treeId);
     ASSERT_NE(tree, nullptr);
-    const auto items = tree->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+    const QModelIndexList items = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, caption,
+                                                       -1, Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(items.size(), 1);
-    tree->setCurrentItem(items[0]);
+    tree->setCurrentIndex(items[0]);
   }
   static void Press(QDialog& dialog, int id) { SendDialogMessage(dialog, DialogMessage::Command, id); }
 
@@ -213,7 +213,7 @@ TEST_F(ShellCommandsTest, EmptyTrashKeepsTheFoldersBelowADeletedOne) {
   SelectFolder(outer);
   ASSERT_TRUE(DeleteSelectedFolder(*window));
   QCoreApplication::processEvents();
-  EXPECT_EQ(window->ItemOfFolder(outer.Name())->parent(), window->ItemOfFolder(u"trash"));
+  EXPECT_EQ(window->IndexOfFolder(outer.Name()).parent(), window->IndexOfFolder(u"trash"));
   EXPECT_EQ(outer.ParentName(), u"trash");
   RunCommand(*window, kCmdEmptyTrash);
   QCoreApplication::processEvents();  // the tree is built again
@@ -222,10 +222,10 @@ TEST_F(ShellCommandsTest, EmptyTrashKeepsTheFoldersBelowADeletedOne) {
   EXPECT_TRUE(trashed.Removed());
   EXPECT_EQ(Subjects(inner), std::vector<std::u16string>{u"inside"});
   // The folder whose parent is gone shows below the trash, with its messages.
-  QTreeWidgetItem* item = window->ItemOfFolder(inner.Name());
-  ASSERT_NE(item, nullptr);
-  EXPECT_EQ(item->parent(), window->ItemOfFolder(u"trash"));
-  EXPECT_EQ(window->ItemOfFolder(outer.Name()), nullptr);
+  const QModelIndex item = window->IndexOfFolder(inner.Name());
+  ASSERT_TRUE(item.isValid());
+  EXPECT_EQ(item.parent(), window->IndexOfFolder(u"trash"));
+  EXPECT_FALSE(window->IndexOfFolder(outer.Name()).isValid());
 }
 
 TEST_F(ShellCommandsTest, TheStandardFoldersCannotBeDeleted) {
@@ -282,8 +282,8 @@ TEST_F(ShellCommandsTest, TheNewFolderDialogMakesAFolderUnderTheChosenOne) {
   EXPECT_EQ(made.Caption(), u"Projects");
   EXPECT_EQ(made.ParentName(), u"inbox");
   QCoreApplication::processEvents();
-  ASSERT_NE(window->ItemOfFolder(made.Name()), nullptr);
-  EXPECT_EQ(window->ItemOfFolder(made.Name())->parent(), window->ItemOfFolder(u"inbox"));
+  ASSERT_TRUE(window->IndexOfFolder(made.Name()).isValid());
+  EXPECT_EQ(window->IndexOfFolder(made.Name()).parent(), window->IndexOfFolder(u"inbox"));
 }
 
 TEST_F(ShellCommandsTest, MarkCommandsChangeTheRowsTheTreeAndTheIndex) {
@@ -292,13 +292,13 @@ TEST_F(ShellCommandsTest, MarkCommandsChangeTheRowsTheTreeAndTheIndex) {
   AddMessage(Inbox(), u"b", true);
   AddMessage(Inbox(), u"c");
   Show(Inbox(), {0, 1});
-  QTreeWidgetItem* inboxItem = window->ItemOfFolder(u"inbox");
+  const QPersistentModelIndex inboxItem = window->IndexOfFolder(u"inbox");
   RunCommand(*window, kCmdMarkRead);
   EXPECT_EQ(Inbox().UnreadCount(), 0u);
-  EXPECT_FALSE(inboxItem->font(0).bold());
+  EXPECT_FALSE(inboxItem.data(Qt::FontRole).value<QFont>().bold());
   RunCommand(*window, kCmdMarkUnread);
   EXPECT_EQ(Inbox().UnreadCount(), 2u);
-  EXPECT_TRUE(inboxItem->font(0).bold());
+  EXPECT_TRUE(inboxItem.data(Qt::FontRole).value<QFont>().bold());
   EXPECT_TRUE(window->Model().data(window->Model().index(0, 3), kUnreadRole).toBool());
   RunCommand(*window, kCmdToggleMark);
   EXPECT_TRUE(Inbox().EntryAt(0).marked && Inbox().EntryAt(1).marked && !Inbox().EntryAt(2).marked);
@@ -307,7 +307,7 @@ TEST_F(ShellCommandsTest, MarkCommandsChangeTheRowsTheTreeAndTheIndex) {
   EXPECT_EQ(Inbox().UnreadCount(), 3u);
   RunCommand(*window, kCmdAllRead);
   EXPECT_EQ(Inbox().UnreadCount(), 0u);
-  EXPECT_FALSE(inboxItem->font(0).bold());
+  EXPECT_FALSE(inboxItem.data(Qt::FontRole).value<QFont>().bold());
   auto reopened = std::make_unique<Store>();
   reopened->OpenStore(dir.Dir(), u"main");
   EXPECT_EQ(reopened->FolderAt(Store::kInbox).UnreadCount(), 0u);

@@ -4,7 +4,8 @@
 // large, sharp (from the font and the strokes at that size) up to 4. A bad input or command line gives one
 // line on standard error naming the file and what is wrong, and exit status
 // 2; a failure to write OUT gives status 1. Nothing is written unless the
-// whole conversion succeeded.
+// whole conversion succeeded, and the temporary files that a killed earlier
+// conversion left beside OUT are removed.
 
 #include <algorithm>
 #include <charconv>
@@ -13,13 +14,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/model/code_string.h"
 #include "document/model/letter_limits.h"
 #include "export/letter_files.h"
 #include "export/letter_image.h"
-#include "export/png_file.h"
 #include "export/tex_output.h"
 #include "platform/freetype/freetype_font_source.h"
 #include "render/canvas/raster_canvas.h"
@@ -139,9 +140,9 @@ std::string FileErrorText(const SExceptionIO& e) {
   }
 }
 
-// The picture is made whole in memory, and common PNG readers (the one of
-// the tests among them) refuse sides above a million pixels: a long letter
-// at a large scale is refused before any of it is painted.
+// Common PNG readers (the one of the tests among them) refuse sides above a
+// million pixels, and a reader holds the whole picture: a long letter at a
+// large scale is refused before any of it is painted.
 constexpr int64_t kMaxPictureSide = 1'000'000;
 constexpr int64_t kMaxPicturePixels = int64_t{1} << 28;
 
@@ -160,14 +161,10 @@ void CheckPictureSize(int32_t width, int64_t height, int32_t scale, bool atLeast
                      (scale > 1 ? "use a smaller --scale" : "the letter is too long for one picture"));
 }
 
-// Everything of the output in memory first, so a failure writes nothing.
-struct Output {
-  std::vector<uint8_t> bytes;  // .png and .tex
-  std::u16string units;        // .fp
-};
-
-Output Convert(const Options& options, const std::u16string& codes) {
-  Output output;
+// The letter written to OUT through the safe write, so a failure leaves OUT
+// as it was: the picture is painted in bands and written as it is encoded,
+// the other outputs are made whole first.
+void Convert(const Options& options, const std::u16string& codes) {
   switch (FormatOfPath(options.out)) {
     case LetterFormat::Png: {
       // Refused before the layout when the lines alone make it too tall.
@@ -183,13 +180,23 @@ Output Convert(const Options& options, const std::u16string& codes) {
       image.zoom = 1;
       for (int32_t k = 2; k <= RasterCanvas::kMaxZoom; ++k)
         if (options.scale % k == 0) image.zoom = k;
-      output.bytes = EncodePng(PaintLetterImage(context, image), options.scale / image.zoom);
+      SafeFileWriter file(options.out);
+      WriteLetterPng(context, image, options.scale / image.zoom,
+                     [&file](std::string_view bytes) { file.Write(bytes); });
+      file.Commit();
       break;
     }
     case LetterFormat::Fp: {
       Document doc;
       LoadCodeString(doc, codes);
-      output.units = StoredLetterUnits(CodeString(doc));
+      const std::u16string units = StoredLetterUnits(CodeString(doc));
+      std::string bytes;
+      bytes.reserve(units.size() * 2);
+      for (const char16_t unit : units) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+      }
+      SafeWriteFile(options.out, bytes);
       break;
     }
     case LetterFormat::Tex: {
@@ -197,28 +204,12 @@ Output Convert(const Options& options, const std::u16string& codes) {
       LoadCodeString(doc, codes);
       const std::optional<std::string> tex = LetterTeXDocument(doc);
       if (!tex) throw UsageError("TeX output is not available in this build");
-      output.bytes.assign(tex->begin(), tex->end());
+      SafeWriteFile(options.out, *tex);
       break;
     }
     default:
       throw UsageError("unknown output type of " + Shown(options.out) + " (use .png, .fp or .tex)");
   }
-  return output;
-}
-
-void WriteOutput(const std::string& path, const Output& output, LetterFormat format) {
-  if (format == LetterFormat::Fp) {
-    std::string bytes;
-    bytes.reserve(output.units.size() * 2);
-    for (const char16_t unit : output.units) {
-      bytes.push_back(static_cast<char>(unit & 0xFF));
-      bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    SafeWriteFile(path, bytes);
-    return;
-  }
-  SafeWriteFile(path,
-                std::string_view(reinterpret_cast<const char*>(output.bytes.data()), output.bytes.size()));
 }
 
 // A failure of one step: its line on standard error and the exit status.
@@ -257,12 +248,9 @@ std::optional<Failure> ReadInput(const Options& options, std::u16string& codes) 
 
 std::optional<Failure> ConvertAndWrite(const Options& options, const std::u16string& codes) {
   try {
-    const Output output = Convert(options, codes);
-    try {
-      WriteOutput(options.out, output, FormatOfPath(options.out));
-    } catch (const SExceptionIO& e) {
-      return Failure{Shown(options.out) + ": " + FileErrorText(e), 1};
-    }
+    Convert(options, codes);
+  } catch (const SExceptionIO& e) {
+    return Failure{Shown(options.out) + ": " + FileErrorText(e), 1};
   } catch (const UsageError& e) {
     return Failure{Shown(options.out) + ": " + e.what(), 2};
   } catch (const SExceptionMemory&) {
@@ -283,6 +271,8 @@ int Run(int argc, char** argv) {
     std::cerr << "vellumite-convert: " << e.what() << "\n" << kUsage;
     return 2;
   }
+  // The temporary files of a conversion that was killed before it ended.
+  RemoveAbandonedTemporaries(options.out);
   std::u16string codes;
   std::optional<Failure> failure = ReadInput(options, codes);
   if (!failure) failure = ConvertAndWrite(options, codes);

@@ -1,0 +1,95 @@
+#pragma once
+// The folder tree as a Qt item model over the live folders of one store, the
+// one builder of every folder tree the client shows (the main window's and
+// the folder dialogs'). Folders stand in store order under their parent by
+// name; a folder whose parent is gone, or comes later in the store's list
+// (a loop of parent names, say), stands in the trash. The tree is built in
+// one pass without recursion, and a chain of folders deeper than
+// kMaxShownDepth levels goes on at that level, beside its last shown parent:
+// 65,535 folders may form one chain, which no view can show (or lay out)
+// nested. Build reads the store; rowCount(), data() and the rest read only
+// what Build kept, never a file, and never throw.
+
+#include <QAbstractItemModel>
+#include <QFont>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vellumite {
+
+class Folder;
+class Store;
+
+// Everything the model answers beyond the display roles.
+enum FolderTreeRole : int {
+  kFolderNameRole = Qt::UserRole + 1,  // QString: the folder's file stem
+  kFolderUnreadRole,                   // bool: it holds unread messages (shown bold)
+};
+
+class FolderTreeModel : public QAbstractItemModel {
+ public:
+  static constexpr int kMaxShownDepth = 64;
+
+  struct Options {
+    bool editable = false;    // captions edited in place (SetRenameHandler)
+    bool showUnread = false;  // folders with unread messages bold; Build loads every index
+  };
+  explicit FolderTreeModel(Options options, QObject* parent = nullptr);
+
+  // Builds the tree from the store's live folders (none: an empty tree).
+  // Store errors pass out; the tree is then empty.
+  void Build(Store* store);
+
+  // The folder of an index, or none (also once it has been deleted).
+  Folder* FolderOf(const QModelIndex& index) const;
+  // The index of the live folder named `name` (the first of that name), or
+  // an invalid one.
+  QModelIndex IndexOf(std::u16string_view name) const;
+  QModelIndex IndexOf(const Folder& folder) const;
+  // The folders shown.
+  size_t FolderCount() const { return nodes_.size(); }
+
+  // The folder's unread count may have changed: its bold follows.
+  void FollowUnreadCount(Folder& folder);
+  void SetBoldFont(const QFont& bold) { bold_ = bold; }
+  // Runs when a caption is edited to a new, non-empty text; the folder's
+  // caption afterwards is what the tree shows.
+  void SetRenameHandler(std::function<void(Folder&, const std::u16string&)> handler) {
+    rename_ = std::move(handler);
+  }
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ private:
+  struct Node {
+    Folder* folder = nullptr;
+    QString caption;
+    int parent = -1;  // -1: top level
+    int row = 0;      // among its parent's children
+    int depth = 0;
+    bool unread = false;
+    std::vector<int> children;
+  };
+  const Node* NodeOf(const QModelIndex& index) const;
+  QModelIndex IndexOfNode(int node) const;
+  const std::vector<int>& ChildrenOf(int node) const { return node < 0 ? top_ : nodes_[node].children; }
+
+  Options options_;
+  QFont bold_;
+  std::function<void(Folder&, const std::u16string&)> rename_;
+  std::vector<Node> nodes_;
+  std::vector<int> top_;
+  std::unordered_map<std::u16string, int> byName_;
+  std::unordered_map<const Folder*, int> byFolder_;
+};
+
+}  // namespace vellumite

@@ -1,0 +1,144 @@
+// Runs against the scripted servers of scripted_links.h: what a run does to
+// the store when the servers accept, refuse or fail, without a network.
+
+#include <gtest/gtest.h>
+
+#include "store/entry.h"
+#include "store/folder.h"
+#include "store/message.h"
+#include "store/store.h"
+#include "tests/support/notation.h"
+#include "tests/transport/scripted_links.h"
+#include "tests/transport/transport_fixture.h"
+#include "text/utf.h"
+#include "transport/transport_error.h"
+
+namespace vellumite {
+namespace {
+
+using namespace test;
+
+size_t LiveEntries(Folder& folder) {
+  size_t count = 0;
+  for (size_t i = 0; i < folder.EntryCount(); ++i) count += !folder.EntryAt(i).deleted;
+  return count;
+}
+
+std::string Mail(int n) {
+  return "From: a@example.org\r\nTo: bob@example.org\r\nSubject: message " + std::to_string(n) +
+         "\r\nMessage-ID: <m" + std::to_string(n) + "@example.org>\r\n\r\nbody " + std::to_string(n) + "\r\n";
+}
+
+class ScriptedRunTest : public TransportFixture {
+ protected:
+  std::unique_ptr<Account> MakeAccount() {
+    auto account = NewAccount(u"asa");
+    account->SetOwnAddress(u"asa@example.org");
+    account->SetOutgoingServer(u"smtp.example.org");
+    account->SetOutgoingPort(u"587");
+    account->SetOutgoingUser(u"asa");
+    account->SetOutgoingPassword(u"pw");
+    account->SetOutgoingOption(true);
+    account->SetOutgoingAuthentication(true);
+    account->SetIncomingServer(u"pop.example.org");
+    account->SetIncomingPort(u"110");
+    account->SetIncomingUser(u"asa");
+    account->SetIncomingPassword(u"pw");
+    account->SetIncomingOption(true);
+    return account;
+  }
+  void Letters(Account& account, int count) {
+    for (int i = 0; i < count; ++i) {
+      Message& message = account.AccountStore().Outbox().NewMessage();
+      message.SetTo(u"bob@example.org");
+      message.SetSubject(Utf8ToUtf16("letter " + std::to_string(i)));
+      message.SetBody(Codes("x\n"));
+      message.SaveMessage();
+    }
+    account.AccountStore().Outbox().SaveFolderIndex();
+  }
+  TransportResult Run(TransportTask task, Account& account) {
+    return RunTransport(task, account, host, links.Settings(), cancel, converter);
+  }
+  // The run's TransportError; nothing when it ended well or failed otherwise.
+  static std::optional<TransportError> ErrorOf(const TransportResult& result) {
+    if (!result.error) return std::nullopt;
+    try {
+      std::rethrow_exception(result.error);
+    } catch (const TransportError& error) {
+      return error;
+    } catch (...) {
+    }
+    return std::nullopt;
+  }
+
+  ScriptedLinks links;
+  RecordingHost host;
+  std::atomic<bool> cancel{false};
+};
+
+TEST_F(ScriptedRunTest, EveryLetterAcceptedMovesToSentOverOneConnection) {
+  auto account = MakeAccount();
+  Letters(*account, 3);
+  const TransportResult result = Run(TransportTask::Send, *account);
+  EXPECT_FALSE(result.error);
+  EXPECT_EQ(result.sent, 3u);
+  EXPECT_EQ(links.state->opened.size(), 1u);
+  ASSERT_EQ(links.state->accepted.size(), 3u);
+  EXPECT_EQ(links.state->accepted[0].recipients, std::vector<std::string>{"bob@example.org"});
+  EXPECT_EQ(LiveEntries(account->AccountStore().Outbox()), 0u);
+  EXPECT_EQ(LiveEntries(account->AccountStore().FolderAt(Store::kSent)), 3u);
+}
+
+TEST_F(ScriptedRunTest, AConnectionLostAtTheSecondLetterLeavesItAndTheRestInTheOutbox) {
+  auto account = MakeAccount();
+  Letters(*account, 3);
+  links.state->onSend = [](const OutgoingMail&, size_t call, bool&) {
+    if (call == 1) throw TransportError(TransportSection::Smtp, smtp_error::kClosed, "smtp.example.org:587");
+  };
+  const TransportResult result = Run(TransportTask::Send, *account);
+  const std::optional<TransportError> error = ErrorOf(result);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Number(), smtp_error::kClosed);
+  EXPECT_EQ(result.sent, 1u);
+  EXPECT_EQ(LiveEntries(account->AccountStore().Outbox()), 2u);
+  EXPECT_EQ(LiveEntries(account->AccountStore().FolderAt(Store::kSent)), 1u);
+}
+
+TEST_F(ScriptedRunTest, ReceivesEachMessageOnceAcrossRuns) {
+  auto account = MakeAccount();
+  for (int i = 1; i <= 3; ++i) links.state->mailbox.messages.push_back({"id" + std::to_string(i), Mail(i)});
+  // The second message fails the first time it is asked for.
+  int failures = 1;
+  links.state->onRetrieve = [&](uint32_t number) {
+    if (number == 2 && failures-- > 0)
+      throw TransportError(TransportSection::Pop3, pop3_error::kClosed, "pop.example.org:110");
+  };
+  const TransportResult first = Run(TransportTask::Receive, *account);
+  EXPECT_TRUE(first.error);
+  EXPECT_EQ(first.received, 1u);
+  const TransportResult second = Run(TransportTask::Receive, *account);
+  EXPECT_FALSE(second.error);
+  EXPECT_EQ(second.received, 2u);
+  const TransportResult third = Run(TransportTask::Receive, *account);
+  EXPECT_EQ(third.received, 0u);
+  Folder& inbox = account->AccountStore().FolderAt(Store::kInbox);
+  ASSERT_EQ(LiveEntries(inbox), 3u);
+  std::vector<std::u16string> subjects;
+  for (size_t i = 0; i < inbox.EntryCount(); ++i) subjects.push_back(inbox.EntryAt(i).subject);
+  std::sort(subjects.begin(), subjects.end());
+  EXPECT_EQ(subjects, (std::vector<std::u16string>{u"message 1", u"message 2", u"message 3"}));
+}
+
+TEST_F(ScriptedRunTest, CancelBeforeTheFirstLetterSendsNothing) {
+  auto account = MakeAccount();
+  Letters(*account, 2);
+  links.state->onSend = [&](const OutgoingMail&, size_t, bool&) { throw TransportCancelled(); };
+  const TransportResult result = Run(TransportTask::Send, *account);
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_EQ(result.sent, 0u);
+  EXPECT_EQ(LiveEntries(account->AccountStore().Outbox()), 2u);
+}
+
+}  // namespace
+}  // namespace vellumite
