@@ -33,7 +33,12 @@ struct GlyphFrame {
   int32_t s = 0;
   int32_t r = 0;
   GlyphFrame(const Cell& cell, int32_t dx, int32_t dy)
-      : x(cell.x + dx), y(cell.y + dy), w(cell.width - cell.spaceAfter), h(cell.height), s(cell.size), r(x + w - 1) {}
+      : x(cell.x + dx),
+        y(cell.y + dy),
+        w(cell.width - cell.spaceAfter),
+        h(cell.height),
+        s(cell.size),
+        r(x + w - 1) {}
 };
 
 }  // namespace vellumite

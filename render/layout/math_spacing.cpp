@@ -112,12 +112,12 @@ MathClass AtomClass(CellCode code) {
     case u'+':
     case u'-':
     case u'*':
-    case u'\\':    // \setminus
-    case 0x00B1:   // plus-minus
-    case 0x00B7:   // middle dot
-    case 0x00D7:   // multiplication sign
-    case 0x00F7:   // division sign
-    case 0x2212:   // minus sign
+    case u'\\':   // \setminus
+    case 0x00B1:  // plus-minus
+    case 0x00B7:  // middle dot
+    case 0x00D7:  // multiplication sign
+    case 0x00F7:  // division sign
+    case 0x2212:  // minus sign
       return Bin;
     case u'=':
     case u'<':
@@ -167,7 +167,8 @@ void SpaceRunItems(Document& doc, std::vector<RunItem>& items, int32_t size) {
     if (code == u' ') continue;
     // Scripts belong to what stands right before them.
     if (IsScriptOpener(code) && !units.empty() && cells[items[i - 1].first].code != u' ') continue;
-    units.push_back(Unit{IsAtom(code) ? AtomClass(code) : StructureClass(cells, item), static_cast<int32_t>(i)});
+    units.push_back(
+        Unit{IsAtom(code) ? AtomClass(code) : StructureClass(cells, item), static_cast<int32_t>(i)});
   }
   if (units.size() < 2) return;
 
@@ -176,7 +177,8 @@ void SpaceRunItems(Document& doc, std::vector<RunItem>& items, int32_t size) {
   for (size_t u = 0; u < units.size(); ++u) {
     MathClass& cls = units[u].cls;
     const MathClass before = u > 0 ? units[u - 1].cls : Open;
-    if (cls == Bin && (u == 0 || before == Bin || before == Op || before == Rel || before == Open || before == Punct))
+    if (cls == Bin &&
+        (u == 0 || before == Bin || before == Op || before == Rel || before == Open || before == Punct))
       cls = Ord;
     if ((cls == Rel || cls == Close || cls == Punct) && u > 0 && before == Bin) units[u - 1].cls = Ord;
   }

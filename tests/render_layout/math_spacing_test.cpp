@@ -3,9 +3,10 @@
 // medium and thick spaces are 2, 3, 4 pixels at 16; 2, 3, 3 at 14; 2, 2, 3
 // at 12.
 
+#include "render/layout/math_spacing.h"
+
 #include <gtest/gtest.h>
 
-#include "render/layout/math_spacing.h"
 #include "tests/render_layout/layout_fixture.h"
 
 namespace vellumite::test {
@@ -29,17 +30,17 @@ struct ClassAtom {
   const char* notation;
 };
 constexpr ClassAtom kAtoms[] = {
-    {"Ord", "x"},       {"Op", "{60177}"},    {"Bin", "+"}, {"Rel", "="},
-    {"Open", "\\("},    {"Close", "\\)"},     {"Punct", ","}, {"Inner", "{60160}"},
+    {"Ord", "x"},    {"Op", "{60177}"}, {"Bin", "+"},   {"Rel", "="},
+    {"Open", "\\("}, {"Close", "\\)"},  {"Punct", ","}, {"Inner", "{60160}"},
 };
 
 // TeX's spaces between atoms in text style (0 none, 1 thin, 2 medium, 3
 // thick), as the TeXbook prints the table; -1 where TeX never meets the pair
 // because a binary operator beside it is taken as ordinary.
 constexpr int kTeXTable[8][8] = {
-    {0, 1, 2, 3, 0, 0, 0, 1},     {1, 1, -1, 3, 0, 0, 0, 1},   {2, 2, -1, -1, 2, -1, -1, 2},
-    {3, 3, -1, 0, 3, 0, 0, 3},    {0, 0, -1, 0, 0, 0, 0, 0},   {0, 1, 2, 3, 0, 0, 0, 1},
-    {1, 1, -1, 1, 1, 1, 1, 1},    {1, 1, 2, 3, 1, 0, 1, 1},
+    {0, 1, 2, 3, 0, 0, 0, 1},  {1, 1, -1, 3, 0, 0, 0, 1}, {2, 2, -1, -1, 2, -1, -1, 2},
+    {3, 3, -1, 0, 3, 0, 0, 3}, {0, 0, -1, 0, 0, 0, 0, 0}, {0, 1, 2, 3, 0, 0, 0, 1},
+    {1, 1, -1, 1, 1, 1, 1, 1}, {1, 1, 2, 3, 1, 0, 1, 1},
 };
 constexpr int32_t kPixels16[] = {0, 2, 3, 4};
 
@@ -66,13 +67,19 @@ TEST_F(MathSpacing, SpacesAreFractionsOfTheSize) {
     int32_t size, pixels;
   };
   const Row rows[] = {
-      {MathClass::Ord, MathClass::Op, 16, 2},     {MathClass::Ord, MathClass::Bin, 16, 3},
-      {MathClass::Ord, MathClass::Rel, 16, 4},    {MathClass::Ord, MathClass::Rel, 14, 3},
-      {MathClass::Ord, MathClass::Bin, 14, 3},    {MathClass::Punct, MathClass::Ord, 14, 2},
+      {MathClass::Ord, MathClass::Op, 16, 2},
+      {MathClass::Ord, MathClass::Bin, 16, 3},
+      {MathClass::Ord, MathClass::Rel, 16, 4},
+      {MathClass::Ord, MathClass::Rel, 14, 3},
+      {MathClass::Ord, MathClass::Bin, 14, 3},
+      {MathClass::Punct, MathClass::Ord, 14, 2},
       // In scripts only the thin spaces beside large operators stay.
-      {MathClass::Ord, MathClass::Rel, 12, 0},    {MathClass::Ord, MathClass::Bin, 12, 0},
-      {MathClass::Punct, MathClass::Ord, 12, 0},  {MathClass::Inner, MathClass::Ord, 12, 0},
-      {MathClass::Op, MathClass::Ord, 12, 2},     {MathClass::Ord, MathClass::Op, 12, 2},
+      {MathClass::Ord, MathClass::Rel, 12, 0},
+      {MathClass::Ord, MathClass::Bin, 12, 0},
+      {MathClass::Punct, MathClass::Ord, 12, 0},
+      {MathClass::Inner, MathClass::Ord, 12, 0},
+      {MathClass::Op, MathClass::Ord, 12, 2},
+      {MathClass::Ord, MathClass::Op, 12, 2},
       {MathClass::Inner, MathClass::Op, 12, 2},
   };
   for (const Row& row : rows)
@@ -100,15 +107,15 @@ TEST_F(MathSpacing, BinaryOperatorWithoutALeftOperandIsOrdinary) {
     int32_t before, after;
   };
   const Row rows[] = {
-      {"$(-x)", 1, 0, 0},     // first in the zone
-      {"$(x=-y)", 3, 4, 0},   // after a relation: the relation's thick space only
-      {"$(x(-y))", 3, 0, 0},  // after an opening parenthesis
-      {"$(x,-y)", 3, 2, 0},   // after punctuation: its thin space
-      {"$(x+-y)", 3, 3, 0},   // after another binary operator
-      {"$(x-)", 2, 0, 0},     // last in the zone
-      {"$(x-=y)", 2, 0, 4},   // before a relation
+      {"$(-x)", 1, 0, 0},      // first in the zone
+      {"$(x=-y)", 3, 4, 0},    // after a relation: the relation's thick space only
+      {"$(x(-y))", 3, 0, 0},   // after an opening parenthesis
+      {"$(x,-y)", 3, 2, 0},    // after punctuation: its thin space
+      {"$(x+-y)", 3, 3, 0},    // after another binary operator
+      {"$(x-)", 2, 0, 0},      // last in the zone
+      {"$(x-=y)", 2, 0, 4},    // before a relation
       {"$(x-\\)y)", 2, 0, 0},  // before a closing parenthesis
-      {"$(x-y)", 2, 3, 3},    // between two operands it stays binary
+      {"$(x-y)", 2, 3, 3},     // between two operands it stays binary
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.letter);

@@ -257,7 +257,8 @@ TEST_F(RealFontTest, EverySymbolKeepsAColumnOfSideBearingOnBothSides) {
         EXPECT_EQ(target.Get(20, y), kWhite) << "left column, row " << y - 20;
         EXPECT_EQ(target.Get(20 + cell.width - 1, y), kWhite) << "right column, row " << y - 20;
         for (int32_t x = 0; x < 20; ++x) EXPECT_EQ(target.Get(x, y), kWhite) << "left of the cell";
-        for (int32_t x = 20 + cell.width; x < 80; ++x) EXPECT_EQ(target.Get(x, y), kWhite) << "right of the cell";
+        for (int32_t x = 20 + cell.width; x < 80; ++x)
+          EXPECT_EQ(target.Get(x, y), kWhite) << "right of the cell";
       }
     }
   }
