@@ -172,7 +172,6 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
     return false;
   }
   Impl& impl = *impl_;
-  InstallCapsLock();
   impl.account = &account;
   impl.saveTimer.setSingleShot(true);
   impl.saveTimer.setInterval(0);

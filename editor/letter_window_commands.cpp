@@ -8,18 +8,11 @@
 #include "editor/letter_frame.h"
 #include "editor/letter_window_impl.h"
 #include "editor/panel_window.h"
-#include "platform/x11/caps_lock_x11.h"
 #include "store/account.h"
 #include "store/message.h"
 #include "text/utf.h"
 
 namespace vellumite {
-
-void InstallCapsLock() {
-  // The platform's lock, made once the application (and its display) is up.
-  static const std::unique_ptr<CapsLockState> lock = CreateCapsLockState();
-  Keyboard::Shared().SetCapsLock(lock.get());
-}
 
 void LetterWindow::Impl::ShowPanel(int32_t layer) {
   if (!frame) return;

@@ -8,10 +8,10 @@
 
 #include "shell/account_dialog/account_dialog.h"
 #include "shell/application.h"
-#include "shell/error_boundary.h"
 #include "shell/main_window/main_window.h"
 #include "store/account.h"
 #include "transport/ui/transport_panel.h"
+#include "widgets/error_boundary.h"
 
 namespace vellumite {
 namespace {

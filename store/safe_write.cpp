@@ -265,6 +265,49 @@ bool PatchUnitsInPlace(const std::string& path, size_t fileUnits, std::span<cons
   return written;
 }
 
+bool AppendUnitsInPlace(const std::string& path, size_t fileUnits, std::u16string_view units,
+                        std::span<const UnitPatch> patches) {
+  if (units.empty()) return PatchUnitsInPlace(path, fileUnits, patches);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct stat status;
+  std::string swapped;
+  const std::string_view bytes = LittleEndianBytes(units, swapped);
+  bool written = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                 static_cast<uint64_t>(status.st_size) == uint64_t{fileUnits} * 2 &&
+                 !Injected(SafeWriteStep::AppendWrite, path) &&
+                 WriteAllAt(fd, bytes.data(), bytes.size(), static_cast<off_t>(fileUnits * 2)) &&
+                 !Injected(SafeWriteStep::PatchSync, path) && ::fdatasync(fd) == 0;
+  if (::close(fd) != 0) written = false;
+  return written && PatchUnitsInPlace(path, fileUnits + units.size(), patches);
+}
+
+void WriteNewFileUnsynced(const std::string& path, std::u16string_view units) {
+  const int fd = Injected(SafeWriteStep::Open, path)
+                     ? -1
+                     : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) RaiseFileError(kErrorFileOpen, path);
+  std::string swapped;
+  size_t done = 0, started = 0;
+  bool written = WriteInPieces(fd, LittleEndianBytes(units, swapped), path, done, started);
+  if (::close(fd) != 0) written = false;
+  if (!written) {
+    ::unlink(path.c_str());
+    RaiseFileError(kErrorFileWrite, path);
+  }
+}
+
+bool SyncFile(const std::string& path) {
+  if (Injected(SafeWriteStep::Sync, path)) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  bool synced = ::fsync(fd) == 0;
+  if (::close(fd) != 0) synced = false;
+  return synced;
+}
+
+bool SyncDirectoryOf(const std::string& path) { return SyncDirectory(path); }
+
 bool RecoverStoredFile(const std::string& path) {
   if (Exists(path)) return true;
   for (const std::string& candidate : {TemporaryName(path), BackupName(path)}) {

@@ -13,6 +13,8 @@ MailDraft DraftOfMessage(Account& account, Message& message, std::time_t when) {
   draft.cc = message.Cc();
   draft.bcc = message.Bcc();
   draft.subject = message.Subject();
+  draft.inReplyTo = message.InReplyTo();
+  draft.references = message.References();
   draft.codes = std::u16string(message.Body());
   for (const auto& attachment : message.Attachments()) draft.attachmentPaths.push_back(attachment->Path());
   draft.when = when;

@@ -158,6 +158,48 @@ void AddQuotedPrintablePart(std::string& out, std::string_view contentType, std:
   out += "\r\n";
 }
 
+// The "<...>" ids of a stored field, separated by single spaces; text
+// outside the brackets and ids that are not printable ASCII are left out.
+std::string MessageIdsOf(const std::optional<std::u16string>& field) {
+  std::string ids;
+  if (!field) return ids;
+  const std::string text = Utf16ToUtf8(*field);
+  for (size_t open = text.find('<'); open != std::string::npos; open = text.find('<', open + 1)) {
+    const size_t close = text.find('>', open);
+    if (close == std::string::npos) break;
+    const std::string id = text.substr(open, close - open + 1);
+    const bool printable = id.size() > 2 && std::all_of(id.begin() + 1, id.end() - 1, [](char c) {
+                             return c > 0x20 && c < 0x7F && c != '<' && c != '>';
+                           });
+    if (printable && id.size() <= 900) ids += (ids.empty() ? "" : " ") + id;
+    open = close;
+  }
+  return ids;
+}
+
+// "Key: id id ...", folded between ids so that no line passes 78 octets
+// where the ids allow it.
+std::string FoldedIdsHeader(std::string_view key, const std::string& ids) {
+  std::string out(key);
+  out += ":";
+  size_t lineLength = out.size();
+  size_t start = 0;
+  while (start < ids.size()) {
+    size_t end = ids.find(' ', start);
+    if (end == std::string::npos) end = ids.size();
+    const std::string_view id(ids.data() + start, end - start);
+    if (lineLength + 1 + id.size() > 78 && lineLength > key.size() + 1) {
+      out += "\r\n";
+      lineLength = 0;
+    }
+    out += " ";
+    out += id;
+    lineLength += 1 + id.size();
+    start = end + 1;
+  }
+  return out + "\r\n";
+}
+
 std::string LetterPartBytes(std::u16string_view codes) {
   std::string bytes;
   bytes.reserve(2 * codes.size() + 2);
@@ -270,6 +312,10 @@ OutgoingMail ComposeMail(const MailDraft& draft) {
   if (draft.subject) AddTextHeader(out, "Subject", *draft.subject);
   out += "Date: " + MailDate(draft.when) + "\r\n";
   out += "Message-ID: <" + mail.messageId + ">\r\n";
+  // Ids are printable ASCII; anything else a stored field may hold is left out.
+  if (const std::string id = MessageIdsOf(draft.inReplyTo); !id.empty()) out += "In-Reply-To: " + id + "\r\n";
+  if (const std::string ids = MessageIdsOf(draft.references); !ids.empty())
+    out += FoldedIdsHeader("References", ids);
   out += "MIME-Version: 1.0\r\n";
   out += "Content-Type: multipart/mixed;\r\n\tboundary=\"" + mixed + "\"\r\n\r\n";
   out += "This is a message in MIME format.\r\n";

@@ -22,6 +22,8 @@ struct MailDraft {
   std::u16string fullName;
   std::u16string ownAddress;
   std::optional<std::u16string> to, cc, bcc, subject;
+  // The thread a reply belongs to: message ids with their angle brackets.
+  std::optional<std::u16string> inReplyTo, references;
   std::u16string codes;                      // the letter
   std::vector<std::string> attachmentPaths;  // files sent as they are
   std::time_t when = 0;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "text/utf.h"
 #include "transport/mail_link.h"
 #include "transport/mime_receive.h"
+#include "transport/received_ids.h"
 #include "transport/transport_error.h"
 
 namespace vellumite {
@@ -84,7 +86,9 @@ struct Run {
                            "no usable host name");
     if (access.port == 0)
       throw TransportError(TransportSection::Socket, socket_error::kConnect, server, "bad port");
-    if (logIn && !remembered) {
+    // A remembered password that is empty was lost (its protected form could
+    // not be opened any more): it is asked for as if it were not remembered.
+    if (logIn && (!remembered || access.password.empty())) {
       std::optional<std::u16string> answer;
       std::u16string user = Utf8ToUtf16(access.user);
       Owner([&] { answer = host.AskPassword(outgoing, user); });
@@ -140,95 +144,157 @@ struct Run {
     }
   }
 
+  // One received message waiting in the work directory to be stored.
+  struct Fetched {
+    ReceivedMail mail;
+    std::u16string line;  // its line of "received.uid"
+    std::string raw;
+  };
+
   void Receive() {
     ServerAccess access = Access(false);
     std::string storeDirectory;
-    Owner([&] { storeDirectory = account.AccountStore().Directory(); });
+    Owner([&] {
+      storeDirectory = account.AccountStore().Directory();
+      // What a run cut short left is finished or undone first.
+      ReconcileReceived(account.AccountStore());
+    });
     const std::string idsPath = ReceivedIdsPath(storeDirectory);
     const std::string work = storeDirectory + "incoming.tmp/";
     if (::mkdir(work.c_str(), 0700) != 0 && errno != EEXIST) RaiseFileError(kErrorFileCreate, work);
     // What a run cut short left here was never stored: it is fetched again.
     ClearWorkDirectory(work);
-    // The port is left out: the same mailbox reached on another port is
-    // still the same mailbox.
-    const std::string key = access.user + "@" + access.host;
 
-    // Lines of other servers are kept as they are.
-    std::vector<std::u16string> otherLines;
-    std::set<std::string> seen;
-    {
-      std::u16string text;
-      if (::access(idsPath.c_str(), F_OK) == 0) {
-        const std::string bytes = ReadFileBytes(idsPath);
-        for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-          text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                        (static_cast<unsigned char>(bytes[i + 1]) << 8));
-      }
-      size_t start = 0;
-      while (start < text.size()) {
-        size_t end = text.find(u'\n', start);
-        if (end == std::u16string::npos) end = text.size();
-        const std::u16string line = text.substr(start, end - start);
-        start = end + 1;
-        const size_t tab = line.find(u'\t');
-        if (tab == std::u16string::npos) continue;
-        if (Utf16ToUtf8(line.substr(0, tab)) == key)
-          seen.insert(Utf16ToUtf8(line.substr(tab + 1)));
-        else
-          otherLines.push_back(line);
-      }
+    // The mailbox is known by its user and the ids its server gives; the
+    // host name as typed is only written, for older readers.
+    const std::u16string user = Utf8ToUtf16(access.user), hostName = Utf8ToUtf16(access.host);
+    ReceivedIds record;
+    if (::access(idsPath.c_str(), F_OK) == 0) record = ParseReceivedIds(ReadFileBytes(idsPath));
+    std::set<std::u16string> seen;
+    for (const std::u16string& line : record.lines) {
+      std::u16string lineUser, id;
+      if (SplitReceivedLine(line, lineUser, id) && lineUser == user) seen.insert(id);
     }
 
     host.Progress({TransportProgress::Stage::Connecting, 0, 0, 0, 0});
     const std::unique_ptr<Pop3Link> connection = LinksOf(settings).OpenPop3(access, settings, cancel);
     const std::vector<std::pair<uint32_t, std::string>> ids = connection->UniqueIds();
-    std::set<std::string> onServer;
-    std::vector<std::pair<uint32_t, std::string>> fresh;
+    std::map<uint32_t, uint64_t> sizes;
+    for (const auto& [number, size] : connection->Sizes()) sizes[number] = size;
+    std::set<std::u16string> onServer;
+    std::vector<std::pair<uint32_t, std::u16string>> fresh;
     for (const auto& [number, id] : ids) {
-      onServer.insert(id);
-      if (!seen.count(id)) fresh.emplace_back(number, id);
+      const std::u16string id16 = Utf8ToUtf16(id);
+      onServer.insert(id16);
+      if (!seen.count(id16)) fresh.emplace_back(number, id16);
     }
-    // Ids of messages gone from the server are forgotten.
-    std::set<std::string> kept;
-    for (const std::string& id : seen)
-      if (onServer.count(id)) kept.insert(id);
 
-    auto writeIds = [&] {
-      std::u16string text;
-      for (const std::u16string& line : otherLines) text += line + u"\n";
-      for (const std::string& id : kept) text += Utf8ToUtf16(key + "\t" + id + "\n");
-      const std::u16string& units = text;
-      if (!SafeWrite(idsPath, units)) RaiseFileError(kErrorFileWrite, idsPath);
-    };
+    // Ids of messages gone from the server are forgotten, and a line cut
+    // short by a crash is dropped: the record is written whole once, here.
+    std::vector<std::u16string> kept;
+    for (const std::u16string& line : record.lines) {
+      std::u16string lineUser, id;
+      if (!SplitReceivedLine(line, lineUser, id) || lineUser != user || onServer.count(id))
+        kept.push_back(line);
+    }
+    if (kept.size() != record.lines.size() || record.torn)
+      Owner([&] { SafeWriteFile(idsPath, ReceivedLinesBytes(kept)); });
 
+    std::vector<Fetched> batch;
+    uint64_t batchBytes = 0;
     for (size_t i = 0; i < fresh.size(); ++i) {
-      const auto& number = fresh[i].first;
-      const std::string& id = fresh[i].second;
-      const std::string raw = work + "message";
+      const auto& [number, id] = fresh[i];
+      const std::string raw = work + "message" + std::to_string(i + 1);
       const size_t index = i + 1, count = fresh.size();
       host.Progress({TransportProgress::Stage::Receiving, index, count, 0, 0});
-      connection->Retrieve(number, raw, [&](uint64_t done, uint64_t total) {
-        host.Progress({TransportProgress::Stage::Receiving, index, count, done, total});
-      });
-      ReceivedMail mail = ParseReceivedMail(raw, work, converter);
-      host.RunOnOwner([&] {
-        StoreReceivedMail(mail, account.AccountStore().FolderAt(Store::kInbox));
-        kept.insert(id);
-        writeIds();
-      });
-      for (const ReceivedFile& file : mail.files) ::unlink(file.path.c_str());
-      ::unlink(raw.c_str());
-      ++result.received;
+      const auto size = sizes.find(number);
+      try {
+        const uint64_t got = connection->Retrieve(number, raw, [&](uint64_t done, uint64_t total) {
+          host.Progress({TransportProgress::Stage::Receiving, index, count, done, total});
+        });
+        // The library ends a transfer that the server closed cleanly in the
+        // middle of a message as if all had come: the size LIST gave tells.
+        if (size != sizes.end() && got < size->second)
+          throw TransportError(TransportSection::Pop3, pop3_error::kClosed, connection->ServerName(),
+                               "message " + std::to_string(number) + " cut short: " + std::to_string(got) +
+                                   " of " + std::to_string(size->second) + " octets");
+        batch.push_back({ParseReceivedMail(raw, work, converter), ReceivedLine(user, hostName, id), raw});
+      } catch (...) {
+        // The messages that came whole before are stored all the same; what
+        // went wrong is the run's error.
+        if (!batch.empty()) {
+          try {
+            StoreBatch(batch, idsPath);
+          } catch (...) {
+          }
+        }
+        throw;
+      }
+      batchBytes += size != sizes.end() ? size->second : 0;
+      if (batch.size() >= kBatchMessages || batchBytes >= kBatchBytes || i + 1 == fresh.size()) {
+        StoreBatch(batch, idsPath);
+        batch.clear();
+        batchBytes = 0;
+      }
     }
-    if (kept.size() != seen.size() || fresh.empty()) host.RunOnOwner(writeIds);
     ClearWorkDirectory(work);
     ::rmdir(work.c_str());
+    Owner([&] {
+      const std::string journal = ReceivedJournalPath(storeDirectory);
+      ::unlink(journal.c_str());
+    });
+  }
+
+  // Messages are stored in batches, so that the syncs that order their
+  // writes are shared: each message is synced whole before the index names
+  // it, and its id is recorded only after that.
+  static constexpr size_t kBatchMessages = 32;
+  static constexpr uint64_t kBatchBytes = uint64_t{32} << 20;
+
+  // Stores the batch as one step that a crash at any moment leaves done or
+  // undone (transport/received_ids.h): the journal names the messages before
+  // their files exist; the index append is the step that stores them; their
+  // ids are recorded last.
+  void StoreBatch(std::vector<Fetched>& batch, const std::string& idsPath) {
+    host.RunOnOwner([&] {
+      Store& store = account.AccountStore();
+      Folder& inbox = store.FolderAt(Store::kInbox);
+      const std::vector<std::u16string> names = store.TakeMessageNames(batch.size());
+      std::vector<JournalEntry> journal;
+      std::vector<std::u16string> lines;
+      for (size_t k = 0; k < batch.size(); ++k) {
+        journal.push_back({names[k], batch[k].line});
+        lines.push_back(batch[k].line);
+      }
+      const std::string journalPath = ReceivedJournalPath(store.Directory());
+      if (!SafeWrite(journalPath, JournalUnits(journal))) RaiseFileError(kErrorFileWrite, journalPath);
+      try {
+        std::vector<std::string> unsynced;
+        // The views hear of the batch once.
+        store.Batch([&] {
+          for (size_t k = 0; k < batch.size(); ++k) AddReceivedMail(batch[k].mail, inbox, names[k], unsynced);
+        });
+        for (const std::string& path : unsynced)
+          if (!SyncFile(path)) RaiseFileError(kErrorFileWrite, path);
+        if (!SyncDirectoryOf(journalPath)) RaiseFileError(kErrorFileWrite, store.Directory());
+        if (!inbox.SaveFolderIndex()) RaiseFileError(kErrorFileWrite, inbox.IndexPath());
+      } catch (...) {
+        // Not stored: nothing of the batch stays, and it is fetched again.
+        inbox.DiscardUnwrittenEntries();
+        ReconcileReceived(store);
+        throw;
+      }
+      AppendReceivedLines(idsPath, lines);
+    });
+    for (Fetched& fetched : batch) {
+      for (const ReceivedFile& file : fetched.mail.files) ::unlink(file.path.c_str());
+      ::unlink(fetched.raw.c_str());
+    }
+    result.received += batch.size();
   }
 };
 
 }  // namespace
-
-std::string ReceivedIdsPath(const std::string& storeDirectory) { return storeDirectory + "received.uid"; }
 
 TransportResult RunTransport(TransportTask task, Account& account, TransportHost& host,
                              const ConnectionSettings& settings, const std::atomic<bool>& cancel,

@@ -7,9 +7,10 @@
 // Sending: every message of the outbox, each moved to the sent folder as soon
 // as the server has accepted it, so a run cut short leaves exactly the
 // unsent messages in the outbox. Receiving: every message of the POP3
-// mailbox whose unique id has not been seen, stored in the inbox as unread;
-// its id is remembered (in "received.uid" of the store directory) only once
-// the message is in the store, and messages stay on the server.
+// mailbox whose unique id has not been seen, stored in the inbox as unread,
+// exactly once: a message cut short is an error, and its id is remembered
+// (transport/received_ids.h) only once it is stored whole and synced.
+// Messages stay on the server.
 
 #include <atomic>
 #include <cstdint>
@@ -88,9 +89,5 @@ class TransportWorker {
   std::atomic<bool> cancel_{false};
   std::atomic<bool> done_{false};
 };
-
-// The remembered unique ids of a store's mailbox: UTF-16LE text, one
-// "user@host TAB id" a line.
-std::string ReceivedIdsPath(const std::string& storeDirectory);
 
 }  // namespace vellumite

@@ -81,9 +81,24 @@ bool Reply(MainWindow& window, bool toAll) {
   reply.SetBody(TwoLineEnds() + source->QuotedText());
   // An earlier "Re:" is not looked for: a reply to a reply has it twice.
   reply.SetSubject(u"Re: " + source->Subject().value_or(std::u16string()));
-  Address sender;
-  ParseAddress(sender, source->From());
-  reply.SetTo(FormatAddress(sender));
+  // The sender's Reply-To, when the mail has one, names where answers go.
+  const OptionalText& replyTo = source->ReplyTo();
+  if (replyTo && !replyTo->empty()) {
+    AddressList targets;
+    AppendAddressList(targets, replyTo);
+    reply.SetTo(AddressListText(targets));
+  } else {
+    Address sender;
+    ParseAddress(sender, source->From());
+    reply.SetTo(FormatAddress(sender));
+  }
+  // The reply joins the thread: it answers the source's id and carries the
+  // chain of ids before it.
+  if (const OptionalText& id = source->MessageId(); id && !id->empty()) {
+    reply.SetInReplyTo(*id);
+    const OptionalText& earlier = source->References() ? source->References() : source->InReplyTo();
+    reply.SetReferences(earlier && !earlier->empty() ? *earlier + u" " + *id : *id);
+  }
   if (toAll) {
     AddressList copies;
     AppendAddressList(copies, source->To());

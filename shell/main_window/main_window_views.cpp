@@ -9,7 +9,6 @@
 #include <QTreeView>
 
 #include "shell/application.h"
-#include "shell/error_boundary.h"
 #include "shell/main_window/folder_tree_model.h"
 #include "shell/main_window/main_window.h"
 #include "shell/main_window/message_list_model.h"
@@ -21,6 +20,7 @@
 #include "store/store.h"
 #include "text/language_file.h"
 #include "widgets/dialog_host.h"
+#include "widgets/error_boundary.h"
 
 namespace vellumite {
 

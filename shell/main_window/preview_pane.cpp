@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "editor/letter_window.h"
-#include "shell/error_boundary.h"
+#include "widgets/error_boundary.h"
 
 namespace vellumite {
 

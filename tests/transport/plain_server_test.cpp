@@ -134,7 +134,7 @@ class PlainServer {
             Say(fd, "+OK\r\nUSER\r\nUIDL\r\n.\r\n");
           else if (verb == "USER" || verb == "PASS")
             Say(fd, "+OK\r\n");
-          else if (verb == "UIDL")
+          else if (verb == "UIDL" || verb == "LIST")
             Say(fd, "+OK\r\n.\r\n");
           else if (verb == "QUIT") {
             Say(fd, "+OK bye\r\n");

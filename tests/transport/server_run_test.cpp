@@ -232,6 +232,20 @@ TEST_F(ServerRunTest, ServerGoneMidwayLeavesTheRestForTheNextRunAndSendsNothingT
   EXPECT_EQ(subjects.size(), 5u);
 }
 
+// A remembered password that was lost (the account dropped a protected form
+// that could not be opened any more) is asked for instead of being sent
+// empty.
+TEST_F(ServerRunTest, RememberedPasswordThatWasLostIsAsked) {
+  auto receiver = Receiver(true);
+  receiver->SetIncomingPassword(u"");
+  ASSERT_TRUE(receiver->SaveAccount());
+  host.answer = u"bob-pass";
+  const TransportResult result = Run(TransportTask::Receive, *receiver);
+  ASSERT_FALSE(result.error) << ErrorOf(result);
+  EXPECT_EQ(host.asked, 1);
+  EXPECT_FALSE(host.askedOutgoing);
+}
+
 TEST_F(ServerRunTest, PasswordNotRememberedIsAskedEachTimeAndWrittenNowhere) {
   servers.StartSmtp(true, "asa:smtp-pass");
   auto receiver = Receiver(false);
