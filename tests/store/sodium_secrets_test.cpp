@@ -41,8 +41,11 @@ TEST(SodiumSecrets, FormsDoNotOpenElsewhereOrDamaged) {
     const char* name;
     std::u16string form;
   };
+  // One character of the nonce changed: still base64, but it no longer opens.
+  // (A change near the end could touch the padding and not decode at all.)
   std::u16string flipped = form;
-  flipped[flipped.size() - 3] = flipped[flipped.size() - 3] == u'A' ? u'B' : u'A';
+  const size_t inside = kProtectedPrefix.size() + 4;
+  flipped[inside] = flipped[inside] == u'A' ? u'B' : u'A';
   const Row rows[] = {
       {"damaged", flipped},
       {"cut", form.substr(0, kProtectedPrefix.size() + 10)},
