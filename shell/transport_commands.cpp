@@ -71,8 +71,9 @@ bool StartRun(MainWindow& window, TransportTask task) {
     panel->deleteLater();
     if (owner.isNull()) return;
     Guarded([&] {
-      owner->FillMessageList();
-      owner->RefreshPreview();
+      // The list followed the store while the run stored and moved mail; an
+      // empty list that received its first rows gets its selection.
+      if (owner->SelectionMark() < 0) owner->SelectTopRow();
       owner->UpdateEnablingForList();
       if (result.error) QMessageBox::warning(owner, owner->windowTitle(), ErrorMessageText(result.error));
     });

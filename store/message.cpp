@@ -20,7 +20,8 @@ constexpr std::u16string_view kFrom = u"From:", kTo = u"To:", kCc = u"Cc:", kBcc
                               kSubject = u"Subject:", kBody = u"Body:";
 // Written after the six fields above; none of them starts with another key.
 constexpr std::u16string_view kReplyTo = u"Reply-To:", kMessageId = u"Message-ID:",
-                              kInReplyTo = u"In-Reply-To:", kReferences = u"References:";
+                              kInReplyTo = u"In-Reply-To:", kReferences = u"References:",
+                              kSendFailure = u"Not-Sent:";
 constexpr size_t kFirstLine = 6;  // after the header, the second flag and the composed flag
 
 // The field on the first line (within the header's lines) that starts with
@@ -68,7 +69,7 @@ void Message::InitialiseNew() {
   loaded_ = true;
   dirty_ = true;
   date_ = from_ = to_ = cc_ = bcc_ = subject_ = std::nullopt;
-  replyTo_ = messageId_ = inReplyTo_ = references_ = std::nullopt;
+  replyTo_ = messageId_ = inReplyTo_ = references_ = sendFailure_ = std::nullopt;
   BuildHeader();
   body_ = {static_cast<char16_t>(LineEnd), u'\0'};
 }
@@ -80,7 +81,7 @@ void Message::LoadMessage() {
     // an earlier version, or a file removed by hand): the entry stays usable
     // as an empty letter instead of failing the whole folder.
     date_ = from_ = to_ = cc_ = bcc_ = subject_ = std::nullopt;
-    replyTo_ = messageId_ = inReplyTo_ = references_ = std::nullopt;
+    replyTo_ = messageId_ = inReplyTo_ = references_ = sendFailure_ = std::nullopt;
     composed_ = secondFlag_ = false;
     BuildHeader();
     body_ = {static_cast<char16_t>(LineEnd), u'\0'};
@@ -129,6 +130,7 @@ void Message::ReadUnits(std::u16string_view units) {
   messageId_ = FieldOf(lines, kMessageId);
   inReplyTo_ = FieldOf(lines, kInReplyTo);
   references_ = FieldOf(lines, kReferences);
+  sendFailure_ = FieldOf(lines, kSendFailure);
   loaded_ = true;
   headerDirty_ = false;
 }
@@ -153,6 +155,7 @@ void Message::BuildHeader() {
   line(kMessageId, messageId_);
   line(kInReplyTo, inReplyTo_);
   line(kReferences, references_);
+  line(kSendFailure, sendFailure_);
   writer.Raw(kBody);
   header_ = writer.Units();
   headerDirty_ = false;
@@ -206,6 +209,10 @@ const OptionalText& Message::InReplyTo() const {
 const OptionalText& Message::References() const {
   EnsureLoaded();
   return references_;
+}
+const OptionalText& Message::SendFailure() const {
+  EnsureLoaded();
+  return sendFailure_;
 }
 
 std::u16string_view Message::Body() const {
@@ -266,6 +273,7 @@ void Message::SetReplyTo(const OptionalText& text) { SetField(replyTo_, text); }
 void Message::SetMessageId(const OptionalText& text) { SetField(messageId_, text); }
 void Message::SetInReplyTo(const OptionalText& text) { SetField(inReplyTo_, text); }
 void Message::SetReferences(const OptionalText& text) { SetField(references_, text); }
+void Message::SetSendFailure(const OptionalText& text) { SetField(sendFailure_, text); }
 
 void Message::SetSecondFlag(bool set) {
   LoadMessage();

@@ -81,6 +81,9 @@ class Message {
   const OptionalText& MessageId() const;
   const OptionalText& InReplyTo() const;
   const OptionalText& References() const;
+  // Why the outgoing server refused the letter at its last sending (it then
+  // stays in the outbox); absent once it was sent or never refused.
+  const OptionalText& SendFailure() const;
   // The letter's code string without its terminating 0.
   std::u16string_view Body() const;
 
@@ -97,6 +100,7 @@ class Message {
   void SetMessageId(const OptionalText& text);
   void SetInReplyTo(const OptionalText& text);
   void SetReferences(const OptionalText& text);
+  void SetSendFailure(const OptionalText& text);
   void SetBody(std::u16string_view codes);  // up to the first 0; LineEnd appended when missing
   void SetSecondFlag(bool set);
   // Clear for a message received from outside (set before its From, which
@@ -163,7 +167,7 @@ class Message {
   bool attachmentsSeen_ = false;  // presence of attachments as last seen
 
   OptionalText date_, from_, to_, cc_, bcc_, subject_;
-  OptionalText replyTo_, messageId_, inReplyTo_, references_;
+  OptionalText replyTo_, messageId_, inReplyTo_, references_, sendFailure_;
   std::u16string header_;  // the file's units up to and including "Body:"
   std::u16string body_;    // the units after "Body:", as stored (usually ending in 0)
 

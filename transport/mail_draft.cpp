@@ -1,6 +1,7 @@
 #include "attach/attachments.h"
 #include "store/account.h"
 #include "store/message.h"
+#include "text/utf.h"
 #include "transport/mime_compose.h"
 
 namespace vellumite {
@@ -18,6 +19,7 @@ MailDraft DraftOfMessage(Account& account, Message& message, std::time_t when) {
   draft.codes = std::u16string(message.Body());
   for (const auto& attachment : message.Attachments()) draft.attachmentPaths.push_back(attachment->Path());
   draft.when = when;
+  if (message.MessageId()) draft.messageId = Utf16ToUtf8(*message.MessageId());
   return draft;
 }
 

@@ -10,6 +10,7 @@
 #include "attach/attachments.h"
 #include "encoding/base64.h"
 #include "encoding/quoted_printable.h"
+#include "store/message_id.h"
 #include "tex/tex_export.h"
 #include "text/errors.h"
 #include "text/utf.h"
@@ -101,11 +102,31 @@ void AddAddressHeader(std::string& out, std::string_view key, const std::vector<
   out += line + "\r\n";
 }
 
-// "Key: value" with a plain value folded at spaces before 78 characters.
+// RFC 5322 2.1.1: no line of a message may be longer than this.
+constexpr size_t kMaxLineOctets = 998;
+
+// True when a word of `text` (between spaces) cannot stand on a line of its
+// own after `keyLength` octets and a folding space.
+bool HasUnfoldableWord(std::string_view text, size_t keyLength) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (std::max(keyLength, size_t{1}) + (end - start) > kMaxLineOctets) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// "Key: value" with a plain value folded at spaces before 78 characters
+// (RFC 5322 2.2.3). A word too long for any line makes the whole value
+// encoded words, which fold anywhere.
 void AddTextHeader(std::string& out, std::string_view key, std::u16string_view value) {
-  std::string text = EncodeHeaderText(value);
   std::string line = std::string(key) + ": ";
-  if (!IsPlainAscii(value) || line.size() + text.size() <= 78) {
+  const std::string plain = Utf16ToUtf8(value);
+  const bool encode = !IsPlainAscii(value) || HasUnfoldableWord(plain, line.size());
+  std::string text = encode ? EncodeHeaderText(value, true) : plain;
+  if (encode || line.size() + text.size() <= 78) {
     out += line + text + "\r\n";
     return;
   }
@@ -131,16 +152,6 @@ std::string ReadFile(const std::string& path) {
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) RaiseFileError(kErrorFileRead, path);
   return bytes;
-}
-
-std::string DomainOf(const std::string& mailbox) {
-  const size_t at = mailbox.rfind('@');
-  std::string domain;
-  if (at != std::string::npos)
-    for (char c : mailbox.substr(at + 1))
-      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-')
-        domain += c;
-  return domain.empty() ? "vellumite.invalid" : domain;
 }
 
 void AddBase64Part(std::string& out, std::string_view headers, std::string_view bytes) {
@@ -215,8 +226,8 @@ std::string LetterPartBytes(std::u16string_view codes) {
 
 }  // namespace
 
-std::string EncodeHeaderText(std::u16string_view text) {
-  if (IsPlainAscii(text)) return Utf16ToUtf8(text);
+std::string EncodeHeaderText(std::u16string_view text, bool always) {
+  if (!always && IsPlainAscii(text)) return Utf16ToUtf8(text);
   const std::string utf8 = Utf16ToUtf8(text);
   std::string out;
   size_t start = 0;
@@ -295,8 +306,8 @@ OutgoingMail ComposeMail(const MailDraft& draft) {
   if (mail.recipients.empty()) throw DraftError(DraftError::Kind::Recipient, {});
 
   const std::string unique = RandomHex(12);
-  const std::string domain = DomainOf(mail.envelopeFrom);
-  mail.messageId = unique + "@" + domain;
+  const std::string domain = MailDomainOf(mail.envelopeFrom);
+  mail.messageId = draft.messageId.empty() ? Utf16ToUtf8(NewMessageId(draft.ownAddress)) : draft.messageId;
   const std::string mixed = "=_mixed_" + unique, alternative = "=_alternative_" + unique,
                     related = "=_related_" + unique;
 

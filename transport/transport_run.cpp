@@ -11,12 +11,16 @@
 #include <vector>
 
 #include "store/account.h"
+#include "store/entry.h"
 #include "store/folder.h"
 #include "store/message.h"
+#include "store/message_id.h"
 #include "store/safe_write.h"
 #include "store/store.h"
 #include "text/errors.h"
 #include "text/file_bytes.h"
+#include "text/profile_reader.h"
+#include "text/program_directory.h"
 #include "text/utf.h"
 #include "transport/mail_link.h"
 #include "transport/mime_receive.h"
@@ -50,6 +54,17 @@ void ClearWorkDirectory(const std::string& work) {
   ::closedir(directory);
 }
 
+// Keeps the dialogue of a connection in the result when the run fails while
+// the connection is open (made after the connection, so it goes first).
+struct DialogueKeeper {
+  TransportResult& result;
+  std::function<std::string()> dialogue;
+  const int exceptions = std::uncaught_exceptions();
+  ~DialogueKeeper() {
+    if (std::uncaught_exceptions() > exceptions) result.dialogue = dialogue();
+  }
+};
+
 struct Run {
   TransportTask task;
   Account& account;
@@ -58,6 +73,7 @@ struct Run {
   const std::atomic<bool>& cancel;
   CodePageConverter& converter;
   TransportResult result;
+  std::exception_ptr firstRefusal = nullptr;
 
   void Owner(const std::function<void()>& work) {
     if (cancel.load()) throw TransportCancelled();
@@ -99,49 +115,153 @@ struct Run {
     return access;
   }
 
-  void Send() {
+  // Lists the outbox's letters to send. A move to the sent folder that a
+  // kill cut short between the writes of the two indexes leaves a letter
+  // listed in both (the sent folder's index is written first): it was sent,
+  // so only its outbox entry goes, and it is neither sent nor moved again.
+  std::vector<std::u16string> OutboxLetters() {
     std::vector<std::u16string> names;
     Owner([&] {
-      Folder& outbox = account.AccountStore().Outbox();
-      for (size_t i = 0; i < outbox.EntryCount(); ++i)
-        if (!outbox.EntryAt(i).deleted) names.push_back(outbox.EntryAt(i).name);
+      Store& store = account.AccountStore();
+      Folder& outbox = store.Outbox();
+      Folder& sent = store.FolderAt(Store::kSent);
+      std::set<std::u16string> inSent;
+      for (size_t i = 0; i < sent.EntryCount(); ++i)
+        if (!sent.EntryAt(i).deleted) inSent.insert(sent.EntryAt(i).name);
+      bool finished = false;
+      for (size_t i = 0; i < outbox.EntryCount(); ++i) {
+        Entry& entry = outbox.EntryAt(i);
+        if (entry.deleted) continue;
+        if (inSent.count(entry.name)) {
+          outbox.MarkEntryDeleted(entry);
+          finished = true;
+        } else {
+          names.push_back(entry.name);
+        }
+      }
+      if (finished && !outbox.SaveFolderIndex()) RaiseFileError(kErrorFileWrite, outbox.IndexPath());
     });
+    return names;
+  }
+
+  // The letter as mail, with the Message-ID it keeps: made and stored
+  // before it first goes out when the letter came to the outbox without one.
+  std::optional<OutgoingMail> Compose(const std::u16string& name, std::u16string& subject) {
+    std::optional<OutgoingMail> mail;
+    Owner([&] {
+      Message* message = account.AccountStore().Outbox().FindMessage(name);
+      if (message == nullptr) return;  // moved away meanwhile
+      subject = message->Subject().value_or(u"");
+      if (!message->MessageId()) {
+        message->SetMessageId(NewMessageId(account.OwnAddress()));
+        if (!message->SaveMessage()) RaiseFileError(kErrorFileWrite, message->Path());
+      }
+      mail = ComposeMail(DraftOfMessage(account, *message, std::time(nullptr)));
+    });
+    return mail;
+  }
+
+  // A refusal that concerns this letter alone: it stays in the outbox with
+  // the reason and the run goes on with the next one.
+  static bool RefusesLetterOnly(const TransportError& error) {
+    if (error.Section() != TransportSection::Smtp) return false;
+    const int n = error.Number();
+    return n == smtp_error::kRecipientRefused || n == smtp_error::kTooLarge ||
+           n == smtp_error::kLetterRefused || n == smtp_error::kUnusableAddress;
+  }
+
+  void KeepRefused(const std::u16string& name, const std::u16string& subject, const TransportError& error) {
+    std::u16string reason = Utf8ToUtf16(error.Reply());
+    if (!error.Refused().empty()) reason = Utf8ToUtf16(error.Refused()) + u": " + reason;
+    if (reason.empty()) reason = error.ErrorText();
+    host.RunOnOwner([&] {
+      if (Message* message = account.AccountStore().Outbox().FindMessage(name)) {
+        message->SetSendFailure(reason);
+        if (!message->SaveMessage()) RaiseFileError(kErrorFileWrite, message->Path());
+      }
+    });
+    result.refused.push_back({name, subject, reason, error.Number()});
+    if (!firstRefusal) firstRefusal = std::make_exception_ptr(error);
+  }
+
+  // The first refusal, naming every refused letter and why.
+  void RaiseRefusals(const std::string& server) {
+    if (result.refused.empty()) return;
+    const std::u16string format =
+        ReadProfileString(ProgramDirectory() + "errors.lng", u"SMTP", u"RefusedEng", u"\"%1\": %2");
+    std::u16string about;
+    for (const RefusedLetter& letter : result.refused) {
+      // %1 and %2 of the format are put in once each, never looked for in
+      // what was put in.
+      std::u16string line;
+      for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == u'%' && i + 1 < format.size() && (format[i + 1] == u'1' || format[i + 1] == u'2')) {
+          line += format[++i] == u'1' ? letter.subject : letter.reason;
+        } else {
+          line += format[i];
+        }
+      }
+      if (!about.empty()) about += u"\n";
+      about += line;
+    }
+    try {
+      std::rethrow_exception(firstRefusal);
+    } catch (TransportError& error) {
+      TransportError named(error.Section(), error.Number(), server, error.Detail());
+      named.SetRefusal(error.Refused(), error.Reply());
+      named.SetAbout(about);
+      throw named;
+    }
+  }
+
+  void Send() {
+    const std::vector<std::u16string> names = OutboxLetters();
     if (names.empty()) return;
     ServerAccess access = Access(true);
     host.Progress({TransportProgress::Stage::Connecting, 0, names.size(), 0, 0});
     const std::unique_ptr<SmtpLink> connection = LinksOf(settings).OpenSmtp(access, settings, cancel);
+    const DialogueKeeper keeper{result, [&connection] { return connection->Dialogue(); }};
     for (size_t i = 0; i < names.size(); ++i) {
+      std::u16string subject;
       std::optional<OutgoingMail> mail;
-      Owner([&] {
-        Message* message = account.AccountStore().Outbox().FindMessage(names[i]);
-        if (message == nullptr) return;
+      try {
         try {
-          mail = ComposeMail(DraftOfMessage(account, *message, std::time(nullptr)));
+          mail = Compose(names[i], subject);
         } catch (const DraftError& error) {
-          // Refused here, before the server could: shown as the server's refusal.
-          throw TransportError(TransportSection::Smtp,
-                               error.GetKind() == DraftError::Kind::Sender ? smtp_error::kSenderRefused
-                                                                           : smtp_error::kRecipientRefused,
-                               connection->ServerName(), "unusable address " + error.Address());
+          // Refused here, before the server could.
+          TransportError refusal(TransportSection::Smtp, smtp_error::kUnusableAddress,
+                                 connection->ServerName(), "unusable address " + error.Address());
+          refusal.SetRefusal(error.Address(), "unusable address");
+          throw refusal;
         }
-      });
-      if (!mail) continue;  // moved away meanwhile
-      const size_t index = i + 1, count = names.size();
-      connection->Send(*mail, [&](uint64_t done, uint64_t total) {
-        host.Progress({TransportProgress::Stage::Sending, index, count, done, total});
-      });
+        if (!mail) continue;
+        const size_t index = i + 1, count = names.size();
+        connection->Send(*mail, [&](uint64_t done, uint64_t total) {
+          host.Progress({TransportProgress::Stage::Sending, index, count, done, total});
+        });
+      } catch (const TransportError& error) {
+        if (!RefusesLetterOnly(error)) throw;
+        KeepRefused(names[i], subject, error);
+        continue;
+      }
       // Accepted: from now on it must not be sent again. The move is not
-      // cancelled even when Cancel came meanwhile.
+      // cancelled even when Cancel came meanwhile; the sent folder's index
+      // is written before the outbox's (see OutboxLetters).
       host.RunOnOwner([&] {
         Store& store = account.AccountStore();
         if (Message* message = store.Outbox().FindMessage(names[i])) {
-          message->MoveMessage(store.FolderAt(Store::kSent), true);
+          if (message->SendFailure()) {
+            message->SetSendFailure(std::nullopt);
+            message->SaveMessage();
+          }
+          message->MoveMessage(store.FolderAt(Store::kSent), false);
           if (!store.FolderAt(Store::kSent).SaveFolderIndex() || !store.Outbox().SaveFolderIndex())
             RaiseFileError(kErrorFileWrite, store.Outbox().IndexPath());
         }
       });
       ++result.sent;
     }
+    RaiseRefusals(connection->ServerName());
   }
 
   // One received message waiting in the work directory to be stored.
@@ -178,6 +298,7 @@ struct Run {
 
     host.Progress({TransportProgress::Stage::Connecting, 0, 0, 0, 0});
     const std::unique_ptr<Pop3Link> connection = LinksOf(settings).OpenPop3(access, settings, cancel);
+    const DialogueKeeper keeper{result, [&connection] { return connection->Dialogue(); }};
     const std::vector<std::pair<uint32_t, std::string>> ids = connection->UniqueIds();
     std::map<uint32_t, uint64_t> sizes;
     for (const auto& [number, size] : connection->Sizes()) sizes[number] = size;
@@ -299,7 +420,7 @@ struct Run {
 TransportResult RunTransport(TransportTask task, Account& account, TransportHost& host,
                              const ConnectionSettings& settings, const std::atomic<bool>& cancel,
                              CodePageConverter& converter) {
-  Run run{task, account, host, settings, cancel, converter, {}};
+  Run run{task, account, host, settings, cancel, converter, {}, nullptr};
   try {
     if (task == TransportTask::Send || task == TransportTask::Deliver) run.Send();
     if (task == TransportTask::Receive || task == TransportTask::Deliver) run.Receive();

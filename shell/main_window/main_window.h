@@ -76,7 +76,6 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   void RestoreSelection();
   void SelectTopRow();
   void RefreshPreview();
-  void UpdateMessageRow(Message& message);
   int AddMessageRow(size_t entryIndex);
   // Clears the selection and gives `row` the focus and the selection.
   void SelectOnlyRow(int row);
@@ -98,14 +97,14 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   // Runs a command by id inside the error boundary.
   void Dispatch(int id);
 
-  // The letter windows' notifications (MessageChanged also from the store).
-  void MessageChanged(Message& message) override;
+  // What the letter windows tell.
   void LetterWindowClosed(LetterWindow& window) override;
 
   // What the store tells.
   void EntriesInserted(Folder& folder, size_t first, size_t count) override;
   void EntriesRemoved(Folder& folder, size_t first, size_t count) override;
   void EntriesChanged(Folder& folder, size_t first, size_t count) override;
+  void MessageChanged(Message& message) override;
   void FolderListChanged() override;
   // Builds the tree again from the store, keeping the current folder
   // selected when it is still there.

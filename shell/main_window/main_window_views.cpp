@@ -12,6 +12,7 @@
 #include "shell/main_window/folder_tree_model.h"
 #include "shell/main_window/main_window.h"
 #include "shell/main_window/message_list_model.h"
+#include "shell/main_window/message_presentation.h"
 #include "shell/main_window/preview_pane.h"
 #include "store/account.h"
 #include "store/entry.h"
@@ -136,7 +137,7 @@ void MainWindow::RestoreSelection() {
 
 void MainWindow::SetSubjectCaption(Message* message) {
   QString caption = LangQt(u"ShellWnd", u"HeaderSubj") + QStringLiteral(": ");
-  if (message != nullptr && message->Subject()) caption += QString::fromStdU16String(*message->Subject());
+  if (message != nullptr && message->Subject()) caption += ShownText(*message->Subject());
   subject_->setText(caption);
 }
 
@@ -203,34 +204,14 @@ void MainWindow::CaptureSelection(Settings& s) const {
 
 int MainWindow::AddMessageRow(size_t entryIndex) { return model_->AppendEntry(entryIndex); }
 
-void MainWindow::UpdateMessageRow(Message& message) {
-  int row = model_->RowOfMessage(message);
-  // A message moved away has left a deleted entry behind in this folder; its
-  // row is the one to drop.
-  if (row < 0) row = model_->FirstDeletedRow();
-  if (row < 0) return;
-  if (message.Removed() || message.GetFolder() != model_->ShownFolder() || model_->EntryOfRow(row)->deleted) {
-    const bool hadMark = row == mark_;
-    {
-      const QSignalBlocker blocker(list_->selectionModel());
-      model_->DropRow(row);
-    }
-    if (mark_ > row) --mark_;
-    if (hadMark) {
-      mark_ = -1;
-      SelectTopRow();
-    }
-    return;
-  }
-  model_->RowChanged(row);
-  if (row == mark_) {
+void MainWindow::MessageChanged(Message& message) {
+  // The row follows the entry (EntriesChanged, EntriesRemoved); the caption
+  // and the preview follow the message they show.
+  if (&message != CurrentMessage()) return;
+  Guarded([&] {
     SetSubjectCaption(&message);
     preview_->MarkStale();
-  }
-}
-
-void MainWindow::MessageChanged(Message& message) {
-  Guarded([&] { UpdateMessageRow(message); });
+  });
 }
 
 void MainWindow::EntriesInserted(Folder& folder, size_t first, size_t count) {
