@@ -10,7 +10,7 @@
 #include "editor/letter_area.h"
 #include "editor/letter_frame.h"
 #include "editor/letter_window_impl.h"
-#include "platform/qt/qt_clipboard.h"
+#include "platform/api/clipboard.h"
 #include "text/program_directory.h"
 
 namespace vellumite {
@@ -98,10 +98,7 @@ void LetterWindow::Impl::Deactivated() {
   if (frame) frame->GiveFocus();
 }
 
-Clipboard& LetterWindow::Impl::SystemClipboard() {
-  static QtClipboard clipboard;
-  return clipboard;
-}
+Clipboard& LetterWindow::Impl::SystemClipboard() { return CurrentClipboard(); }
 
 void LetterWindow::Impl::CycleFocus() {
   if (frame) frame->CycleFocus();

@@ -74,7 +74,6 @@ void LetterWindow::Impl::FieldChanged(int32_t id, const QString& text) {
       return;
   }
   message->SaveMessage();
-  host.MessageChanged(*message);
 }
 
 std::optional<std::u16string> LetterWindow::Impl::ClosingSaveFailure() {
@@ -158,7 +157,6 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
     return false;
   }
   Impl& impl = *impl_;
-  InstallCapsLock();
   impl.account = &account;
   impl.saveTimer.setSingleShot(true);
   impl.saveTimer.setInterval(0);
@@ -195,9 +193,6 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
   ShowCodeString(impl.context, message.Body(), viewWidth, viewHeight);
   // From now on every completed edit saves the letter.
   impl.keeper.emplace(impl.context, message);
-  impl.keeper->OnSaved([&impl] {
-    if (impl.message != nullptr) impl.host.MessageChanged(*impl.message);
-  });
   frame->SetFieldTexts(ToQString(message.To()), ToQString(message.Cc()), ToQString(message.Bcc()),
                        ToQString(message.Subject()));
   frame->setWindowTitle(ToQString(message.Subject()));

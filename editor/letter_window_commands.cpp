@@ -9,18 +9,11 @@
 #include "editor/letter_frame.h"
 #include "editor/letter_window_impl.h"
 #include "editor/panel_window.h"
-#include "platform/x11/caps_lock_x11.h"
 #include "store/account.h"
 #include "store/message.h"
 #include "text/utf.h"
 
 namespace vellumite {
-
-void InstallCapsLock() {
-  // The platform's lock, made once the application (and its display) is up.
-  static const std::unique_ptr<CapsLockState> lock = CreateCapsLockState();
-  Keyboard::Shared().SetCapsLock(lock.get());
-}
 
 void LetterWindow::Impl::ShowPanel(int32_t layer) {
   if (!frame) return;
@@ -35,8 +28,8 @@ void LetterWindow::Impl::ClosePanel() {
 }
 
 bool LetterWindow::Impl::Send() {
-  if (message == nullptr || !SendLetter(*message)) return false;
-  host.MessageChanged(*message);
+  if (message == nullptr || !SendLetter(*message, account != nullptr ? account->OwnAddress() : u""))
+    return false;
   return Close();
 }
 
@@ -47,9 +40,7 @@ bool LetterWindow::Impl::SaveAs() {
 
 bool LetterWindow::Impl::Remove() {
   if (message == nullptr) return false;
-  Message& removed = *message;
-  RemoveLetter(removed);
-  host.MessageChanged(removed);
+  RemoveLetter(*message);
   return Close();
 }
 
@@ -62,14 +53,13 @@ bool LetterWindow::Impl::EditAddresses() {
     frame->SetFieldTexts(QString::fromStdU16String(texts->to), QString::fromStdU16String(texts->cc),
                          QString::fromStdU16String(texts->bcc),
                          subject ? QString::fromStdU16String(*subject) : QString());
-    host.MessageChanged(*message);
   }
   return false;
 }
 
 bool LetterWindow::Impl::EditAttachments() {
   if (message == nullptr || !frame) return false;
-  if (AttachmentsDialog(frame, *message) && message != nullptr) host.MessageChanged(*message);
+  AttachmentsDialog(frame, *message);
   return false;
 }
 

@@ -23,7 +23,6 @@ class LetterArea;
 class LetterFrame;
 
 // Gives the keyboard the platform's Caps Lock lock (once).
-void InstallCapsLock();
 
 struct LetterWindow::Impl : public KeyboardHost {
   Impl(LetterWindow& owner, LetterWindowHost& host) : self(owner), host(host) {}

@@ -4,35 +4,41 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <filesystem>
 #include <memory>
 
 #include "addressbook/address_book.h"
+#include "editor/keyboard/keyboard.h"
 #include "platform/freetype/freetype_font_source.h"
+#include "platform/posix/code_pages_iconv.h"
 #include "platform/posix/secrets_sodium.h"
 #include "platform/posix/single_instance.h"
 #include "platform/posix/termination_signal.h"
 #include "platform/qt/qt_clipboard.h"
+#include "platform/x11/caps_lock_x11.h"
 #include "platform/x11/window_images.h"
 #include "render/metrics.h"
 #include "shell/application.h"
-#include "shell/error_boundary.h"
 #include "shell/main_window/main_window.h"
 #include "store/account.h"
 #include "store/account_address_book.h"
 #include "text/program_directory.h"
 #include "text/utf.h"
 #include "text/warnings.h"
+#include "widgets/error_boundary.h"
 
 namespace vellumite {
 
 namespace {
 
-// The services the core reaches through process-wide slots, installed for
-// the life of the client and taken out again before their objects go.
+// The services the core and the windows reach through process-wide slots,
+// installed for the life of the client and taken out again before their
+// objects go: the one place where the client chooses its platform's forms.
 class InstalledServices {
  public:
   InstalledServices() {
@@ -47,6 +53,11 @@ class InstalledServices {
     });
     clipboard_ = std::make_unique<QtClipboard>();
     SetClipboard(clipboard_.get());
+    codePages_ = std::make_unique<IconvCodePages>();
+    SetCodePages(codePages_.get());
+    // The platform's lock, made now that the application (and its display) is up.
+    capsLock_ = CreateCapsLockState();
+    Keyboard::Shared().SetCapsLock(capsLock_.get());
     SetWarningPresenter([](const std::u16string& title, const std::u16string& text) {
       QMessageBox box(QMessageBox::Warning, QString::fromStdU16String(title), QString::fromStdU16String(text),
                       QMessageBox::Ok, QApplication::activeWindow());
@@ -55,6 +66,8 @@ class InstalledServices {
   }
   ~InstalledServices() {
     SetWarningPresenter({});
+    Keyboard::Shared().SetCapsLock(nullptr);
+    SetCodePages(nullptr);
     SetClipboard(nullptr);
     SetAddressBookCreator({});
     SetSecrets(nullptr);
@@ -68,6 +81,8 @@ class InstalledServices {
   std::unique_ptr<FreeTypeFontSource> fonts_;
   std::unique_ptr<SodiumSecrets> secrets_;
   std::unique_ptr<QtClipboard> clipboard_;
+  std::unique_ptr<IconvCodePages> codePages_;
+  std::unique_ptr<CapsLockState> capsLock_;
 };
 
 // Calls `done` once, after the window's first paint has been handled.
@@ -90,6 +105,17 @@ class FirstPaintWatch : public QObject {
   std::function<void(MainWindow&)> done_;
   bool seen_ = false;
 };
+
+// Tells what the start-up repaired, one message after the other, once the
+// event loop runs.
+void ShowNotices(MainWindow* window, const std::vector<std::u16string>& notices) {
+  for (const std::u16string& notice : notices) {
+    const QString text = QString::fromStdU16String(notice);
+    QTimer::singleShot(0, window, [window, text] {
+      Guarded([&] { QMessageBox::warning(window, QStringLiteral("Vellumite"), text); });
+    });
+  }
+}
 
 void ShowFatalError(std::exception_ptr error) {
   // Shown from the application's own loop, which starts afresh even after
@@ -148,9 +174,15 @@ int RunClient(int argc, char** argv, const ClientOptions& options) {
   try {
     services = std::make_unique<InstalledServices>();
     LoadApplication(app, ChooseDataDirectory(programDirectory));
+    // The saved size is the user's wish; the screen decides what can be had.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect available = screen->availableGeometry();
+      FitSettingsToScreen(app.settings, available.width(), available.height());
+    }
     window = std::make_unique<MainWindow>(app);
     if (options.afterFirstPaint) watch = std::make_unique<FirstPaintWatch>(*window, options.afterFirstPaint);
     window->show();
+    ShowNotices(window.get(), app.notices);
     // A termination request from the desktop shuts down as File / Exit does.
     if (const int fd = TerminationRequestDescriptor(); fd >= 0) {
       auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, window.get());

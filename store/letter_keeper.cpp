@@ -24,7 +24,6 @@ void LetterKeeper::LetterEdited() {
 bool LetterKeeper::SavePending() {
   if (!ctx_.modified) return false;
   lastSaveWritten_ = SyncLetterText(ctx_, message_);
-  if (saved_) saved_();
   return true;
 }
 

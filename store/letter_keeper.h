@@ -11,8 +11,6 @@
 // once the key's pixels are shown. The store then tells its own listeners
 // that the message changed (store/store_listener.h).
 
-#include <functional>
-
 #include "document/model/edit_context.h"
 #include "document/model/letter_listener.h"
 
@@ -46,9 +44,6 @@ class LetterKeeper : public LetterListener {
   // Writes the letter when an edit waits; answers whether it wrote one.
   // Errors of the store pass on to the caller, as for LetterEdited.
   bool SavePending();
-  // Called after every save the keeper makes (the window tells the main
-  // window of it).
-  void OnSaved(std::function<void()> saved) { saved_ = std::move(saved); }
 
   // The call the window makes before it closes: the letter when it is still
   // marked modified, and whatever else of the message is pending (its header
@@ -63,7 +58,6 @@ class LetterKeeper : public LetterListener {
   Message& message_;
   bool lastSaveWritten_ = true;
   bool held_ = false;
-  std::function<void()> saved_;
 };
 
 }  // namespace vellumite

@@ -1,6 +1,6 @@
 #include "platform/api/clipboard.h"
 
-#include <stdexcept>
+#include "platform/api/service_slot.h"
 
 namespace vellumite {
 
@@ -29,17 +29,11 @@ std::u16string PrivateBlockCodes(std::string_view block) {
 }
 
 namespace {
-Clipboard*& ClipboardSlot() {
-  static Clipboard* clipboard = nullptr;
-  return clipboard;
-}
+constinit ServiceSlot<Clipboard> slot("no clipboard installed");
 }  // namespace
 
-Clipboard& CurrentClipboard() {
-  if (ClipboardSlot() == nullptr) throw std::logic_error("no clipboard installed");
-  return *ClipboardSlot();
-}
+Clipboard& CurrentClipboard() { return slot.Get(); }
 
-void SetClipboard(Clipboard* clipboard) { ClipboardSlot() = clipboard; }
+void SetClipboard(Clipboard* clipboard) { slot.Set(clipboard); }
 
 }  // namespace vellumite

@@ -22,4 +22,10 @@ class CodePageConverter {
   virtual std::optional<std::u16string> DecodeCodePage(uint32_t codePage, std::string_view bytes) = 0;
 };
 
+// The process-wide converter, set once at start-up (iconv's in the client;
+// tests set their own). Not owned; it may be used from any thread. Raises
+// std::logic_error when none is installed.
+CodePageConverter& CurrentCodePages();
+void SetCodePages(CodePageConverter* converter);
+
 }  // namespace vellumite

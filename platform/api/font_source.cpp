@@ -1,22 +1,16 @@
 #include "platform/api/font_source.h"
 
-#include <stdexcept>
+#include "platform/api/service_slot.h"
 
 namespace vellumite {
 namespace {
-FontSource*& Slot() {
-  static FontSource* source = nullptr;
-  return source;
-}
+constinit ServiceSlot<FontSource> slot("no font source installed");
 }  // namespace
 
-FontSource& CurrentFontSource() {
-  if (Slot() == nullptr) throw std::logic_error("no font source installed");
-  return *Slot();
-}
+FontSource& CurrentFontSource() { return slot.Get(); }
 
-void SetFontSource(FontSource* source) { Slot() = source; }
+void SetFontSource(FontSource* source) { slot.Set(source); }
 
-FontSource* InstalledFontSource() { return Slot(); }
+FontSource* InstalledFontSource() { return slot.Installed(); }
 
 }  // namespace vellumite

@@ -1,20 +1,14 @@
 #include "platform/api/secrets.h"
 
-#include <stdexcept>
+#include "platform/api/service_slot.h"
 
 namespace vellumite {
 namespace {
-Secrets*& Slot() {
-  static Secrets* secrets = nullptr;
-  return secrets;
-}
+constinit ServiceSlot<Secrets> slot("no password protection installed");
 }  // namespace
 
-Secrets& CurrentSecrets() {
-  if (Slot() == nullptr) throw std::logic_error("no password protection installed");
-  return *Slot();
-}
+Secrets& CurrentSecrets() { return slot.Get(); }
 
-void SetSecrets(Secrets* secrets) { Slot() = secrets; }
+void SetSecrets(Secrets* secrets) { slot.Set(secrets); }
 
 }  // namespace vellumite

@@ -16,7 +16,6 @@
 #include "shell/application.h"
 #include "shell/commands/command_ids.h"
 #include "shell/commands/command_table.h"
-#include "shell/error_boundary.h"
 #include "shell/main_window/folder_tree_model.h"
 #include "shell/main_window/main_layout.h"
 #include "shell/main_window/message_list_model.h"
@@ -25,6 +24,7 @@
 #include "store/account.h"
 #include "store/message.h"
 #include "widgets/dialog_host.h"
+#include "widgets/error_boundary.h"
 
 namespace vellumite {
 
@@ -294,7 +294,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::Dispatch(int id) {
-  Guarded([this, id] { RunCommand(*this, id); });
+  Guarded([this, id] { RunCommand(Target(), id); });
 }
 
 bool MainWindow::ShutDown() {

@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "editor/letter_window.h"
-#include "shell/error_boundary.h"
+#include "store/message.h"
+#include "widgets/error_boundary.h"
 
 namespace vellumite {
 
@@ -14,6 +15,10 @@ PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
 }
 
 void PreviewPane::ShowMessage(Message* message) {
+  // The message's file is read now, as it becomes the one shown: painting
+  // reads only memory. A store error passes out with nothing shown.
+  message_ = nullptr;
+  if (message != nullptr) message->LoadMessage();
   message_ = message;
   stale_ = true;
   update();

@@ -13,7 +13,8 @@ class PreviewPane : public QWidget {
  public:
   explicit PreviewPane(QWidget* parent);
 
-  // Shows `message` (none: white) with the next paint.
+  // Shows `message` (none: white) with the next paint; reads its file now
+  // when it is not yet in memory (store errors pass out).
   void ShowMessage(Message* message);
   // The shown letter changed: painted again with the next paint.
   void MarkStale();

@@ -122,29 +122,23 @@ TEST_F(LetterKeeperTest, SaveBeforeCloseWritesWhatIsStillPending) {
 }
 
 // While saves are held the edits of a burst stay pending; one SavePending
-// writes them all, tells once, and finds nothing more to write after it.
+// writes them all and finds nothing more to write after it.
 TEST_F(LetterKeeperTest, HeldSavesWaitForSavePending) {
   LetterKeeper keeper(ctx, Draft());
-  int told = 0;
-  keeper.OnSaved([&] { ++told; });
   const std::u16string before = BodyOnDisk();
   keeper.HoldSaves(true);
   RunAction(ctx, [&] { TypeCode(ctx, u'a'); });
   RunAction(ctx, [&] { TypeCode(ctx, u'b'); });
   EXPECT_TRUE(keeper.Pending());
   EXPECT_EQ(BodyOnDisk(), before);
-  EXPECT_EQ(told, 0);
   EXPECT_TRUE(keeper.SavePending());
   EXPECT_EQ(BodyOnDisk(), Letter());
-  EXPECT_EQ(told, 1);
   EXPECT_FALSE(keeper.SavePending());
-  EXPECT_EQ(told, 1);
   // Released: every edit is written at once again.
   keeper.HoldSaves(false);
   RunAction(ctx, [&] { TypeCode(ctx, u'c'); });
   EXPECT_FALSE(keeper.Pending());
   EXPECT_EQ(BodyOnDisk(), Letter());
-  EXPECT_EQ(told, 2);
 }
 
 TEST_F(LetterKeeperTest, MessageRemovedUnderTheLetterIsNotWrittenBack) {

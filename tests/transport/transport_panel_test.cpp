@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <set>
 
+#include "platform/posix/code_pages_iconv.h"
 #include "store/folder.h"
 #include "store/message.h"
 #include "store/store.h"
@@ -241,6 +242,10 @@ TEST(PanelTexts, TheShippedLanguageFileHoldsThemAll) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  vellumite::IconvCodePages converter;  // as the client installs at start
+  vellumite::SetCodePages(&converter);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  vellumite::SetCodePages(nullptr);
+  return result;
 }

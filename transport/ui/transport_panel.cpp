@@ -12,7 +12,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "platform/posix/code_pages_iconv.h"
+#include "platform/api/code_pages.h"
 #include "text/language_file.h"
 
 namespace vellumite {
@@ -100,7 +100,6 @@ TransportPanel::TransportPanel(QWidget* owner, Account& account, TransportTask t
       task_(task),
       settings_(std::move(settings)),
       relay_(std::make_unique<QObject>()),
-      converter_(std::make_unique<IconvCodePages>()),
       worker_(std::make_unique<TransportWorker>()) {
   host_ = std::make_unique<Host>(*this, std::move(asker));
   setWindowTitle(PanelText(u"Title", "Vellumite"));
@@ -137,10 +136,11 @@ void TransportPanel::Start(std::function<void(const TransportResult&)> finished)
   // The window comes up with the run's first step, after any password
   // question, so that it never says it is connecting while it waits for an
   // answer.
-  worker_->Start(task_, account_, *host_, settings_, *converter_, [this](const TransportResult& result) {
-    QMetaObject::invokeMethod(
-        relay_.get(), [this, result] { Finish(result); }, Qt::QueuedConnection);
-  });
+  worker_->Start(task_, account_, *host_, settings_, CurrentCodePages(),
+                 [this](const TransportResult& result) {
+                   QMetaObject::invokeMethod(
+                       relay_.get(), [this, result] { Finish(result); }, Qt::QueuedConnection);
+                 });
 }
 
 void TransportPanel::Cancel() {

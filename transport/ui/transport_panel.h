@@ -68,7 +68,6 @@ class TransportPanel : public QDialog {
   QPushButton* cancel_ = nullptr;
   std::unique_ptr<QObject> relay_;  // receives the run's requests on this thread
   std::unique_ptr<Host> host_;
-  std::unique_ptr<CodePageConverter> converter_;
   std::unique_ptr<TransportWorker> worker_;
   std::function<void(const TransportResult&)> finished_;
   bool running_ = false;

@@ -1,4 +1,4 @@
-#include "shell/error_boundary.h"
+#include "widgets/error_boundary.h"
 
 #include <QThread>
 #include <new>
