@@ -48,9 +48,20 @@ bool ComposeNewLetterCommand(MainWindow& window) {
   return true;
 }
 
+bool ReadableMessage(Message& message) noexcept {
+  try {
+    message.LoadMessage();
+    return true;
+  } catch (const SExceptionIO&) {
+    return false;
+  } catch (...) {
+    return false;
+  }
+}
+
 bool OpenCurrentMessageCommand(MainWindow& window) {
   Message* message = window.CurrentMessage();
-  if (message == nullptr) return false;
+  if (message == nullptr || !ReadableMessage(*message)) return false;
   OpenLetterWindow(window, *message);
   return true;
 }

@@ -16,6 +16,11 @@ Message& ComposeNewLetter(MainWindow& window);
 // size. Raises 999 when the window cannot be made.
 void OpenLetterWindow(MainWindow& window, Message& message);
 
+// True when the message's file can be read. One that cannot (damaged, or
+// larger than a letter) is shown as unreadable and left alone: the commands
+// that need its content do nothing with it.
+bool ReadableMessage(Message& message) noexcept;
+
 // The command forms (command_table.h).
 bool ComposeNewLetterCommand(MainWindow& window);
 bool OpenCurrentMessageCommand(MainWindow& window);  // false without a selection mark

@@ -73,6 +73,7 @@ void FinishDraft(MainWindow& window, Message& message) {
 
 bool Reply(MainWindow& window, bool toAll) {
   Message* source = window.CurrentMessage();
+  if (source != nullptr && !ReadableMessage(*source)) return false;
   Message& reply = NewDraft(window);
   if (source == nullptr) {
     reply.SaveMessage();
@@ -113,7 +114,10 @@ bool Reply(MainWindow& window, bool toAll) {
 }
 
 bool Forward(MainWindow& window) {
-  const std::vector<Message*> sources = SelectedMessages(window);
+  std::vector<Message*> sources = SelectedMessages(window);
+  const size_t selected = sources.size();
+  std::erase_if(sources, [](Message* source) { return !ReadableMessage(*source); });
+  if (selected > 0 && sources.empty()) return false;
   Message& forward = NewDraft(window);
   std::u16string body;
   for (Message* source : sources) {
