@@ -143,8 +143,69 @@ void MainWindow::SetSubjectCaption(Message* message) {
 
 void MainWindow::RefreshPreview() {
   Message* message = CurrentMessage();
+  // A message file that cannot be read (damaged, or larger than a letter)
+  // is shown as unreadable and left alone: it never stops the client.
+  if (message != nullptr) {
+    try {
+      message->LoadMessage();
+    } catch (const SExceptionIO&) {
+      SetSubjectCaption(nullptr);
+      preview_->ShowUnreadable(LangQt(u"ShellWnd", u"Unreadable") + QStringLiteral("\n\n") +
+                               ErrorMessageText(std::current_exception()));
+      return;
+    }
+  }
   SetSubjectCaption(message);
   preview_->ShowMessage(message);
+}
+
+CommandTarget MainWindow::Target() {
+  CommandTarget target;
+  target.account = app_.currentAccount;
+  target.store = app_.currentAccount != nullptr ? &app_.currentAccount->AccountStore() : nullptr;
+  target.folder = CurrentFolder();
+  target.current = CurrentMessage();
+  if (Folder* shown = model_->ShownFolder(); shown != nullptr && shown == target.folder) {
+    for (const int row : SelectedRows()) {
+      const Entry* entry = model_->EntryOfRow(row);
+      if (entry == nullptr || entry->deleted) continue;
+      if (Message* message = shown->MessageAt(model_->EntryIndexOfRow(row)))
+        target.selected.push_back(message);
+    }
+  }
+  target.focus = list_->hasFocus()   ? CommandFocus::MessageList
+                 : tree_->hasFocus() ? CommandFocus::FolderTree
+                                     : CommandFocus::Elsewhere;
+  target.owner = this;
+  target.ownerFrame = frameGeometry();
+  target.view = this;
+  target.letterWindows = &app_.letterWindows;
+  target.letterHost = this;
+  return target;
+}
+
+void MainWindow::SelectMessage(Message& message) {
+  const int row = model_->RowOfMessage(message);
+  if (row >= 0) SelectOnlyRow(row);
+  RefreshPreview();
+}
+
+void MainWindow::SelectAllRows() { list_->selectAll(); }
+
+void MainWindow::DeselectAllRows() {
+  list_->clearSelection();
+  SelectTopRow();
+}
+
+void MainWindow::ShowFolderAgain() {
+  FillMessageList();
+  RefreshPreview();
+}
+
+void MainWindow::MailRunEnded() {
+  // An empty list that received its first rows gets its selection.
+  if (mark_ < 0) SelectTopRow();
+  UpdateEnablingForList();
 }
 
 std::vector<int> MainWindow::SelectedRows() const {

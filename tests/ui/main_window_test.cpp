@@ -350,7 +350,7 @@ TEST_F(MainWindowTest, ANewLetterIsMadeInTheDraftsAndOpenedOnce) {
   Load();
   app->settings.selectedFolder = u"drafts";
   Open();
-  RunCommand(*window, kCmdNewLetter);
+  RunCommand(window->Target(), kCmdNewLetter);
   Folder& drafts = TheStore().Drafts();
   ASSERT_EQ(drafts.EntryCount(), 1u);
   Message& message = *drafts.MessageAt(0);
@@ -361,8 +361,8 @@ TEST_F(MainWindowTest, ANewLetterIsMadeInTheDraftsAndOpenedOnce) {
   EXPECT_EQ(window->Model().rowCount(), 1);
   EXPECT_EQ(window->CurrentMessage(), &message);
   // Opening the same message again raises its window instead of a second one.
-  RunCommand(*window, kCmdOpen);
-  OpenLetterWindow(*window, message);
+  RunCommand(window->Target(), kCmdOpen);
+  OpenLetterWindow(window->Target(), message);
   EXPECT_EQ(app->letterWindows.size(), 1u);
   // Capture happened: the file names the drafts folder and the new message.
   Settings read;
@@ -377,7 +377,7 @@ TEST_F(MainWindowTest, ALetterWindowsChangeReachesTheListOnceThroughTheStore) {
   Load();
   app->settings.selectedFolder = u"drafts";
   Open();
-  RunCommand(*window, kCmdNewLetter);
+  RunCommand(window->Target(), kCmdNewLetter);
   ASSERT_EQ(app->letterWindows.size(), 1u);
   auto* subject = app->letterWindows[0]->Frame()->findChild<QLineEdit*>(QStringLiteral("HeaderField104"));
   ASSERT_NE(subject, nullptr);
@@ -393,7 +393,7 @@ TEST_F(MainWindowTest, ALetterWindowsChangeReachesTheListOnceThroughTheStore) {
 TEST_F(MainWindowTest, CommandsWithoutAFunctionDoNothing) {
   Open();
   const std::string before = SettingsBytes();
-  for (const int id : {107, 108, 113, 129, 136, 141, 0, -1}) RunCommand(*window, id);
+  for (const int id : {107, 108, 113, 129, 136, 141, 0, -1}) RunCommand(window->Target(), id);
   EXPECT_EQ(SettingsBytes(), before);
   ASSERT_NE(FindCommand(kCmdNewLetter), nullptr);
   EXPECT_EQ(FindCommand(kCmdOpen)->capture, Capture::WhenActed);
@@ -417,6 +417,47 @@ TEST_F(MainWindowTest, AHundredThousandRowsMakeNoWidgets) {
   window->MessageList()->scrollToBottom();
   QCoreApplication::processEvents();
   EXPECT_GT(window->MessageList()->indexAt(QPoint(0, 0)).row(), 99000);
+}
+
+// A message file the store cannot read (larger than a letter, or damaged)
+// selected when the client starts: the window opens, the preview says the
+// message cannot be read, the commands that need its content do nothing,
+// and the file is left as it is.
+TEST_F(MainWindowTest, AnUnreadableMessageNeverStopsTheClient) {
+  struct Row {
+    const char* name;
+    std::u16string units;
+  };
+  const Row rows[] = {
+      {"larger than a letter",
+       u"FP\1" + std::u16string(1, u'\0') + u"\0\0Body:" + std::u16string(kMaxMessageFileUnits, u'x')},
+      {"foreign signature", u"XY junk"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Load();
+    Message& message = AddMessage(Inbox(), u"unreadable");
+    test::WriteUnits(message.Path(), row.units);
+    const std::u16string name = message.Name();
+    const std::string path = message.Path();
+    Load();
+    app->settings.selectedFolder = u"inbox";
+    app->settings.selectedMessage = name;
+    Open();
+    ASSERT_NE(window->CurrentMessage(), nullptr);
+    EXPECT_FALSE(FatalErrorPending());
+    EXPECT_TRUE(window->Preview()->UnreadableText().startsWith(QStringLiteral("This message cannot be read")))
+        << window->Preview()->UnreadableText().toStdString();
+    const size_t drafts = TheStore().Drafts().EntryCount();
+    RunCommand(window->Target(), kCmdReply);
+    RunCommand(window->Target(), kCmdForward);
+    EXPECT_EQ(TheStore().Drafts().EntryCount(), drafts);
+    EXPECT_FALSE(OpenCurrentMessageCommand(window->Target()));
+    EXPECT_FALSE(FatalErrorPending());
+    EXPECT_EQ(test::ReadUnits(path), row.units);
+    window.reset();
+    std::filesystem::remove(path);
+  }
 }
 
 // The preview reads a message's file when the message becomes current; the
