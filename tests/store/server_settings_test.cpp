@@ -42,8 +42,10 @@ TEST(ServerSettingsFile, EveryTruncationGivesOnlyWrittenValuesOrDefaults) {
   for (size_t length = 0; length <= whole.size(); ++length) {
     const AccountServerSettings read = ParseServerSettings(whole.substr(0, length));
     EXPECT_TRUE(read.deleteAfterDays == sample.deleteAfterDays || read.deleteAfterDays == 0) << length;
-    for (auto [got, written] : {std::pair{&read.incoming, &sample.incoming}, {&read.outgoing, &sample.outgoing}}) {
-      EXPECT_TRUE(got->security == written->security || got->security == ConnectionSecurity::Automatic) << length;
+    for (auto [got, written] :
+         {std::pair{&read.incoming, &sample.incoming}, {&read.outgoing, &sample.outgoing}}) {
+      EXPECT_TRUE(got->security == written->security || got->security == ConnectionSecurity::Automatic)
+          << length;
       EXPECT_TRUE(got->certificateFile == written->certificateFile || got->certificateFile.empty()) << length;
     }
   }

@@ -496,6 +496,25 @@ TEST_F(SendRunTest, ASubjectOfOneLongWordArrivesWithNoLineOverTheLimit) {
   EXPECT_THAT(ReadText(checkLog), HasSubstr("subject: " + Utf16ToUtf8(subject) + "\n"));
 }
 
+// The certificate file chosen for a server is what its certificate is
+// verified against; without it the test authority is unknown.
+TEST_F(SendRunTest, TheCertificateFileChosenForTheServerIsTrusted) {
+  servers.StartSmtp(true, "asa:smtp-pass");
+  settings.caFile.clear();
+  auto sender = Sender();
+  Letter(*sender, u"bob@example.org", u"trusted");
+  AccountServerSettings own;
+  own.outgoing.security = ConnectionSecurity::StartTls;
+  sender->SetServerSettings(own);
+  const TransportResult unknown = Run(TransportTask::Send, *sender);
+  EXPECT_THAT(ErrorOf(unknown), ::testing::StartsWith("TLS/Error02"));
+  own.outgoing.certificateFile = Utf8ToUtf16(servers.CaFile());
+  sender->SetServerSettings(own);
+  const TransportResult trusted = Run(TransportTask::Send, *sender);
+  EXPECT_FALSE(trusted.error) << ErrorOf(trusted);
+  EXPECT_EQ(servers.MaildirFiles("bob").size(), 1u);
+}
+
 // A send of 300 letters killed (SIGKILL) at random moments 20 times, then
 // finished: Sent lists every letter exactly once, the outbox is empty, and
 // every letter the server got more than once carries one Message-ID.
