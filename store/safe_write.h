@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vellumite {
 
@@ -103,6 +104,10 @@ void WriteNewFileUnsynced(const std::string& path, std::u16string_view units);
 // Syncs the data of the file or directory at `path`; false when it cannot
 // be opened or synced.
 bool SyncFile(const std::string& path);
+// Makes the files and directories of `paths`, all on one file system,
+// durable: each synced, or, beyond a few, the whole file system at once (one
+// commit of its journal instead of one for each). False when any sync fails.
+bool SyncFiles(const std::vector<std::string>& paths);
 // Syncs the directory that holds `path`.
 bool SyncDirectoryOf(const std::string& path);
 

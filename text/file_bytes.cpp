@@ -104,6 +104,12 @@ std::u16string SExceptionFileTooLarge::MakeText() const {
   return FormatWithOneString(u"The file %s is larger than the program takes.", Utf8ToUtf16(FileName()));
 }
 
+std::u16string SExceptionNotRegularFile::MakeText() const {
+  return FormatWithOneString(
+      u"%s is not a regular file (it is a pipe, a device or a folder); nothing was written to it.",
+      Utf8ToUtf16(FileName()));
+}
+
 std::string ReadFileBytes(const std::string& path) { return ReadWhole<char>(path, SIZE_MAX); }
 std::string ReadFileBytes(const std::string& path, size_t maxBytes) {
   return ReadWhole<char>(path, maxBytes);

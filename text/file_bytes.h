@@ -40,6 +40,18 @@ class SExceptionFileTooLarge : public SExceptionIO {
   std::u16string MakeText() const override;
 };
 
+// A path that names something other than a regular file (a FIFO, a device,
+// a folder) where a file was to be written: error 3003 naming it, with a text
+// that says why. Nothing was written.
+class SExceptionNotRegularFile : public SExceptionIO {
+ public:
+  explicit SExceptionNotRegularFile(std::string fileName)
+      : SExceptionIO(kErrorFileCreate, std::move(fileName)) {}
+
+ protected:
+  std::u16string MakeText() const override;
+};
+
 // The same reads refusing, before anything is allocated, a file of more than
 // `maxBytes` bytes (also one that grows past it while it is read) with
 // SExceptionFileTooLarge.

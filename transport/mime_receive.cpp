@@ -520,9 +520,8 @@ Message& StoreReceivedMail(ReceivedMail& mail, Folder& inbox) {
   inbox.GetStore().Batch(
       [&] { added = &AddReceivedMail(mail, inbox, inbox.GetStore().TakeMessageName(), unsynced); });
   Message& message = *added;
-  for (const std::string& path : unsynced)
-    if (!SyncFile(path)) RaiseFileError(kErrorFileWrite, path);
-  if (!SyncDirectoryOf(message.Path())) RaiseFileError(kErrorFileWrite, message.Path());
+  unsynced.push_back(message.GetStore().Directory());
+  if (!SyncFiles(unsynced)) RaiseFileError(kErrorFileWrite, message.Path());
   if (!inbox.SaveFolderIndex()) RaiseFileError(kErrorFileWrite, inbox.IndexPath());
   return message;
 }

@@ -407,9 +407,8 @@ struct Run {
         store.Batch([&] {
           for (size_t k = 0; k < batch.size(); ++k) AddReceivedMail(batch[k].mail, inbox, names[k], unsynced);
         });
-        for (const std::string& path : unsynced)
-          if (!SyncFile(path)) RaiseFileError(kErrorFileWrite, path);
-        if (!SyncDirectoryOf(journalPath)) RaiseFileError(kErrorFileWrite, store.Directory());
+        unsynced.push_back(store.Directory());
+        if (!SyncFiles(unsynced)) RaiseFileError(kErrorFileWrite, store.Directory());
         if (!inbox.SaveFolderIndex()) RaiseFileError(kErrorFileWrite, inbox.IndexPath());
       } catch (...) {
         // Not stored: nothing of the batch stays, and it is fetched again.

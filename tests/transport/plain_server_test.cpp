@@ -226,16 +226,6 @@ class PlainServerTest : public TransportFixture {
     settings.stallSeconds = 5;
     return RunTransport(task, account, host, settings, cancel, converter);
   }
-  static std::string ErrorOf(const TransportResult& result) {
-    if (!result.error) return "";
-    try {
-      std::rethrow_exception(result.error);
-    } catch (const TransportError& error) {
-      return Utf16ToUtf8(error.SectionName() + u"/" + error.Key()) + " " + error.Detail();
-    } catch (const std::exception& error) {
-      return error.what();
-    }
-  }
   // What the run sent that gives a password (or its base64) away.
   static bool LoggedIn(const std::string& received) {
     return received.find(kPassword) != std::string::npos || received.find("AUTH") != std::string::npos ||

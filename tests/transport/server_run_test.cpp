@@ -88,16 +88,6 @@ class ServerRunTest : public TransportFixture {
   TransportResult Run(TransportTask task, Account& account) {
     return RunTransport(task, account, host, settings, cancel, converter);
   }
-  static std::string ErrorOf(const TransportResult& result) {
-    if (!result.error) return "";
-    try {
-      std::rethrow_exception(result.error);
-    } catch (const TransportError& error) {
-      return Utf16ToUtf8(error.SectionName() + u"/" + error.Key()) + " " + error.Detail();
-    } catch (const std::exception& error) {
-      return error.what();
-    }
-  }
 
   MailServers servers;
   ConnectionSettings settings;
