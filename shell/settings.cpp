@@ -69,7 +69,15 @@ void ReadSettingsUnits(std::u16string_view units, const std::string& path, Setti
 std::u16string DefaultSettingsUnits() { return BuildSettingsUnits(Settings{}); }
 
 bool SettingsFileMissing(const std::string& path) {
-  return !PathPresent(path) && !PathPresent(TemporaryName(path)) && !PathPresent(BackupName(path));
+  // A copy that is a regular file without a settings header is what the
+  // first run's own write left when it was cut short: it holds nothing, and
+  // the first run's write replaces it.
+  const auto copyCounts = [](const std::string& copy) {
+    struct stat status {};
+    if (::lstat(copy.c_str(), &status) != 0) return false;
+    return !S_ISREG(status.st_mode) || HoldsStoredHeader(copy);
+  };
+  return !PathPresent(path) && !copyCounts(TemporaryName(path)) && !copyCounts(BackupName(path));
 }
 
 void WriteDefaultSettingsFile(const std::string& path) {
@@ -95,10 +103,7 @@ Placement PlacementCheck(int left, int top, int width, int height, int screenWid
 }
 
 bool SettingsFileDamaged(const SExceptionIO& error, const std::string& path) {
-  if (error.FileName() != path) return false;
-  if (error.Code() == kErrorFileFormat) return true;
-  return error.Code() == kErrorFileOpen && !PathPresent(path) &&
-         (PathPresent(TemporaryName(path)) || PathPresent(BackupName(path)));
+  return error.FileName() == path && error.Code() == kErrorFileFormat;
 }
 
 std::vector<std::string> KeepDamagedSettingsAside(const std::string& path) {

@@ -55,7 +55,9 @@ void ReadSettingsUnits(std::u16string_view units, const std::string& path, Setti
 std::u16string DefaultSettingsUnits();
 
 // True when no settings file exists in any form: neither the file nor a copy
-// left by an interrupted write beside it. Only then is it a first run.
+// left by an interrupted write beside it that could hold settings (a regular
+// file without the stored-file header holds none: it is what a first run cut
+// short inside its write of the settings left). Only then is it a first run.
 bool SettingsFileMissing(const std::string& path);
 
 // Writes the default file (86 bytes) by the safe write, so that it appears
@@ -69,10 +71,9 @@ void WriteDefaultSettingsFile(const std::string& path);
 void LoadSettingsFile(const std::string& path, Settings& settings);
 
 // True when `error`, raised by LoadSettingsFile for `path`, says that the
-// settings are damaged rather than out of reach: 3005 for the file, or 3001
-// when setup.inf itself is gone and only copies of an interrupted write that
-// fail the header check lie beside it. (A file that cannot be opened, or is
-// not a regular file, is not damaged: that stays an error.)
+// settings are damaged rather than out of reach: 3005 for the file. (A file
+// that cannot be opened, or is not a regular file, is not damaged: that stays
+// an error.)
 bool SettingsFileDamaged(const SExceptionIO& error, const std::string& path);
 
 // Moves every form of a damaged settings file (setup.inf and the copies of an

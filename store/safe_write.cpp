@@ -18,6 +18,7 @@
 
 #include "store/stored_file.h"
 #include "text/errors.h"
+#include "text/file_bytes.h"
 #include "text/file_descriptor.h"
 
 namespace vellumite {
@@ -330,18 +331,28 @@ bool SyncFiles(const std::vector<std::string>& paths) {
 #endif
 }
 
+bool HoldsStoredHeader(const std::string& path) {
+  struct stat status;
+  if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  // Only the header is looked at: a copy may be large.
+  std::u16string units(kHeaderUnits, u'\0');
+  try {
+    const FileDescriptor copy = OpenRegularFile(path);
+    const ssize_t got = ReadFull(copy.Get(), units.data(), kHeaderUnits * 2);
+    units.resize(got < 0 ? 0 : static_cast<size_t>(got) / 2);
+  } catch (const SExceptionIO&) {
+    return false;  // an unreadable copy is no copy
+  }
+  if constexpr (std::endian::native != std::endian::little) {
+    for (char16_t& unit : units) unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
+  }
+  return HeaderAccepted(units);
+}
+
 bool RecoverStoredFile(const std::string& path) {
   if (Exists(path)) return true;
   for (const std::string& candidate : {TemporaryName(path), BackupName(path)}) {
-    struct stat status;
-    if (::lstat(candidate.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
-    std::u16string units;
-    try {
-      units = ReadWholeFile(candidate);
-    } catch (const SExceptionIO&) {
-      continue;  // an unreadable copy is no copy: try the next one
-    }
-    if (!HeaderAccepted(units)) continue;
+    if (!HoldsStoredHeader(candidate)) continue;
     if (::rename(candidate.c_str(), path.c_str()) != 0) RaiseFileError(kErrorFileOpen, path);
     SyncDirectory(path);
     return true;

@@ -121,6 +121,10 @@ std::string BackupName(const std::string& path);
 // `path`. Returns true when `path` exists afterwards.
 bool RecoverStoredFile(const std::string& path);
 
+// True when `path` is a regular file (not a link) that starts with an
+// accepted stored-file header: a copy that RecoverStoredFile would take.
+bool HoldsStoredHeader(const std::string& path);
+
 // Test seam: the steps of the safe write that can fail. A failure hook that
 // answers true for a step makes that step fail as the system call would (the
 // caller sees the same error or result as for a real failure).

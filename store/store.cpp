@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <unordered_set>
 
+#include "store/leftover_copies.h"
 #include "store/names.h"
 #include "store/standard_captions.h"
 #include "store/stored_file.h"
@@ -68,6 +69,9 @@ void Store::OpenStore(const std::string& directory, std::u16string_view name) {
   SetPaths(directory, name);
   lock_.Take(directory_);
   ReadFolderList(ReadStoredFile(folderListPath_, kMaxFolderListUnits));
+  // Only this run uses the store now (the lock): what interrupted writes of
+  // earlier runs left goes, after any file they held is recovered.
+  RemoveLeftoverCopies(directory_, name_);
 }
 
 void Store::ReadFolderList(std::u16string_view units) {

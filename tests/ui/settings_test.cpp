@@ -225,11 +225,21 @@ TEST(SettingsFile, SavedTwiceLeavesOneFileAndNoCopies) {
   EXPECT_EQ(read.selectedFolder, u"inbox");
 }
 
-TEST(SettingsFile, FirstRunOnlyWhenNoFormOfTheFileExists) {
+// A first run only when no form of the file could hold settings: a copy
+// without the stored-file header is what a first run's own write left when it
+// was cut short.
+TEST(SettingsFile, FirstRunOnlyWhenNoFormOfTheFileCouldHoldSettings) {
   TempDirectory dir;
   const std::string path = dir.File("setup.inf");
   EXPECT_TRUE(SettingsFileMissing(path));
-  WriteUnits(TemporaryName(path), u"damaged");
+  for (const char16_t* cut : {u"", u"F", u"FP\x01"}) {
+    WriteUnits(TemporaryName(path), cut);
+    EXPECT_TRUE(SettingsFileMissing(path));
+  }
+  WriteUnits(TemporaryName(path), std::u16string(u"FP\x01\0", 4) + u"cut later");
+  EXPECT_FALSE(SettingsFileMissing(path));
+  std::filesystem::remove(TemporaryName(path));
+  std::filesystem::create_directory(TemporaryName(path));
   EXPECT_FALSE(SettingsFileMissing(path));
   std::filesystem::remove(TemporaryName(path));
   WriteUnits(BackupName(path), DefaultSettingsUnits());
@@ -241,22 +251,21 @@ TEST(SettingsFile, FirstRunOnlyWhenNoFormOfTheFileExists) {
   EXPECT_TRUE(std::filesystem::exists(path));
 }
 
-// A damaged copy alone is not a first run: reading fails, and the error says
-// the settings are damaged (so they are kept aside, not written over). A file
-// out of reach is an error, not damage.
-TEST(SettingsFile, ADamagedCopyAloneIsDamageNotAFirstRun) {
+// A damaged file is damage (kept aside, not written over); a file out of
+// reach is an error.
+TEST(SettingsFile, DamageIsToldFromAFileOutOfReach) {
   TempDirectory dir;
   const std::string path = dir.File("setup.inf");
-  WriteUnits(TemporaryName(path), u"damaged");
+  WriteUnits(path, u"damaged");
   Settings s;
   try {
     LoadSettingsFile(path, s);
     ADD_FAILURE() << "read";
   } catch (const SExceptionIO& e) {
-    EXPECT_EQ(e.Code(), kErrorFileOpen);
+    EXPECT_EQ(e.Code(), kErrorFileFormat);
     EXPECT_TRUE(SettingsFileDamaged(e, path));
   }
-  std::filesystem::remove(TemporaryName(path));
+  std::filesystem::remove(path);
   std::filesystem::create_directory(path);
   try {
     LoadSettingsFile(path, s);

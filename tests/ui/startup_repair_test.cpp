@@ -67,7 +67,7 @@ TEST_F(StartupRepair, AFirstRunCutShortIsDoneAgain) {
   struct Row {
     const char* name;
     bool accountMade;
-    const char16_t* leftCopy;  // what the settings write left as setup.inft
+    const char16_t* leftCopy;  // what the settings' write left as setup.inft
   };
   const Row rows[] = {
       {"nothing written yet", false, nullptr},
@@ -93,7 +93,7 @@ TEST_F(StartupRepair, AFirstRunCutShortIsDoneAgain) {
     Load();
     EXPECT_EQ(ReadUnits(dir.File("setup.inf")), DefaultSettingsUnits());
     EXPECT_EQ(Inbox().EntryCount(), row.accountMade ? 1u : 0u);
-    EXPECT_EQ(app->notices.size(), row.leftCopy != nullptr ? 1u : 0u);
+    EXPECT_TRUE(app->notices.empty());
     EXPECT_FALSE(std::filesystem::exists(TemporaryName(dir.File("setup.inf"))));
   }
 }
