@@ -8,18 +8,18 @@
 #include <optional>
 #include <string>
 
+#include "shell/commands/command_target.h"
+
 class QWidget;
 
 namespace vellumite {
-
-class MainWindow;
 
 // The password question of a run: the password dialog with the account's
 // user name, centred on `owner`'s window; the answer is kept nowhere.
 std::optional<std::u16string> AskRunPassword(QWidget* owner, bool outgoing, std::u16string& user);
 
-bool DeliverCommand(MainWindow& window);
-bool ReceiveCommand(MainWindow& window);
-bool SendCommand(MainWindow& window);
+bool DeliverCommand(const CommandTarget& target);
+bool ReceiveCommand(const CommandTarget& target);
+bool SendCommand(const CommandTarget& target);
 
 }  // namespace vellumite

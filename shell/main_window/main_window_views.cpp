@@ -147,6 +147,55 @@ void MainWindow::RefreshPreview() {
   preview_->ShowMessage(message);
 }
 
+CommandTarget MainWindow::Target() {
+  CommandTarget target;
+  target.account = app_.currentAccount;
+  target.store = app_.currentAccount != nullptr ? &app_.currentAccount->AccountStore() : nullptr;
+  target.folder = CurrentFolder();
+  target.current = CurrentMessage();
+  if (Folder* shown = model_->ShownFolder(); shown != nullptr && shown == target.folder) {
+    for (const int row : SelectedRows()) {
+      const Entry* entry = model_->EntryOfRow(row);
+      if (entry == nullptr || entry->deleted) continue;
+      if (Message* message = shown->MessageAt(model_->EntryIndexOfRow(row)))
+        target.selected.push_back(message);
+    }
+  }
+  target.focus = list_->hasFocus()   ? CommandFocus::MessageList
+                 : tree_->hasFocus() ? CommandFocus::FolderTree
+                                     : CommandFocus::Elsewhere;
+  target.owner = this;
+  target.ownerFrame = frameGeometry();
+  target.view = this;
+  target.letterWindows = &app_.letterWindows;
+  target.letterHost = this;
+  return target;
+}
+
+void MainWindow::SelectMessage(Message& message) {
+  const int row = model_->RowOfMessage(message);
+  if (row >= 0) SelectOnlyRow(row);
+  RefreshPreview();
+}
+
+void MainWindow::SelectAllRows() { list_->selectAll(); }
+
+void MainWindow::DeselectAllRows() {
+  list_->clearSelection();
+  SelectTopRow();
+}
+
+void MainWindow::ShowFolderAgain() {
+  FillMessageList();
+  RefreshPreview();
+}
+
+void MainWindow::MailRunEnded() {
+  // An empty list that received its first rows gets its selection.
+  if (mark_ < 0) SelectTopRow();
+  UpdateEnablingForList();
+}
+
 std::vector<int> MainWindow::SelectedRows() const {
   std::vector<int> rows;
   for (const QModelIndex& index : list_->selectionModel()->selectedRows()) rows.push_back(index.row());

@@ -350,7 +350,7 @@ TEST_F(MainWindowTest, ANewLetterIsMadeInTheDraftsAndOpenedOnce) {
   Load();
   app->settings.selectedFolder = u"drafts";
   Open();
-  RunCommand(*window, kCmdNewLetter);
+  RunCommand(window->Target(), kCmdNewLetter);
   Folder& drafts = TheStore().Drafts();
   ASSERT_EQ(drafts.EntryCount(), 1u);
   Message& message = *drafts.MessageAt(0);
@@ -361,8 +361,8 @@ TEST_F(MainWindowTest, ANewLetterIsMadeInTheDraftsAndOpenedOnce) {
   EXPECT_EQ(window->Model().rowCount(), 1);
   EXPECT_EQ(window->CurrentMessage(), &message);
   // Opening the same message again raises its window instead of a second one.
-  RunCommand(*window, kCmdOpen);
-  OpenLetterWindow(*window, message);
+  RunCommand(window->Target(), kCmdOpen);
+  OpenLetterWindow(window->Target(), message);
   EXPECT_EQ(app->letterWindows.size(), 1u);
   // Capture happened: the file names the drafts folder and the new message.
   Settings read;
@@ -377,7 +377,7 @@ TEST_F(MainWindowTest, ALetterWindowsChangeReachesTheListOnceThroughTheStore) {
   Load();
   app->settings.selectedFolder = u"drafts";
   Open();
-  RunCommand(*window, kCmdNewLetter);
+  RunCommand(window->Target(), kCmdNewLetter);
   ASSERT_EQ(app->letterWindows.size(), 1u);
   auto* subject = app->letterWindows[0]->Frame()->findChild<QLineEdit*>(QStringLiteral("HeaderField104"));
   ASSERT_NE(subject, nullptr);
@@ -393,7 +393,7 @@ TEST_F(MainWindowTest, ALetterWindowsChangeReachesTheListOnceThroughTheStore) {
 TEST_F(MainWindowTest, CommandsWithoutAFunctionDoNothing) {
   Open();
   const std::string before = SettingsBytes();
-  for (const int id : {107, 108, 113, 129, 136, 141, 0, -1}) RunCommand(*window, id);
+  for (const int id : {107, 108, 113, 129, 136, 141, 0, -1}) RunCommand(window->Target(), id);
   EXPECT_EQ(SettingsBytes(), before);
   ASSERT_NE(FindCommand(kCmdNewLetter), nullptr);
   EXPECT_EQ(FindCommand(kCmdOpen)->capture, Capture::WhenActed);
