@@ -86,8 +86,11 @@ constexpr KeyEffect Paged(S page) { return KeyEffect{true, true, false, page}; }
 
 constexpr KeyCommandRow kRows[] = {
     {C::Nothing, {}, "", NoRun, kNoEffect},
-    {C::DeleteBackward, {}, "deletes the selection, or what stands before the caret",
-     AsAction<DeleteSelectionOrBackward>, kTyped},
+    {C::DeleteBackward,
+     {},
+     "deletes the selection, or what stands before the caret",
+     AsAction<DeleteSelectionOrBackward>,
+     kTyped},
     {C::BreakLine, {}, "starts a new line", AsAction<BreakLine>, kTyped},
     {C::PageUp, {}, "moves the caret a page up", Moving<vellumite::PageUp>, Paged(S::PageUp)},
     {C::PageDown, {}, "moves the caret a page down", Moving<vellumite::PageDown>, Paged(S::PageDown)},
