@@ -51,8 +51,17 @@ bool ComposeNewLetterCommand(const CommandTarget& target) {
   return true;
 }
 
+bool ReadableMessage(Message& message) noexcept {
+  try {
+    message.LoadMessage();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 bool OpenCurrentMessageCommand(const CommandTarget& target) {
-  if (target.current == nullptr) return false;
+  if (target.current == nullptr || !ReadableMessage(*target.current)) return false;
   OpenLetterWindow(target, *target.current);
   MarkMessageRead(*target.current);
   return true;

@@ -144,6 +144,18 @@ void MainWindow::SetSubjectCaption(Message* message) {
 
 void MainWindow::RefreshPreview() {
   Message* message = CurrentMessage();
+  // A message file that cannot be read (damaged, or larger than a letter)
+  // is shown as unreadable and left alone: it never stops the client.
+  if (message != nullptr) {
+    try {
+      message->LoadMessage();
+    } catch (const SExceptionIO&) {
+      SetSubjectCaption(nullptr);
+      preview_->ShowUnreadable(LangQt(u"ShellWnd", u"Unreadable") + QStringLiteral("\n\n") +
+                               ErrorMessageText(std::current_exception()));
+      return;
+    }
+  }
   SetSubjectCaption(message);
   preview_->ShowMessage(message);
   const Entry* entry = message != nullptr ? message->GetEntry() : nullptr;

@@ -419,6 +419,47 @@ TEST_F(MainWindowTest, AHundredThousandRowsMakeNoWidgets) {
   EXPECT_GT(window->MessageList()->indexAt(QPoint(0, 0)).row(), 99000);
 }
 
+// A message file the store cannot read (larger than a letter, or damaged)
+// selected when the client starts: the window opens, the preview says the
+// message cannot be read, the commands that need its content do nothing,
+// and the file is left as it is.
+TEST_F(MainWindowTest, AnUnreadableMessageNeverStopsTheClient) {
+  struct Row {
+    const char* name;
+    std::u16string units;
+  };
+  const Row rows[] = {
+      {"larger than a letter",
+       u"FP\1" + std::u16string(1, u'\0') + u"\0\0Body:" + std::u16string(kMaxMessageFileUnits, u'x')},
+      {"foreign signature", u"XY junk"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Load();
+    Message& message = AddMessage(Inbox(), u"unreadable");
+    test::WriteUnits(message.Path(), row.units);
+    const std::u16string name = message.Name();
+    const std::string path = message.Path();
+    Load();
+    app->settings.selectedFolder = u"inbox";
+    app->settings.selectedMessage = name;
+    Open();
+    ASSERT_NE(window->CurrentMessage(), nullptr);
+    EXPECT_FALSE(FatalErrorPending());
+    EXPECT_TRUE(window->Preview()->UnreadableText().startsWith(QStringLiteral("This message cannot be read")))
+        << window->Preview()->UnreadableText().toStdString();
+    const size_t drafts = TheStore().Drafts().EntryCount();
+    RunCommand(window->Target(), kCmdReply);
+    RunCommand(window->Target(), kCmdForward);
+    EXPECT_EQ(TheStore().Drafts().EntryCount(), drafts);
+    EXPECT_FALSE(OpenCurrentMessageCommand(window->Target()));
+    EXPECT_FALSE(FatalErrorPending());
+    EXPECT_EQ(test::ReadUnits(path), row.units);
+    window.reset();
+    std::filesystem::remove(path);
+  }
+}
+
 // The preview reads a message's file when the message becomes current; the
 // paint after that reads only memory.
 TEST_F(MainWindowTest, ThePreviewReadsItsMessageWhenItBecomesCurrent) {
