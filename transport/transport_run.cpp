@@ -159,10 +159,7 @@ struct Run {
     {
       std::u16string text;
       if (::access(idsPath.c_str(), F_OK) == 0) {
-        const std::string bytes = ReadFileBytes(idsPath);
-        for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-          text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                        (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        text = DecodeUtf16Le(ReadFileBytes(idsPath));
       }
       size_t start = 0;
       while (start < text.size()) {
