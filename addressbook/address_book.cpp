@@ -65,7 +65,8 @@ void AddressBook::OpenOrStartEmpty(std::string_view name) {
 
 void AddressBook::Read() {
   if (!StoredFileExists(path_)) RaiseFileError(kErrorFileFormat, path_);
-  const std::u16string units = ReadStoredFile(path_);  // 3005 for short or foreign files
+  const std::u16string units =
+      ReadStoredFile(path_, kMaxAddressBookUnits);  // 3005 for short, foreign or huge files
   UnitReader reader(units, path_);
   const size_t count = reader.Unit();
   OptionalText title = reader.Text();

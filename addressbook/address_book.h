@@ -18,6 +18,9 @@ namespace vellumite {
 
 // The most contacts the file's 16-bit count can hold.
 inline constexpr size_t kMaxLiveContacts = 0xFFFF;
+// The largest address book file read: every contact of the count with long
+// fields.
+inline constexpr size_t kMaxAddressBookUnits = size_t{1} << 27;
 
 class AddressBook {
  public:

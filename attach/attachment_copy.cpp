@@ -54,15 +54,8 @@ void WriteOrRaise(int fd, const char* data, uint64_t length, const std::string& 
     RaiseFileError(kErrorFileWrite, path);
 }
 
-// Opens `path` for writing, created or truncated. Inside an attachment
-// directory a symbolic link is never followed.
-FileDescriptor OpenForWriting(const std::string& path, bool followLink) {
-  int flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY;
-  if (!followLink) flags |= O_NOFOLLOW;
-  return FileDescriptor::Open(path, flags, kFileMode);
-}
-
-// Copies the open `in` (named `source` in errors) into the open `out`.
+// Copies the open `in` (named `source` in errors) into the open `out` and
+// syncs it.
 void CopyInto(const FileDescriptor& in, const std::string& source, FileDescriptor& out,
               const std::string& target) {
   char buffer[1 << 16];
@@ -72,44 +65,36 @@ void CopyInto(const FileDescriptor& in, const std::string& source, FileDescripto
     if (got == 0) break;
     WriteOrRaise(out.Get(), buffer, static_cast<uint64_t>(got), target);
   }
-  if (!out.Close()) RaiseFileError(kErrorFileWrite, target);
-}
-
-// Copies `source` to `target`; raises with the path that failed.
-// `targetOpened` tells a caller whether the target may hold a partial copy.
-void CopyFile(const std::string& source, const std::string& target, bool followTargetLink,
-              bool& targetOpened) {
-  if (SameFile(source, target)) return;
-  // A FIFO or a device as the file to attach is refused at once, not waited
-  // on, and before the target is touched.
-  const FileDescriptor in = OpenRegularFile(source);
-  FileDescriptor out = OpenForWriting(target, followTargetLink);
-  if (out.Get() < 0) RaiseFileError(kErrorFileCreate, target);
-  targetOpened = true;
-  CopyInto(in, source, out, target);
+  if (::fsync(out.Get()) != 0 || !out.Close()) RaiseFileError(kErrorFileWrite, target);
 }
 
 // Copies `source` over `target` so that a copy that fails leaves the old
-// target as it was: the copy is made in a new temporary file beside the
-// attachment directory (never listed as an attachment) and renamed over the
-// target only when complete. The rename replaces a link at `target` rather
-// than following it.
-void ReplaceByCopy(const std::string& source, const std::string& target, const std::string& dir) {
+// target as it was: the copy is made in a new temporary file in `parent`
+// (never listed as an attachment), synced, and renamed over the target only
+// when complete; the directory is synced last. The rename replaces a link at
+// `target` rather than following it.
+void ReplaceByCopy(const std::string& source, const std::string& target, const std::string& parent,
+                   mode_t mode) {
   if (SameFile(source, target)) return;
   const FileDescriptor in = OpenRegularFile(source);
-  const size_t slash = dir.rfind('/');
-  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
-  std::string temporary = JoinPath(parent, ".attachment-copy-XXXXXX");
-  FileDescriptor out(::mkstemp(temporary.data()));
+  std::string temporary = JoinPath(parent, ".vellumite-XXXXXX");
+  FileDescriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!out.IsOpen()) RaiseFileError(kErrorFileCreate, target);
   try {
-    if (::fchmod(out.Get(), kFileMode) != 0) RaiseFileError(kErrorFileCreate, target);
+    if (::fchmod(out.Get(), mode) != 0) RaiseFileError(kErrorFileCreate, target);
     CopyInto(in, source, out, target);
     if (::rename(temporary.c_str(), target.c_str()) != 0) RaiseFileError(kErrorFileWrite, target);
   } catch (...) {
     ::unlink(temporary.c_str());
     throw;
   }
+  const FileDescriptor directory = FileDescriptor::Open(parent, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (!directory.IsOpen() || ::fsync(directory.Get()) != 0) RaiseFileError(kErrorFileWrite, target);
+}
+
+std::string ParentOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string DirectoryOf(const std::string& directory) {
@@ -156,10 +141,13 @@ Attachment* AddAttachmentData(AttachmentList& list, const std::string& directory
 
 void AttachCopyOf(Attachment& record, const std::string& existingFile, const std::string& directory) {
   const std::string dir = DirectoryOf(directory);
-  const std::string path = JoinPath(dir, FileNamePart(existingFile));
+  // The user's file may have any name: control characters and direction
+  // controls are left out of the attachment's.
+  const std::string path =
+      JoinPath(dir, Utf16ToUtf8(SafeAttachmentName(Utf8ToUtf16(FileNamePart(existingFile)))));
   const bool madeDirectory = EnsureDirectory(dir);
   try {
-    ReplaceByCopy(existingFile, path, dir);
+    ReplaceByCopy(existingFile, path, ParentOf(dir), kFileMode);
   } catch (...) {
     // The attachment that had the name keeps its file.
     UndoFailedFile(path, false, dir, madeDirectory);
@@ -172,8 +160,15 @@ void AttachCopyOf(Attachment& record, const std::string& existingFile, const std
 
 void SaveCopyAs(const Attachment& record, const std::string& target) {
   if (record.Path().empty() || target.empty()) return;
-  bool opened = false;
-  CopyFile(record.Path(), target, true, opened);
+  // Only a regular file is replaced: a FIFO, a device or a directory there is
+  // refused at once instead of being opened (and waited on).
+  struct stat info {};
+  mode_t mode = kFileMode;
+  if (::lstat(target.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) throw SExceptionNotRegularFile(target);
+    if (S_ISREG(info.st_mode)) mode = info.st_mode & 07777;
+  }
+  ReplaceByCopy(record.Path(), target, ParentOf(target), mode);
 }
 
 }  // namespace vellumite

@@ -42,6 +42,11 @@ std::u16string_view CutToBytes(std::u16string_view text, size_t maxBytes) {
   return text.substr(0, i);
 }
 
+bool IsDirectionControl(char16_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
 }  // namespace
 
 std::u16string SafeAttachmentName(std::u16string_view name) { return NumberedAttachmentName(name, 1); }
@@ -49,9 +54,14 @@ std::u16string SafeAttachmentName(std::u16string_view name) { return NumberedAtt
 std::u16string NumberedAttachmentName(std::u16string_view name, uint32_t number) {
   const size_t cut = name.find_last_of(u"/\\");
   if (cut != std::u16string_view::npos) name = name.substr(cut + 1);
-  std::u16string safe(name);
-  for (char16_t& c : safe)
-    if (c < 32 || c == 127) c = u'_';
+  std::u16string safe;
+  safe.reserve(name.size());
+  for (char16_t c : name) {
+    // A direction control would show the name other than it is
+    // ("txt.exe" as "exe.txt"): it is left out.
+    if (IsDirectionControl(c)) continue;
+    safe.push_back(c < 32 || c == 127 ? u'_' : c);
+  }
   if (safe.empty() || safe == u"." || safe == u"..") safe = u"attachment";
 
   // The stem is shortened, the extension kept: "report (2).pdf".

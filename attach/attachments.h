@@ -97,7 +97,9 @@ void MarkRemove(Attachment& record);
 
 // A name from mail as a file name that stays inside its directory: the part
 // after the last "/" or "\", with NUL and control characters (below 32, and
-// 127) replaced by "_"; a name that is then "", "." or ".." becomes
+// 127) replaced by "_" and the direction controls of bidirectional text
+// (U+061C, U+200E, U+200F, U+202A..U+202E, U+2066..U+2069) left out; a name
+// that is then "", "." or ".." becomes
 // "attachment". A name longer than a file name may be (255 bytes in UTF-8)
 // is shortened before its extension, by whole characters.
 std::u16string SafeAttachmentName(std::u16string_view name);

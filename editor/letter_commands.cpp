@@ -7,6 +7,7 @@
 #include "export/letter_files.h"
 #include "export/tex_output.h"
 #include "store/message.h"
+#include "store/message_id.h"
 #include "store/safe_write.h"
 #include "store/store.h"
 #include "text/errors.h"
@@ -45,7 +46,7 @@ SaveFileQuestion& Question() {
 
 }  // namespace
 
-bool SendLetter(Message& message) {
+bool SendLetter(Message& message, std::u16string_view ownAddress) {
   message.LoadMessage();
   AddressList recipients;
   ParseAddressList(recipients, View(message.To()));
@@ -61,6 +62,12 @@ bool SendLetter(Message& message) {
       return false;
     }
   }
+  // Its Message-ID is made once, here: every sending of the letter, also
+  // after a lost reply, carries the same one.
+  // (A save that fails here leaves it to the sending run, which makes and
+  // stores one before the letter first goes out.)
+  if (!message.MessageId()) message.SetMessageId(NewMessageId(ownAddress));
+  message.SaveMessage();
   message.MoveMessage(message.GetStore().Outbox(), true);
   return true;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "document/model/document.h"
 
@@ -18,9 +19,10 @@ class Message;
 // Send: the message's To, Cc and Bcc as one list. Without any address
 // warning 3, with an address that is not valid warning 4 (both under the
 // delivery title), and false: the letter stays where it is. Otherwise the
-// message moves to the outbox, saved, and the answer is true. The transport
+// message gets its Message-ID (on the domain of `ownAddress`) unless it has
+// one, moves to the outbox, saved, and the answer is true. The transport
 // sends the outbox from the main window.
-bool SendLetter(Message& message);
+bool SendLetter(Message& message, std::u16string_view ownAddress = {});
 
 // Remove: the message goes to the trash, or is removed when it is there
 // already.

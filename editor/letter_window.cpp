@@ -62,7 +62,6 @@ void LetterWindow::Impl::SaveLetter() {
   // A failed write keeps the change pending in the message; the next edit
   // and the closing of the window write it again.
   SyncLetterText(context, *message);
-  host.MessageChanged(*message);
 }
 
 void LetterWindow::Impl::FieldChanged(int32_t id, const QString& text) {
@@ -87,7 +86,6 @@ void LetterWindow::Impl::FieldChanged(int32_t id, const QString& text) {
       return;
   }
   message->SaveMessage();
-  host.MessageChanged(*message);
 }
 
 std::optional<std::u16string> LetterWindow::Impl::ClosingSaveFailure() {

@@ -14,13 +14,12 @@ class Message;
 class Account;
 class LetterWindow;
 
-// What a letter window tells the main window. Implemented by the shell.
+// What a letter window tells the main window. Implemented by the shell. What
+// the window changes in its message reaches the views through the store's
+// notifications alone (store/store_listener.h).
 class LetterWindowHost {
  public:
   virtual ~LetterWindowHost() = default;
-  // The message's fields or body changed and were saved (the notification the
-  // main window answers by refreshing the message's row). Called synchronously.
-  virtual void MessageChanged(Message& message) = 0;
   // The frame is being destroyed; the window no longer shows its message.
   virtual void LetterWindowClosed(LetterWindow& window) = 0;
 };

@@ -26,8 +26,8 @@ void LetterWindow::Impl::ClosePanel() {
 }
 
 bool LetterWindow::Impl::Send() {
-  if (message == nullptr || !SendLetter(*message)) return false;
-  host.MessageChanged(*message);
+  if (message == nullptr || !SendLetter(*message, account != nullptr ? account->OwnAddress() : u""))
+    return false;
   return Close();
 }
 
@@ -38,9 +38,7 @@ bool LetterWindow::Impl::SaveAs() {
 
 bool LetterWindow::Impl::Remove() {
   if (message == nullptr) return false;
-  Message& removed = *message;
-  RemoveLetter(removed);
-  host.MessageChanged(removed);
+  RemoveLetter(*message);
   return Close();
 }
 
@@ -53,14 +51,13 @@ bool LetterWindow::Impl::EditAddresses() {
     frame->SetFieldTexts(QString::fromStdU16String(texts->to), QString::fromStdU16String(texts->cc),
                          QString::fromStdU16String(texts->bcc),
                          subject ? QString::fromStdU16String(*subject) : QString());
-    host.MessageChanged(*message);
   }
   return false;
 }
 
 bool LetterWindow::Impl::EditAttachments() {
   if (message == nullptr || !frame) return false;
-  if (AttachmentsDialog(frame, *message) && message != nullptr) host.MessageChanged(*message);
+  AttachmentsDialog(frame, *message);
   return false;
 }
 

@@ -99,9 +99,28 @@ std::u16string DecodeHeaderLine(std::string_view line, CodePageConverter& conver
         continue;
       }
       if (b == '=' && i + 1 < line.size() && line[i + 1] == '?') {
-        if (const std::optional<EncodedWord> word = ParseWord(line, i)) {
-          out += DecodeCharsetText(word->charset, DecodeWordBytes(*word), converter);
+        if (std::optional<EncodedWord> word = ParseWord(line, i)) {
+          // White space between two encoded words is no part of the text
+          // (RFC 2047 6.2), and the bytes of neighbouring words of one
+          // charset are decoded together, so a character split between them
+          // comes out whole.
+          std::string bytes = DecodeWordBytes(*word);
           i = word->end;
+          for (;;) {
+            size_t next = i;
+            while (next < line.size() && (line[next] == ' ' || line[next] == '\t')) ++next;
+            if (next + 1 >= line.size() || line[next] != '=' || line[next + 1] != '?') break;
+            std::optional<EncodedWord> following = ParseWord(line, next);
+            if (!following) break;
+            if (following->charset != word->charset) {
+              out += DecodeCharsetText(word->charset, bytes, converter);
+              bytes.clear();
+            }
+            bytes += DecodeWordBytes(*following);
+            word = following;
+            i = word->end;
+          }
+          out += DecodeCharsetText(word->charset, bytes, converter);
           continue;
         }
       }

@@ -13,6 +13,13 @@ namespace vellumite {
 int32_t NormalCharWidth(int32_t size, char16_t character);
 int32_t BoldCharWidth(int32_t size, char16_t character);
 
+// Takes back the formula space a layout set after a cell, leaving its
+// measured width.
+inline void ClearFormulaSpace(Cell& cell) {
+  cell.width -= cell.spaceAfter;
+  cell.spaceAfter = 0;
+}
+
 // Fills size, axis, code, x, y and, where a rule exists for the code, width
 // and height. `size` may be any stretched height; the 16-bit size and axis
 // fields are clamped, width and height are computed in 32 bits.

@@ -32,6 +32,9 @@ struct Application {
   MainWindow* mainWindow = nullptr;
   // The letter windows of the current account, at most one per message.
   std::vector<std::unique_ptr<LetterWindow>> letterWindows;
+  // What the start-up repaired and the user must be told, once the main
+  // window shows (a damaged settings file kept aside, a password lost).
+  std::vector<std::u16string> notices;
 };
 
 // The record of the running client; it must exist.
@@ -49,10 +52,13 @@ class ApplicationScope {
 };
 
 // Start-up steps on the record, before any window: settings read (or, when no
-// settings file exists in any form, the first-run defaults: the default
-// settings file, the contact captions and the account "main" with its store
-// and address book), the contact captions, then the current account and the
-// folder list read. `dataDirectory` ends in "/".
+// settings file exists in any form, the first run: the contact captions, the
+// account "main" with its store and address book, and last the default
+// settings file, so that a first run cut short at any moment is simply done
+// again at the next start), the contact captions, then the current account
+// and its folder list read. A damaged settings file is kept aside and the
+// first run's file made in its place, with a notice. `dataDirectory` ends in
+// "/".
 void LoadApplication(Application& app, const std::string& dataDirectory);
 
 // Writes the settings record (safe write).

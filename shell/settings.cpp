@@ -1,15 +1,15 @@
 #include "shell/settings.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "store/safe_write.h"
 #include "store/stored_file.h"
 #include "text/errors.h"
-#include "text/file_descriptor.h"
+#include "text/plain_name.h"
 
 namespace vellumite {
 
@@ -50,51 +50,43 @@ std::u16string BuildSettingsUnits(const Settings& s) {
 void ReadSettingsUnits(std::u16string_view units, const std::string& path, Settings& s) {
   if (units.size() < kHeaderUnits) RaiseFileError(kErrorFileFormat, path);
   CheckHeader(units, path);
-  size_t at = kHeaderUnits;
-  auto unit = [&](auto& field) {
-    if (at < units.size()) field = units[at++];
-  };
-  unit(s.left);
-  unit(s.top);
-  unit(s.width);
-  unit(s.height);
-  for (char16_t& value : s.reserved) unit(value);
-  unit(s.reserved1);
-  unit(s.reserved2);
-  for (int& width : s.columnWidths) unit(width);
-  for (std::u16string* text :
-       {&s.firstVisibleFolder, &s.selectedFolder, &s.topMessage, &s.selectedMessage, &s.accountName}) {
-    if (at >= units.size()) break;
-    const size_t end = std::min(units.find(u'\0', at), units.size());
-    *text = std::u16string(units.substr(at, end - at));
-    at = end + 1;
-  }
+  // Read into a copy: a damaged file changes nothing.
+  Settings read = s;
+  UnitReader reader(units, path);
+  for (int* value : {&read.left, &read.top, &read.width, &read.height}) *value = reader.Unit();
+  for (char16_t& value : read.reserved) value = reader.Unit();
+  read.reserved1 = reader.Unit();
+  read.reserved2 = reader.Unit();
+  for (int& width : read.columnWidths) width = reader.Unit();
+  for (std::u16string* text : {&read.firstVisibleFolder, &read.selectedFolder, &read.topMessage,
+                               &read.selectedMessage, &read.accountName})
+    *text = reader.Text();
+  // The account name becomes the account file's name.
+  if (!IsPlainName(read.accountName)) reader.Fail();
+  s = std::move(read);
 }
 
 std::u16string DefaultSettingsUnits() { return BuildSettingsUnits(Settings{}); }
 
 bool SettingsFileMissing(const std::string& path) {
-  return !PathPresent(path) && !PathPresent(TemporaryName(path)) && !PathPresent(BackupName(path));
+  // A copy that is a regular file without a settings header is what the
+  // first run's own write left when it was cut short: it holds nothing, and
+  // the first run's write replaces it.
+  const auto copyCounts = [](const std::string& copy) {
+    struct stat status {};
+    if (::lstat(copy.c_str(), &status) != 0) return false;
+    return !S_ISREG(status.st_mode) || HoldsStoredHeader(copy);
+  };
+  return !PathPresent(path) && !copyCounts(TemporaryName(path)) && !copyCounts(BackupName(path));
 }
 
 void WriteDefaultSettingsFile(const std::string& path) {
-  const std::u16string units = DefaultSettingsUnits();
-  std::string bytes;
-  for (const char16_t u : units) {
-    bytes.push_back(static_cast<char>(u & 0xFF));
-    bytes.push_back(static_cast<char>(u >> 8));
-  }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) RaiseFileError(kErrorFileOpen, path);
-  if (!WriteAll(fd, bytes.data(), bytes.size())) {
-    ::close(fd);
-    RaiseFileError(kErrorFileWrite, path);
-  }
-  if (::close(fd) != 0) RaiseFileError(kErrorFileWrite, path);
+  if (PathPresent(path)) RaiseFileError(kErrorFileOpen, path);
+  if (!SafeWrite(path, DefaultSettingsUnits())) RaiseFileError(kErrorFileWrite, path);
 }
 
 void LoadSettingsFile(const std::string& path, Settings& settings) {
-  const std::u16string units = ReadStoredFile(path);
+  const std::u16string units = ReadStoredFile(path, kMaxSettingsUnits);
   ReadSettingsUnits(units, path, settings);
   settings.path = path;
 }
@@ -108,6 +100,32 @@ Placement PlacementCheck(int left, int top, int width, int height, int screenWid
   if (left >= screenWidth - 2 || left + width < 0) p.left = 10;
   if (top >= screenHeight - 2 || top + height < 0) p.top = 10;
   return p;
+}
+
+bool SettingsFileDamaged(const SExceptionIO& error, const std::string& path) {
+  return error.FileName() == path && error.Code() == kErrorFileFormat;
+}
+
+std::vector<std::string> KeepDamagedSettingsAside(const std::string& path) {
+  std::vector<std::string> kept;
+  for (const std::string& form : {path, TemporaryName(path), BackupName(path)}) {
+    if (!PathPresent(form)) continue;
+    std::string aside = form + ".damaged";
+    for (int n = 2; PathPresent(aside); ++n) aside = form + ".damaged-" + std::to_string(n);
+    if (::rename(form.c_str(), aside.c_str()) != 0) RaiseFileError(kErrorFileCreate, aside);
+    kept.push_back(aside);
+  }
+  return kept;
+}
+
+void FitSettingsToScreen(Settings& s, int availableWidth, int availableHeight) {
+  const auto fit = [](int value, int minimum, int available) {
+    available = std::max(available, 1);
+    return std::clamp(value, std::min(minimum, available), available);
+  };
+  s.width = fit(s.width, kMinimumWindowWidth, availableWidth);
+  s.height = fit(s.height, kMinimumWindowHeight, availableHeight);
+  for (int& width : s.columnWidths) width = std::clamp(width, 0, s.width);
 }
 
 }  // namespace vellumite

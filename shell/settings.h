@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "text/errors.h"
 
 namespace vellumite {
 
@@ -32,16 +35,19 @@ struct Settings {
 inline constexpr const char* kSettingsFileName = "setup.inf";
 // The 43 units of the file made at first run.
 inline constexpr size_t kDefaultSettingsUnits = 43;
+// The largest settings file read: the fixed part and five names of files.
+inline constexpr size_t kMaxSettingsUnits = 32768;
 
 // The units of the settings file for `settings`: the window values and column
 // widths as their low 16 bits.
 std::u16string BuildSettingsUnits(const Settings& settings);
 
 // Reads the fields of a settings file into `settings` (the path is used for
-// errors only). Fewer than 4 units, a foreign signature or a refused version
-// raise 3005. A file that ends early keeps, for every field it lacks, the
-// value `settings` held (the defaults for a new record); a text cut before its
-// 0 is taken as it stands.
+// errors only). Raises 3005, leaving `settings` as it was, for a damaged file:
+// fewer than 4 units, a foreign signature or a refused version, a file that
+// ends before the fixed part or before the 0 of its fifth text (a cut name
+// would name another folder, message or account), or an account name that
+// cannot be a file name. Units after the fifth text are not read.
 void ReadSettingsUnits(std::u16string_view units, const std::string& path, Settings& settings);
 
 // The default file's units ("FP", 1, 0, 0, 0, 640, 460, the reserved units,
@@ -49,16 +55,42 @@ void ReadSettingsUnits(std::u16string_view units, const std::string& path, Setti
 std::u16string DefaultSettingsUnits();
 
 // True when no settings file exists in any form: neither the file nor a copy
-// left by an interrupted write beside it. Only then is it a first run.
+// left by an interrupted write beside it that could hold settings (a regular
+// file without the stored-file header holds none: it is what a first run cut
+// short inside its write of the settings left). Only then is it a first run.
 bool SettingsFileMissing(const std::string& path);
 
-// Writes the default file directly (86 bytes; the file must not exist).
-// Raises 3001 when it cannot be created and 3004 when it cannot be written.
+// Writes the default file (86 bytes) by the safe write, so that it appears
+// whole or not at all; the file must not exist. Raises 3001 when it exists or
+// cannot be created and 3004 when it cannot be written.
 void WriteDefaultSettingsFile(const std::string& path);
 
 // Reads setup.inf into the record (after recovering an interrupted write):
-// 3001 when it cannot be opened, 3002 when it cannot be read, 3005 as above.
+// 3001 when it cannot be opened or is not a regular file, 3002 when it cannot
+// be read, 3005 as above and for a file of more than kMaxSettingsUnits.
 void LoadSettingsFile(const std::string& path, Settings& settings);
+
+// True when `error`, raised by LoadSettingsFile for `path`, says that the
+// settings are damaged rather than out of reach: 3005 for the file. (A file
+// that cannot be opened, or is not a regular file, is not damaged: that stays
+// an error.)
+bool SettingsFileDamaged(const SExceptionIO& error, const std::string& path);
+
+// Moves every form of a damaged settings file (setup.inf and the copies of an
+// interrupted write beside it) aside to its name + ".damaged" (".damaged-2",
+// and so on, when that is taken), so that nothing of it is lost and a new file
+// can be made. Answers the names they have now.
+std::vector<std::string> KeepDamagedSettingsAside(const std::string& path);
+
+// The smallest main window the client makes.
+inline constexpr int kMinimumWindowWidth = 320;
+inline constexpr int kMinimumWindowHeight = 240;
+
+// Keeps what the settings ask of the screen within what it has: the window's
+// width and height within the screen's available area and at least the
+// minimum size (the whole area when that is smaller still), every column
+// width within 0 and that width. The place is left to the placement check.
+void FitSettingsToScreen(Settings& settings, int availableWidth, int availableHeight);
 
 // Writes the record by the safe write. False when the new file could not be
 // put in place (the old one stays); 3001/3004 as the safe write raises them.

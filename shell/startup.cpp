@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <filesystem>
@@ -104,6 +106,17 @@ class FirstPaintWatch : public QObject {
   bool seen_ = false;
 };
 
+// Tells what the start-up repaired, one message after the other, once the
+// event loop runs.
+void ShowNotices(MainWindow* window, const std::vector<std::u16string>& notices) {
+  for (const std::u16string& notice : notices) {
+    const QString text = QString::fromStdU16String(notice);
+    QTimer::singleShot(0, window, [window, text] {
+      Guarded([&] { QMessageBox::warning(window, QStringLiteral("Vellumite"), text); });
+    });
+  }
+}
+
 void ShowFatalError(std::exception_ptr error) {
   // Shown from the application's own loop, which starts afresh even after
   // the loop that met the error was asked to end.
@@ -161,9 +174,15 @@ int RunClient(int argc, char** argv, const ClientOptions& options) {
   try {
     services = std::make_unique<InstalledServices>();
     LoadApplication(app, ChooseDataDirectory(programDirectory));
+    // The saved size is the user's wish; the screen decides what can be had.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect available = screen->availableGeometry();
+      FitSettingsToScreen(app.settings, available.width(), available.height());
+    }
     window = std::make_unique<MainWindow>(app);
     if (options.afterFirstPaint) watch = std::make_unique<FirstPaintWatch>(*window, options.afterFirstPaint);
     window->show();
+    ShowNotices(window.get(), app.notices);
     // A termination request from the desktop shuts down as File / Exit does.
     if (const int fd = TerminationRequestDescriptor(); fd >= 0) {
       auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, window.get());

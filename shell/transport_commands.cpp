@@ -7,8 +7,6 @@
 #include <QPointer>
 
 #include "shell/account_dialog/account_dialog.h"
-#include "shell/application.h"
-#include "shell/main_window/main_window.h"
 #include "store/account.h"
 #include "transport/ui/transport_panel.h"
 #include "widgets/error_boundary.h"
@@ -55,25 +53,25 @@ std::optional<std::u16string> AskRunPassword(QWidget* owner, bool, std::u16strin
 
 namespace {
 
-bool StartRun(MainWindow& window, TransportTask task) {
+bool StartRun(const CommandTarget& target, TransportTask task) {
   if (running && running->Running()) {
     running->raise();
     running->activateWindow();
     return false;
   }
-  Application& app = window.App();
-  if (app.currentAccount == nullptr) return false;
+  if (target.account == nullptr) return false;
   // Certificates are verified against the system's store.
-  auto* panel = new TransportPanel(&window, *app.currentAccount, task, ConnectionSettings(), AskRunPassword);
+  auto* panel = new TransportPanel(target.owner, *target.account, task, ConnectionSettings(), AskRunPassword);
   running = panel;
-  QPointer<MainWindow> owner(&window);
-  panel->Start([owner, panel](const TransportResult& result) {
+  // The view is the owner window's: it lives as long as the owner does.
+  QPointer<QWidget> owner(target.owner);
+  CommandView* view = target.view;
+  panel->Start([owner, view, panel](const TransportResult& result) {
     panel->deleteLater();
     if (owner.isNull()) return;
     Guarded([&] {
-      owner->FillMessageList();
-      owner->RefreshPreview();
-      owner->UpdateEnablingForList();
+      // The list followed the store while the run stored and moved mail.
+      view->MailRunEnded();
       if (result.error) QMessageBox::warning(owner, owner->windowTitle(), ErrorMessageText(result.error));
     });
   });
@@ -82,8 +80,8 @@ bool StartRun(MainWindow& window, TransportTask task) {
 
 }  // namespace
 
-bool DeliverCommand(MainWindow& window) { return StartRun(window, TransportTask::Deliver); }
-bool ReceiveCommand(MainWindow& window) { return StartRun(window, TransportTask::Receive); }
-bool SendCommand(MainWindow& window) { return StartRun(window, TransportTask::Send); }
+bool DeliverCommand(const CommandTarget& target) { return StartRun(target, TransportTask::Deliver); }
+bool ReceiveCommand(const CommandTarget& target) { return StartRun(target, TransportTask::Receive); }
+bool SendCommand(const CommandTarget& target) { return StartRun(target, TransportTask::Send); }
 
 }  // namespace vellumite

@@ -61,9 +61,9 @@ void Account::EnsureLoaded() const {
 
 void Account::LoadAccount() {
   if (loaded_) return;
-  ReadUnits(ReadStoredFile(path_));
+  ReadUnits(ReadStoredFile(path_, kMaxAccountFileUnits));
   // A password found in the clear is replaced by its protected form now, not
-  // at some later change.
+  // at some later change, and a lost one is dropped from the file now.
   if (dirty_) SaveAccount();
 }
 
@@ -92,17 +92,27 @@ void Account::ReadUnits(std::u16string_view units) {
 
   std::array<std::optional<std::u16string>, 2> forms;
   bool plainPassword = false;
+  bool lostPassword = false;
   for (size_t field = 0; field < kAccountTextCount; ++field) {
     std::optional<size_t> slot = PasswordSlot(field);
     if (!slot || texts[field].empty()) continue;
-    if (IsProtectedForm(texts[field])) {
-      forms[*slot] = texts[field];
-      // A form that does not open here (another user's or machine's) gives
-      // no password but is kept as it was.
-      texts[field] = CurrentSecrets().Unprotect(texts[field]).value_or(std::u16string());
-    } else {
+    if (!IsProtectedForm(texts[field])) {
       plainPassword = true;
+      continue;
     }
+    std::optional<std::u16string> password = CurrentSecrets().Unprotect(texts[field]);
+    if (!password && CurrentSecrets().Lost(texts[field])) {
+      // Damaged, or made with a key that is gone: it opens nowhere, so it
+      // is dropped (the file is written without it at once) and the user is
+      // told once; the password is asked for again.
+      lostPassword = true;
+      texts[field].clear();
+      continue;
+    }
+    forms[*slot] = texts[field];
+    // A form that does not open here (another user's or machine's) gives
+    // no password but is kept as it was.
+    texts[field] = password.value_or(std::u16string());
   }
 
   // The store is opened before anything is taken over, so a store that
@@ -117,7 +127,8 @@ void Account::ReadUnits(std::u16string_view units) {
   protectedForms_ = std::move(forms);
   store_ = std::move(store);
   loaded_ = true;
-  dirty_ = plainPassword;
+  dirty_ = plainPassword || lostPassword;
+  passwordLost_ = lostPassword;
 }
 
 std::u16string Account::StoredPassword(size_t slot) {

@@ -39,6 +39,8 @@ enum class AccountText : size_t {
   StoreName,
 };
 inline constexpr size_t kAccountTextCount = 14;
+// The largest account file read: its texts and many open-letter records.
+inline constexpr size_t kMaxAccountFileUnits = size_t{1} << 22;
 
 enum class AccountFlag : size_t { OutgoingOption, IncomingOption, OutgoingAuthentication };
 inline constexpr size_t kAccountFlagCount = 3;
@@ -66,6 +68,11 @@ class Account {
   bool SaveAccount();
 
   bool Loaded() const { return loaded_; }
+  // True when the file held a password that can never be opened again (its
+  // protected form is damaged, or the user's key file was missing or empty
+  // and a new key had to be made): the password was dropped from the file
+  // when it was read, and stays empty until the user gives it again.
+  bool PasswordLost() const { return passwordLost_; }
   bool Dirty() const { return dirty_; }
   const std::u16string& Name() const { return name_; }
   const std::string& FilePath() const { return path_; }
@@ -126,6 +133,7 @@ class Account {
   bool pathsSet_ = false;
   bool loaded_ = false;
   bool dirty_ = false;
+  bool passwordLost_ = false;
   std::u16string name_;
   std::string directory_;
   std::string path_;

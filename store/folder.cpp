@@ -28,7 +28,7 @@ void Folder::InitialiseNew(std::u16string caption) {
 
 void Folder::LoadFolderIndex() {
   if (loaded_) return;
-  ReadIndex(ReadStoredFile(indexPath_));
+  ReadIndex(ReadStoredFile(indexPath_, kMaxFolderIndexUnits));
 }
 
 namespace {
@@ -76,6 +76,8 @@ void Folder::ReadIndex(std::u16string_view units) {
     entries.push_back(std::move(entry));
   }
   exact = exact && records == count && reader.AtEnd();
+  onDiskRecords_ = count;
+  writtenEntries_ = entries.size();
   currentMessage_ = std::move(current);
   caption_ = std::move(caption);
   entries_ = std::move(entries);
@@ -88,9 +90,9 @@ void Folder::ReadIndex(std::u16string_view units) {
   flagChanges_.clear();
 }
 
-std::u16string Folder::BuildIndex() {
+std::u16string Folder::BuildIndex(uint32_t& live) {
   size_t length = 11 + currentMessage_.size() + caption_.size();
-  uint32_t live = 0;
+  live = 0;
   for (const std::unique_ptr<Entry>& entry : entries_) {
     if (entry->deleted) continue;
     ++live;
@@ -114,26 +116,62 @@ std::u16string Folder::BuildIndex() {
   return writer.Take();
 }
 
-bool Folder::WriteChangedFlags() {
+bool Folder::WriteInPlace() {
   // An entry changed twice is listed twice; one changed back needs nothing.
   std::sort(flagChanges_.begin(), flagChanges_.end());
   flagChanges_.erase(std::unique(flagChanges_.begin(), flagChanges_.end()), flagChanges_.end());
   std::vector<UnitPatch> patches;
   for (const Entry* entry : flagChanges_) {
+    // An entry not yet on disk is written whole with the appended ones.
+    if (entry->position >= writtenEntries_) continue;
     const uint16_t unit = entry->FlagsUnit();
     if (!entry->deleted && unit != entry->writtenFlags) patches.push_back({entry->flagsAt, unit});
   }
   if (patches.size() > kMaxUnitsInPlace) return false;
-  if (!patches.empty()) {
+
+  UnitWriter appended;
+  uint32_t records = onDiskRecords_;
+  std::vector<size_t> flagsAt(entries_.size() - writtenEntries_, 0);
+  for (size_t i = writtenEntries_; i < entries_.size(); ++i) {
+    const Entry& entry = *entries_[i];
+    if (entry.deleted) continue;
+    if (records == UINT32_MAX) return false;
+    ++records;
+    flagsAt[i - writtenEntries_] = onDiskUnits_ + appended.Size();
+    appended.Unit(entry.FlagsUnit());
+    appended.Text(std::u16string_view(entry.date));
+    appended.Text(std::u16string_view(entry.correspondent));
+    appended.Text(std::u16string_view(entry.subject));
+    appended.Text(std::u16string_view(entry.name));
+  }
+  if (records != onDiskRecords_) {
+    // The count (units 4 and 5, high half first) is raised last, in one write.
+    patches.push_back({4, static_cast<char16_t>(records >> 16)});
+    patches.push_back({5, static_cast<char16_t>(records & 0xFFFF)});
+  }
+  if (!patches.empty() || appended.Size() > 0) {
     // Until the units are confirmed on disk the file may hold some of them.
     onDiskExact_ = false;
-    if (!PatchUnitsInPlace(indexPath_, onDiskUnits_, patches)) return false;
+    if (!AppendUnitsInPlace(indexPath_, onDiskUnits_, appended.Units(), patches)) return false;
     onDiskExact_ = true;
+    onDiskUnits_ += appended.Size();
+    onDiskRecords_ = records;
   }
   for (Entry* entry : flagChanges_) {
     entry->writtenFlags = entry->FlagsUnit();
     entry->dirty = false;
   }
+  for (size_t i = writtenEntries_; i < entries_.size(); ++i) {
+    Entry& entry = *entries_[i];
+    if (entry.deleted) {
+      entry.deletionWritten = true;  // never on disk
+    } else {
+      entry.flagsAt = flagsAt[i - writtenEntries_];
+      entry.writtenFlags = entry.FlagsUnit();
+    }
+    entry.dirty = false;
+  }
+  writtenEntries_ = entries_.size();
   flagChanges_.clear();
   dirty_ = false;
   return true;
@@ -142,14 +180,17 @@ bool Folder::WriteChangedFlags() {
 bool Folder::WriteIndex() {
   // A deleted folder's index goes at exit; it is not written again.
   if (!dirty_ || deleted_) return true;
-  if (!structureChanged_ && onDiskExact_ && WriteChangedFlags()) return true;
-  // Any other change, and a flags write that could not be done in place,
-  // replaces the whole index by the safe write.
-  std::u16string built = BuildIndex();
+  if (!structureChanged_ && onDiskExact_ && WriteInPlace()) return true;
+  // Any other change, and a write that could not be done in place, replaces
+  // the whole index by the safe write.
+  uint32_t live = 0;
+  std::u16string built = BuildIndex(live);
   onDiskExact_ = false;
   if (!SafeWrite(indexPath_, built)) return false;
   onDiskExact_ = true;
   onDiskUnits_ = built.size();
+  onDiskRecords_ = live;
+  writtenEntries_ = entries_.size();
   structureChanged_ = false;
   for (std::unique_ptr<Entry>& entry : entries_) {
     if (entry->deleted) {
@@ -233,7 +274,13 @@ Message* Folder::FindMessage(std::u16string_view name) {
 
 Message& Folder::NewMessage() {
   LoadFolderIndex();
-  std::u16string name = store_.TakeMessageName();
+  Message& message = AddNewMessage(store_.TakeMessageName());
+  message.SaveMessage();
+  return message;
+}
+
+Message& Folder::AddNewMessage(std::u16string name) {
+  LoadFolderIndex();
   auto entry = std::make_unique<Entry>();
   entry->name = name;
   Entry& added = AppendEntry(std::move(entry));
@@ -241,8 +288,23 @@ Message& Folder::NewMessage() {
   Message& message = *added.message;
   message.InitialiseNew();
   store_.TellEntriesInserted(*this, entries_.size() - 1, 1);
-  message.SaveMessage();
   return message;
+}
+
+void Folder::DiscardUnwrittenEntries() {
+  if (!loaded_ || entries_.size() <= writtenEntries_) return;
+  // Marked deleted like any entry that leaves: indexes never shift. They were
+  // never on disk, so their removal is already written.
+  const size_t first = writtenEntries_, count = entries_.size() - writtenEntries_;
+  for (size_t i = first; i < entries_.size(); ++i) {
+    Entry& entry = *entries_[i];
+    if (!entry.deleted && entry.unread && unreadCount_ > 0) --unreadCount_;
+    entry.deleted = true;
+    entry.deletionWritten = true;
+    entry.dirty = false;
+  }
+  writtenEntries_ = entries_.size();
+  store_.TellEntriesRemoved(*this, first, count);
 }
 
 Entry& Folder::AppendEntry(std::unique_ptr<Entry> entry) {
@@ -251,13 +313,18 @@ Entry& Folder::AppendEntry(std::unique_ptr<Entry> entry) {
   entry->position = entries_.size();
   if (entry->message) entry->message->SetEntry(entry.get());
   if (entry->unread && !entry->deleted) ++unreadCount_;
+  // Written after the end of the index at the next write (WriteInPlace).
   entries_.push_back(std::move(entry));
-  structureChanged_ = true;
   return *entries_.back();
 }
 
 void Folder::MarkEntryDirty(Entry& entry) {
   entry.dirty = true;
+  // An entry whose record is not on disk yet is written whole when appended.
+  if (entry.folder == this && entry.position >= writtenEntries_ && IndexOf(entry) < entries_.size()) {
+    dirty_ = true;
+    return;
+  }
   MarkDirty();
 }
 

@@ -71,6 +71,13 @@ class Folder {
   Message* FindMessage(std::u16string_view name);
   // An empty composed message at the end of the folder, its file written.
   Message& NewMessage();
+  // The same under a name taken from the store (Store::TakeMessageNames),
+  // with nothing written: the caller writes its file, then the index.
+  Message& AddNewMessage(std::u16string name);
+  // Takes back the entries added since the index was last written (their
+  // records never reached the disk): marked deleted, as removed, and told to
+  // the listeners. Their files are the caller's to remove.
+  void DiscardUnwrittenEntries();
 
   void RenameFolder(const std::optional<std::u16string>& caption);
   void DeleteFolder();
@@ -110,7 +117,8 @@ class Folder {
   // Writes the index alone (no folder list); true when nothing is pending.
   bool WriteIndex();
   friend class Store;
-  std::u16string BuildIndex();
+  // The whole index; `live` is the count of its records.
+  std::u16string BuildIndex(uint32_t& live);
   void SetUnreadFlag(Entry& entry, bool unread);
   void MarkAll(bool unread);
   void MarkFlagsDirty(Entry& entry);
@@ -135,9 +143,18 @@ class Folder {
   // the whole index again, so marking one message of a large folder costs one
   // small write and a sync. This holds only while the file on disk is exactly
   // the index built from the entries with their written flags.
-  bool WriteChangedFlags();
+  //
+  // Entries appended since the last write (from `writtenEntries_` on) go the
+  // same way: their records are written after the end of the file and synced,
+  // and only then is the count of records raised in place. A reader stops
+  // after the count, so until that one write lands the index on disk is the
+  // old one, whole; a crash in between leaves records past the count, which
+  // the next read sees as an index that is not exact (written whole next).
+  bool WriteInPlace();
   bool onDiskExact_ = false;  // the file is that index, `onDiskUnits_` units long
   size_t onDiskUnits_ = 0;
+  uint32_t onDiskRecords_ = 0;  // the count of records the file holds
+  size_t writtenEntries_ = 0;   // entries before this index have their records on disk (or never will)
   bool structureChanged_ = true;
   std::vector<Entry*> flagChanges_;  // entries whose flags changed since the last write
 };

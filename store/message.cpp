@@ -18,6 +18,10 @@ namespace {
 // The header keys in the order they are written.
 constexpr std::u16string_view kFrom = u"From:", kTo = u"To:", kCc = u"Cc:", kBcc = u"Bcc:", kDate = u"Date:",
                               kSubject = u"Subject:", kBody = u"Body:";
+// Written after the six fields above; none of them starts with another key.
+constexpr std::u16string_view kReplyTo = u"Reply-To:", kMessageId = u"Message-ID:",
+                              kInReplyTo = u"In-Reply-To:", kReferences = u"References:",
+                              kSendFailure = u"Not-Sent:";
 constexpr size_t kFirstLine = 6;  // after the header, the second flag and the composed flag
 
 // The field on the first line (within the header's lines) that starts with
@@ -65,6 +69,7 @@ void Message::InitialiseNew() {
   loaded_ = true;
   dirty_ = true;
   date_ = from_ = to_ = cc_ = bcc_ = subject_ = std::nullopt;
+  replyTo_ = messageId_ = inReplyTo_ = references_ = sendFailure_ = std::nullopt;
   BuildHeader();
   body_ = {static_cast<char16_t>(LineEnd), u'\0'};
 }
@@ -76,6 +81,7 @@ void Message::LoadMessage() {
     // an earlier version, or a file removed by hand): the entry stays usable
     // as an empty letter instead of failing the whole folder.
     date_ = from_ = to_ = cc_ = bcc_ = subject_ = std::nullopt;
+    replyTo_ = messageId_ = inReplyTo_ = references_ = sendFailure_ = std::nullopt;
     composed_ = secondFlag_ = false;
     BuildHeader();
     body_ = {static_cast<char16_t>(LineEnd), u'\0'};
@@ -120,6 +126,11 @@ void Message::ReadUnits(std::u16string_view units) {
   bcc_ = FieldOf(lines, kBcc);
   date_ = FieldOf(lines, kDate);
   subject_ = FieldOf(lines, kSubject);
+  replyTo_ = FieldOf(lines, kReplyTo);
+  messageId_ = FieldOf(lines, kMessageId);
+  inReplyTo_ = FieldOf(lines, kInReplyTo);
+  references_ = FieldOf(lines, kReferences);
+  sendFailure_ = FieldOf(lines, kSendFailure);
   loaded_ = true;
   headerDirty_ = false;
 }
@@ -140,6 +151,11 @@ void Message::BuildHeader() {
   line(kBcc, bcc_);
   line(kDate, date_);
   line(kSubject, subject_);
+  line(kReplyTo, replyTo_);
+  line(kMessageId, messageId_);
+  line(kInReplyTo, inReplyTo_);
+  line(kReferences, references_);
+  line(kSendFailure, sendFailure_);
   writer.Raw(kBody);
   header_ = writer.Units();
   headerDirty_ = false;
@@ -176,6 +192,27 @@ const OptionalText& Message::Bcc() const {
 const OptionalText& Message::Subject() const {
   EnsureLoaded();
   return subject_;
+}
+
+const OptionalText& Message::ReplyTo() const {
+  EnsureLoaded();
+  return replyTo_;
+}
+const OptionalText& Message::MessageId() const {
+  EnsureLoaded();
+  return messageId_;
+}
+const OptionalText& Message::InReplyTo() const {
+  EnsureLoaded();
+  return inReplyTo_;
+}
+const OptionalText& Message::References() const {
+  EnsureLoaded();
+  return references_;
+}
+const OptionalText& Message::SendFailure() const {
+  EnsureLoaded();
+  return sendFailure_;
 }
 
 std::u16string_view Message::Body() const {
@@ -232,6 +269,12 @@ void Message::SetSubject(const OptionalText& text) {
   FollowInEntry(&Entry::subject, subject_);
 }
 
+void Message::SetReplyTo(const OptionalText& text) { SetField(replyTo_, text); }
+void Message::SetMessageId(const OptionalText& text) { SetField(messageId_, text); }
+void Message::SetInReplyTo(const OptionalText& text) { SetField(inReplyTo_, text); }
+void Message::SetReferences(const OptionalText& text) { SetField(references_, text); }
+void Message::SetSendFailure(const OptionalText& text) { SetField(sendFailure_, text); }
+
 void Message::SetSecondFlag(bool set) {
   LoadMessage();
   if (secondFlag_ == set) return;
@@ -277,11 +320,7 @@ void Message::MarkAttachmentsForRemoval() {
   for (std::unique_ptr<Attachment>& attachment : Attachments()) MarkRemove(*attachment);
 }
 
-bool Message::SaveMessage() {
-  // Once removed, the file is on its way out; writing it again would bring
-  // back a message the index no longer lists.
-  if (removed_) return true;
-  LoadMessage();
+void Message::FollowAttachments() {
   bool hasAttachments = !Attachments().empty();
   if (attachmentsSeen_ != hasAttachments) {
     attachmentsSeen_ = hasAttachments;
@@ -292,6 +331,25 @@ bool Message::SaveMessage() {
       TellEntryChanged();
     }
   }
+}
+
+void Message::WriteNewMessageFile() {
+  LoadMessage();
+  FollowAttachments();
+  BuildHeader();
+  std::u16string units;
+  units.reserve(header_.size() + body_.size());
+  units.append(header_).append(body_);
+  WriteNewFileUnsynced(path_, units);
+  dirty_ = false;
+}
+
+bool Message::SaveMessage() {
+  // Once removed, the file is on its way out; writing it again would bring
+  // back a message the index no longer lists.
+  if (removed_) return true;
+  LoadMessage();
+  FollowAttachments();
   if (!dirty_ && !headerDirty_) return true;
   bool saved = true;
   if (headerDirty_) {

@@ -74,6 +74,16 @@ class Message {
   const OptionalText& Cc() const;
   const OptionalText& Bcc() const;
   const OptionalText& Subject() const;
+  // The mail's own identity and thread, kept from received mail and carried
+  // by replies: lines of the file after "Subject:", which readers that do
+  // not know them pass over.
+  const OptionalText& ReplyTo() const;
+  const OptionalText& MessageId() const;
+  const OptionalText& InReplyTo() const;
+  const OptionalText& References() const;
+  // Why the outgoing server refused the letter at its last sending (it then
+  // stays in the outbox); absent once it was sent or never refused.
+  const OptionalText& SendFailure() const;
   // The letter's code string without its terminating 0.
   std::u16string_view Body() const;
 
@@ -86,6 +96,11 @@ class Message {
   void SetCc(const OptionalText& text);
   void SetBcc(const OptionalText& text);
   void SetSubject(const OptionalText& text);
+  void SetReplyTo(const OptionalText& text);
+  void SetMessageId(const OptionalText& text);
+  void SetInReplyTo(const OptionalText& text);
+  void SetReferences(const OptionalText& text);
+  void SetSendFailure(const OptionalText& text);
   void SetBody(std::u16string_view codes);  // up to the first 0; LineEnd appended when missing
   void SetSecondFlag(bool set);
   // Clear for a message received from outside (set before its From, which
@@ -95,6 +110,12 @@ class Message {
   // Writes the file when it changed; true when nothing was pending or the new
   // file is in place. False keeps the change pending (the dirty flag stays).
   bool SaveMessage();
+
+  // Writes the file of a message that has none on disk yet, without a sync
+  // (WriteNewFileUnsynced): for a batch of new messages that the caller makes
+  // durable together before its index names them. The entry follows the
+  // attachments as SaveMessage does; nothing else is written.
+  void WriteNewMessageFile();
 
   void MoveMessage(Folder& target, bool save);
   // A composed copy with its own number and files in `target`.
@@ -127,6 +148,8 @@ class Message {
   void TellChanged();
   void TellEntryChanged();
   void BuildHeader();
+  // The entry's has-attachments flag follows the attachment directory.
+  void FollowAttachments();
   void SetField(OptionalText& field, const OptionalText& text);
   void FollowInEntry(std::u16string Entry::*text, const OptionalText& value);
 
@@ -144,6 +167,7 @@ class Message {
   bool attachmentsSeen_ = false;  // presence of attachments as last seen
 
   OptionalText date_, from_, to_, cc_, bcc_, subject_;
+  OptionalText replyTo_, messageId_, inReplyTo_, references_, sendFailure_;
   std::u16string header_;  // the file's units up to and including "Body:"
   std::u16string body_;    // the units after "Body:", as stored (usually ending in 0)
 

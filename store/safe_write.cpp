@@ -18,6 +18,7 @@
 
 #include "store/stored_file.h"
 #include "text/errors.h"
+#include "text/file_bytes.h"
 #include "text/file_descriptor.h"
 
 namespace vellumite {
@@ -265,18 +266,93 @@ bool PatchUnitsInPlace(const std::string& path, size_t fileUnits, std::span<cons
   return written;
 }
 
+bool AppendUnitsInPlace(const std::string& path, size_t fileUnits, std::u16string_view units,
+                        std::span<const UnitPatch> patches) {
+  if (units.empty()) return PatchUnitsInPlace(path, fileUnits, patches);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  struct stat status;
+  std::string swapped;
+  const std::string_view bytes = LittleEndianBytes(units, swapped);
+  bool written = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                 static_cast<uint64_t>(status.st_size) == uint64_t{fileUnits} * 2 &&
+                 !Injected(SafeWriteStep::AppendWrite, path) &&
+                 WriteAllAt(fd, bytes.data(), bytes.size(), static_cast<off_t>(fileUnits * 2)) &&
+                 !Injected(SafeWriteStep::PatchSync, path) && ::fdatasync(fd) == 0;
+  if (::close(fd) != 0) written = false;
+  return written && PatchUnitsInPlace(path, fileUnits + units.size(), patches);
+}
+
+void WriteNewFileUnsynced(const std::string& path, std::u16string_view units) {
+  const int fd = Injected(SafeWriteStep::Open, path)
+                     ? -1
+                     : ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) RaiseFileError(kErrorFileOpen, path);
+  std::string swapped;
+  size_t done = 0, started = 0;
+  bool written = WriteInPieces(fd, LittleEndianBytes(units, swapped), path, done, started);
+  if (::close(fd) != 0) written = false;
+  if (!written) {
+    ::unlink(path.c_str());
+    RaiseFileError(kErrorFileWrite, path);
+  }
+}
+
+bool SyncFile(const std::string& path) {
+  if (Injected(SafeWriteStep::Sync, path)) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  bool synced = ::fsync(fd) == 0;
+  if (::close(fd) != 0) synced = false;
+  return synced;
+}
+
+bool SyncDirectoryOf(const std::string& path) { return SyncDirectory(path); }
+
+bool SyncFiles(const std::vector<std::string>& paths) {
+  // Up to this many, syncing each costs less than syncing everything.
+  constexpr size_t kOneByOne = 4;
+  if (paths.size() <= kOneByOne) {
+    for (const std::string& path : paths)
+      if (!SyncFile(path)) return false;
+    return true;
+  }
+#ifdef __linux__
+  if (Injected(SafeWriteStep::Sync, paths.front())) return false;
+  const int fd = ::open(paths.front().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return false;
+  bool synced = ::syncfs(fd) == 0;
+  if (::close(fd) != 0) synced = false;
+  return synced;
+#else
+  for (const std::string& path : paths)
+    if (!SyncFile(path)) return false;
+  return true;
+#endif
+}
+
+bool HoldsStoredHeader(const std::string& path) {
+  struct stat status;
+  if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  // Only the header is looked at: a copy may be large.
+  std::u16string units(kHeaderUnits, u'\0');
+  try {
+    const FileDescriptor copy = OpenRegularFile(path);
+    const ssize_t got = ReadFull(copy.Get(), units.data(), kHeaderUnits * 2);
+    units.resize(got < 0 ? 0 : static_cast<size_t>(got) / 2);
+  } catch (const SExceptionIO&) {
+    return false;  // an unreadable copy is no copy
+  }
+  if constexpr (std::endian::native != std::endian::little) {
+    for (char16_t& unit : units) unit = static_cast<char16_t>((unit >> 8) | (unit << 8));
+  }
+  return HeaderAccepted(units);
+}
+
 bool RecoverStoredFile(const std::string& path) {
   if (Exists(path)) return true;
   for (const std::string& candidate : {TemporaryName(path), BackupName(path)}) {
-    struct stat status;
-    if (::lstat(candidate.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
-    std::u16string units;
-    try {
-      units = ReadWholeFile(candidate);
-    } catch (const SExceptionIO&) {
-      continue;  // an unreadable copy is no copy: try the next one
-    }
-    if (!HeaderAccepted(units)) continue;
+    if (!HoldsStoredHeader(candidate)) continue;
     if (::rename(candidate.c_str(), path.c_str()) != 0) RaiseFileError(kErrorFileOpen, path);
     SyncDirectory(path);
     return true;

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vellumite {
 
@@ -85,6 +86,31 @@ struct UnitPatch {
 // sync fails; the caller then writes the whole file by SafeWrite.
 bool PatchUnitsInPlace(const std::string& path, size_t fileUnits, std::span<const UnitPatch> patches);
 
+// Appends `units` after the end of the existing file `path`, which must hold
+// exactly `fileUnits` units, syncs them, and only then writes `patches` in
+// place (positions below `fileUnits`) and syncs again: a reader that trusts a
+// patched count never meets records that are not on disk yet. Raises nothing:
+// false as for PatchUnitsInPlace; the file may then hold some of the units
+// after its old end, which a reader that stops at the old count ignores.
+bool AppendUnitsInPlace(const std::string& path, size_t fileUnits, std::u16string_view units,
+                        std::span<const UnitPatch> patches);
+
+// Writes `units` as the new file `path`, which must not exist yet (a link or
+// file there is never written through), without syncing: for a batch of new
+// files that the caller makes durable together (SyncFile, SyncDirectoryOf)
+// before anything names them. Raises 3001 naming the path when it cannot be
+// created and 3004 when it cannot be written; the file is then removed.
+void WriteNewFileUnsynced(const std::string& path, std::u16string_view units);
+// Syncs the data of the file or directory at `path`; false when it cannot
+// be opened or synced.
+bool SyncFile(const std::string& path);
+// Makes the files and directories of `paths`, all on one file system,
+// durable: each synced, or, beyond a few, the whole file system at once (one
+// commit of its journal instead of one for each). False when any sync fails.
+bool SyncFiles(const std::vector<std::string>& paths);
+// Syncs the directory that holds `path`.
+bool SyncDirectoryOf(const std::string& path);
+
 // The temporary and backup names of a target.
 std::string TemporaryName(const std::string& path);
 std::string BackupName(const std::string& path);
@@ -95,10 +121,14 @@ std::string BackupName(const std::string& path);
 // `path`. Returns true when `path` exists afterwards.
 bool RecoverStoredFile(const std::string& path);
 
+// True when `path` is a regular file (not a link) that starts with an
+// accepted stored-file header: a copy that RecoverStoredFile would take.
+bool HoldsStoredHeader(const std::string& path);
+
 // Test seam: the steps of the safe write that can fail. A failure hook that
 // answers true for a step makes that step fail as the system call would (the
 // caller sees the same error or result as for a real failure).
-enum class SafeWriteStep { Open, Write, Sync, Rename, SyncDirectory, PatchWrite, PatchSync };
+enum class SafeWriteStep { Open, Write, Sync, Rename, SyncDirectory, PatchWrite, PatchSync, AppendWrite };
 using SafeWriteFailureHook = std::function<bool(SafeWriteStep step, const std::string& path)>;
 // Installs the hook (an empty function removes it); returns the previous one.
 SafeWriteFailureHook SetSafeWriteFailureHook(SafeWriteFailureHook hook);

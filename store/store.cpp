@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <unordered_set>
 
+#include "store/leftover_copies.h"
 #include "store/names.h"
 #include "store/standard_captions.h"
 #include "store/stored_file.h"
@@ -67,7 +68,10 @@ void Store::CreateStore(const std::string& directory, std::u16string_view name, 
 void Store::OpenStore(const std::string& directory, std::u16string_view name) {
   SetPaths(directory, name);
   lock_.Take(directory_);
-  ReadFolderList(ReadStoredFile(folderListPath_));
+  ReadFolderList(ReadStoredFile(folderListPath_, kMaxFolderListUnits));
+  // Only this run uses the store now (the lock): what interrupted writes of
+  // earlier runs left goes, after any file they held is recovered.
+  RemoveLeftoverCopies(directory_, name_);
 }
 
 void Store::ReadFolderList(std::u16string_view units) {
@@ -281,21 +285,30 @@ Folder& Store::AddFolder(std::u16string name, const std::u16string& caption, Fol
   return *folders_.back();
 }
 
-std::u16string Store::TakeMessageName() {
+std::u16string Store::TakeMessageName() { return TakeMessageNames(1).front(); }
+
+std::vector<std::u16string> Store::TakeMessageNames(size_t count) {
   auto inUse = [this](const std::u16string& name) {
     const std::string base = directory_ + PathName(name);
     const std::string file = base + ".fpm";
     return PathExists(file) || PathExists(TemporaryName(file)) || PathExists(BackupName(file)) ||
            PathExists(base);
   };
-  // A number whose files exist was handed out by a run that stopped before
-  // its folder list reached the disk.
-  uint32_t number = nextMessage_ == 0 ? 1 : nextMessage_;
-  while (inUse(DecimalName(number))) number = number == UINT32_MAX ? 1 : number + 1;
-  nextMessage_ = number == UINT32_MAX ? 1 : number + 1;
+  std::vector<std::u16string> names;
+  names.reserve(count);
+  uint32_t next = nextMessage_;
+  while (names.size() < count) {
+    // A number whose files exist was handed out by a run that stopped before
+    // its folder list reached the disk.
+    uint32_t number = next == 0 ? 1 : next;
+    while (inUse(DecimalName(number))) number = number == UINT32_MAX ? 1 : number + 1;
+    next = number == UINT32_MAX ? 1 : number + 1;
+    names.push_back(DecimalName(number));
+  }
+  nextMessage_ = next;
   dirty_ = true;
   WriteFolderListOrRaise();
-  return DecimalName(number);
+  return names;
 }
 
 bool Store::InTrash(const Folder& folder) {

@@ -22,6 +22,12 @@
 
 namespace vellumite {
 
+// The largest folder list read: every folder the 16-bit count allows, with
+// its name and its parent's.
+inline constexpr size_t kMaxFolderListUnits = size_t{1} << 23;
+// The largest folder index read: millions of entries with long subjects.
+inline constexpr size_t kMaxFolderIndexUnits = size_t{1} << 29;
+
 class Store {
  public:
   Store();
@@ -98,6 +104,8 @@ class Store {
   // disk before it is handed out (3004 when that write fails). Numbers whose
   // files already exist are skipped.
   std::u16string TakeMessageName();
+  // `count` names as TakeMessageName gives them, secured by one write.
+  std::vector<std::u16string> TakeMessageNames(size_t count);
 
   // Deletes, now, the files whose removal is recorded on disk: removed
   // messages (and their attachments) and the indexes of deleted folders. A

@@ -1,6 +1,7 @@
 #include "text/errors.h"
 
 #include <iterator>
+#include <optional>
 
 #include "text/profile_reader.h"
 #include "text/program_directory.h"
@@ -21,12 +22,31 @@ constexpr ErrorCode kCodesWithText[] = {
 };
 constexpr size_t kFirstKeyNumber = 2;
 
-std::u16string LookUpErrorText(int32_t code) {
-  const std::string path = ProgramDirectory() + "errors.lng";
+std::string ErrorFilePath() { return ProgramDirectory() + "errors.lng"; }
+
+// The text of `code` from errors.lng ("Undefined Application Error" when the
+// file or the key is missing); none when the file is there but cannot be
+// read (a FIFO, a device, a file far too large).
+std::optional<std::u16string> LookUpErrorText(int32_t code) {
+  std::optional<std::u16string> content;
+  try {
+    content = ReadProfileFile(ErrorFilePath());
+  } catch (const SException&) {
+    return std::nullopt;  // said in the text instead: see TextWithoutErrorFile
+  }
+  if (!content) return kUndefinedError;
   const std::u16string key = ErrorKey(code) + u"Eng";
-  std::u16string text = ReadProfileString(path, u"Errors", key, u"");
-  if (text.empty()) text = ReadProfileString(path, u"Errors", key, kUndefinedError);
+  std::u16string text = ReadProfileStringFromText(*content, u"Errors", key, u"");
+  if (text.empty()) text = ReadProfileStringFromText(*content, u"Errors", key, kUndefinedError);
   return text;
+}
+
+// What is said of an error when errors.lng cannot be read: its code, the
+// file it concerns and why it has no text of its own.
+std::u16string TextWithoutErrorFile(int32_t code, const std::string* fileName) {
+  std::u16string text = u"Error " + Utf8ToUtf16(std::to_string(code));
+  if (fileName != nullptr) text += u" (" + Utf8ToUtf16(*fileName) + u")";
+  return text + u". The texts of the errors could not be read from " + Utf8ToUtf16(ErrorFilePath()) + u".";
 }
 
 }  // namespace
@@ -58,13 +78,17 @@ const char* SException::what() const noexcept {
   }
 }
 
-std::u16string SException::MakeText() const { return LookUpErrorText(code_); }
+std::u16string SException::MakeText() const {
+  std::optional<std::u16string> text = LookUpErrorText(code_);
+  return text ? *text : TextWithoutErrorFile(code_, nullptr);
+}
 
 SExceptionIO::SExceptionIO(int32_t code, std::string fileName)
     : SException(code), fileName_(std::move(fileName)) {}
 
 std::u16string SExceptionIO::MakeText() const {
-  return FormatWithOneString(LookUpErrorText(Code()), Utf8ToUtf16(fileName_));
+  std::optional<std::u16string> text = LookUpErrorText(Code());
+  return text ? FormatWithOneString(*text, Utf8ToUtf16(fileName_)) : TextWithoutErrorFile(Code(), &fileName_);
 }
 
 std::u16string FormatWithOneString(const std::u16string& format, const std::u16string& argument) {

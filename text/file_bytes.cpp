@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -24,8 +25,7 @@ void GrowTo(std::basic_string<Char>& buffer, size_t bytes) {
 // The whole file as bytes laid into a buffer of `Char`; a last part shorter
 // than one `Char` is dropped.
 template <class Char>
-std::basic_string<Char> ReadWhole(const std::string& path, size_t maxBytes) {
-  const FileDescriptor file = OpenRegularFile(path);
+std::basic_string<Char> ReadRest(const FileDescriptor& file, const std::string& path, size_t maxBytes) {
   const int fd = file.Get();
   struct stat info {};
   if (::fstat(fd, &info) != 0) RaiseFileError(kErrorFileRead, path);
@@ -54,25 +54,60 @@ std::basic_string<Char> ReadWhole(const std::string& path, size_t maxBytes) {
   return buffer;
 }
 
-}  // namespace
+template <class Char>
+std::basic_string<Char> ReadWhole(const std::string& path, size_t maxBytes) {
+  return ReadRest<Char>(OpenRegularFile(path), path, maxBytes);
+}
 
-FileDescriptor OpenRegularFile(const std::string& path) {
+// Opens `path` for reading; not open (errno set) when it cannot be opened.
+FileDescriptor OpenWithoutWaiting(const std::string& path) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer that may never
   // come, and a terminal or device could be opened as the controlling one.
-  FileDescriptor file = FileDescriptor::Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
-  if (!file.IsOpen()) RaiseFileError(kErrorFileOpen, path);
+  return FileDescriptor::Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+}
+
+// Refuses anything but a regular file, whose reads are then plain blocking
+// reads again (a regular file never blocks).
+void RequireRegularFile(const FileDescriptor& file, const std::string& path) {
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) RaiseFileError(kErrorFileRead, path);
   if (!S_ISREG(info.st_mode)) RaiseFileError(kErrorFileOpen, path);
-  // A regular file never blocks, but its reads are plain blocking reads again.
   const int flags = ::fcntl(file.Get(), F_GETFL);
   if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
     RaiseFileError(kErrorFileRead, path);
+}
+
+}  // namespace
+
+FileDescriptor OpenRegularFile(const std::string& path) {
+  FileDescriptor file = OpenWithoutWaiting(path);
+  if (!file.IsOpen()) RaiseFileError(kErrorFileOpen, path);
+  RequireRegularFile(file, path);
   return file;
+}
+
+FileDescriptor OpenRegularFileIfPresent(const std::string& path) {
+  FileDescriptor file = OpenWithoutWaiting(path);
+  if (!file.IsOpen()) {
+    if (errno == ENOENT || errno == ENOTDIR) return file;
+    RaiseFileError(kErrorFileOpen, path);
+  }
+  RequireRegularFile(file, path);
+  return file;
+}
+
+std::string ReadOpenFile(const FileDescriptor& file, const std::string& path, size_t maxBytes) {
+  return ReadRest<char>(file, path, maxBytes);
 }
 
 std::u16string SExceptionFileTooLarge::MakeText() const {
   return FormatWithOneString(u"The file %s is larger than the program takes.", Utf8ToUtf16(FileName()));
+}
+
+std::u16string SExceptionNotRegularFile::MakeText() const {
+  return FormatWithOneString(
+      u"%s is not a regular file (it is a pipe, a device or a folder); nothing was written to it.",
+      Utf8ToUtf16(FileName()));
 }
 
 std::string ReadFileBytes(const std::string& path) { return ReadWhole<char>(path, SIZE_MAX); }

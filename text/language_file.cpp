@@ -28,7 +28,7 @@ LanguageFile& GlobalLanguageFile() {
 }  // namespace
 
 void LanguageFile::Load(const std::string& path) {
-  std::string bytes = ReadFileBytes(path);
+  std::string bytes = ReadFileBytes(path, kLanguageFileBytes);
   bytes.resize(bytes.size() & ~size_t{1});  // an odd last byte is half a unit
   LoadBytes(bytes);
 }

@@ -13,6 +13,10 @@
 
 namespace vellumite {
 
+// The largest language file taken: the captions of every window, many times
+// over.
+inline constexpr size_t kLanguageFileBytes = size_t{1} << 20;
+
 // One loaded language file. The global lookups below use one process-wide
 // instance; tests and tools may load their own.
 class LanguageFile {
@@ -22,7 +26,9 @@ class LanguageFile {
   LanguageFile& operator=(const LanguageFile&) = delete;
 
   // Reads the file at `path`, replacing what was loaded. A file that cannot
-  // be opened raises error 3001, one that cannot be read 3002, with the path.
+  // be opened or is not a regular file (a FIFO, a device) raises error 3001,
+  // one that cannot be read 3002, one of more than kLanguageFileBytes 3005,
+  // each with the path.
   void Load(const std::string& path);
   // The same over a file's bytes already in memory.
   void LoadBytes(std::string_view bytes);

@@ -1,8 +1,7 @@
 #include "text/profile_reader.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "text/errors.h"
+#include "text/file_bytes.h"
 #include "text/utf.h"
 #include "text/windows1252.h"
 
@@ -76,12 +75,22 @@ std::u16string ReadProfileStringFromText(std::u16string_view content, std::u16st
   return std::u16string(defaultValue);
 }
 
+std::optional<std::u16string> ReadProfileFile(const std::string& path) {
+  const FileDescriptor file = OpenRegularFileIfPresent(path);
+  if (!file.IsOpen()) return std::nullopt;
+  return DecodeProfileBytes(ReadOpenFile(file, path, kProfileFileBytes));
+}
+
 std::u16string ReadProfileString(const std::string& path, std::u16string_view section,
                                  std::u16string_view key, std::u16string_view defaultValue) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::u16string(defaultValue);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return ReadProfileStringFromText(DecodeProfileBytes(bytes), section, key, defaultValue);
+  std::optional<std::u16string> content;
+  try {
+    content = ReadProfileFile(path);
+  } catch (const SException&) {
+    // Taken as a missing file: this lookup has no way to say more.
+  }
+  if (!content) return std::u16string(defaultValue);
+  return ReadProfileStringFromText(*content, section, key, defaultValue);
 }
 
 }  // namespace vellumite

@@ -1,7 +1,9 @@
 #include "text/warnings.h"
 
 #include <cstdio>
+#include <optional>
 
+#include "text/errors.h"
 #include "text/profile_reader.h"
 #include "text/program_directory.h"
 #include "text/utf.h"
@@ -12,12 +14,24 @@ namespace {
 constexpr char16_t kUndefined[] = u"Undefined Application Error";
 constexpr char16_t kWarningDefault[] = u"Warning";
 
-std::u16string LookUp(std::u16string_view section, const std::u16string& key, std::u16string_view fallback) {
-  const std::string path = ProgramDirectory() + "warnings.lng";
+std::string WarningFilePath() { return ProgramDirectory() + "warnings.lng"; }
+
+// The text of `key` in `section` of warnings.lng, `fallback` when the file or
+// the key is missing; none when the file is there but cannot be read (a FIFO,
+// a device, a file far too large).
+std::optional<std::u16string> LookUp(std::u16string_view section, const std::u16string& key,
+                                     std::u16string_view fallback) {
+  std::optional<std::u16string> content;
+  try {
+    content = ReadProfileFile(WarningFilePath());
+  } catch (const SException&) {
+    return std::nullopt;  // said in the text instead
+  }
+  if (!content) return std::u16string(fallback);
   const std::u16string keyEng = key + u"Eng";
-  std::u16string text = ReadProfileString(path, section, keyEng, u"");
+  std::u16string text = ReadProfileStringFromText(*content, section, keyEng, u"");
   // Only a missing key takes the default; one present but empty stays empty.
-  if (text.empty()) text = ReadProfileString(path, section, keyEng, fallback);
+  if (text.empty()) text = ReadProfileStringFromText(*content, section, keyEng, fallback);
   return text;
 }
 
@@ -46,9 +60,15 @@ std::u16string WarningTitleKey(int kind) {
   }
 }
 
-std::u16string WarningText(int kind) { return LookUp(u"Warnings", WarningKey(kind), kUndefined); }
+std::u16string WarningText(int kind) {
+  if (std::optional<std::u16string> text = LookUp(u"Warnings", WarningKey(kind), kUndefined)) return *text;
+  return u"Warning " + Utf8ToUtf16(std::to_string(kind)) +
+         u". The texts of the warnings could not be read from " + Utf8ToUtf16(WarningFilePath()) + u".";
+}
 
-std::u16string WarningTitle(int kind) { return LookUp(u"Titles", WarningTitleKey(kind), kWarningDefault); }
+std::u16string WarningTitle(int kind) {
+  return LookUp(u"Titles", WarningTitleKey(kind), kWarningDefault).value_or(kWarningDefault);
+}
 
 WarningPresenter SetWarningPresenter(WarningPresenter presenter) {
   WarningPresenter previous = std::move(Presenter());

@@ -1,7 +1,6 @@
 #include "transport/mime_compose.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <random>
 
@@ -10,8 +9,10 @@
 #include "attach/attachments.h"
 #include "encoding/base64.h"
 #include "encoding/quoted_printable.h"
+#include "store/message_id.h"
 #include "tex/tex_export.h"
 #include "text/errors.h"
+#include "text/file_bytes.h"
 #include "text/utf.h"
 #include "transport/formula_html.h"
 
@@ -101,11 +102,31 @@ void AddAddressHeader(std::string& out, std::string_view key, const std::vector<
   out += line + "\r\n";
 }
 
-// "Key: value" with a plain value folded at spaces before 78 characters.
+// RFC 5322 2.1.1: no line of a message may be longer than this.
+constexpr size_t kMaxLineOctets = 998;
+
+// True when a word of `text` (between spaces) cannot stand on a line of its
+// own after `keyLength` octets and a folding space.
+bool HasUnfoldableWord(std::string_view text, size_t keyLength) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (std::max(keyLength, size_t{1}) + (end - start) > kMaxLineOctets) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// "Key: value" with a plain value folded at spaces before 78 characters
+// (RFC 5322 2.2.3). A word too long for any line makes the whole value
+// encoded words, which fold anywhere.
 void AddTextHeader(std::string& out, std::string_view key, std::u16string_view value) {
-  std::string text = EncodeHeaderText(value);
   std::string line = std::string(key) + ": ";
-  if (!IsPlainAscii(value) || line.size() + text.size() <= 78) {
+  const std::string plain = Utf16ToUtf8(value);
+  const bool encode = !IsPlainAscii(value) || HasUnfoldableWord(plain, line.size());
+  std::string text = encode ? EncodeHeaderText(value, true) : plain;
+  if (encode || line.size() + text.size() <= 78) {
     out += line + text + "\r\n";
     return;
   }
@@ -125,24 +146,6 @@ void AddTextHeader(std::string& out, std::string_view key, std::u16string_view v
   out += line + "\r\n";
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) RaiseFileError(kErrorFileOpen, path);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) RaiseFileError(kErrorFileRead, path);
-  return bytes;
-}
-
-std::string DomainOf(const std::string& mailbox) {
-  const size_t at = mailbox.rfind('@');
-  std::string domain;
-  if (at != std::string::npos)
-    for (char c : mailbox.substr(at + 1))
-      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-')
-        domain += c;
-  return domain.empty() ? "vellumite.invalid" : domain;
-}
-
 void AddBase64Part(std::string& out, std::string_view headers, std::string_view bytes) {
   out += headers;
   out += "Content-Transfer-Encoding: base64\r\n\r\n";
@@ -156,6 +159,48 @@ void AddQuotedPrintablePart(std::string& out, std::string_view contentType, std:
   out += EncodeQuotedPrintable(utf8, {});
   // The line break before the next boundary belongs to the boundary.
   out += "\r\n";
+}
+
+// The "<...>" ids of a stored field, separated by single spaces; text
+// outside the brackets and ids that are not printable ASCII are left out.
+std::string MessageIdsOf(const std::optional<std::u16string>& field) {
+  std::string ids;
+  if (!field) return ids;
+  const std::string text = Utf16ToUtf8(*field);
+  for (size_t open = text.find('<'); open != std::string::npos; open = text.find('<', open + 1)) {
+    const size_t close = text.find('>', open);
+    if (close == std::string::npos) break;
+    const std::string id = text.substr(open, close - open + 1);
+    const bool printable = id.size() > 2 && std::all_of(id.begin() + 1, id.end() - 1, [](char c) {
+                             return c > 0x20 && c < 0x7F && c != '<' && c != '>';
+                           });
+    if (printable && id.size() <= 900) ids += (ids.empty() ? "" : " ") + id;
+    open = close;
+  }
+  return ids;
+}
+
+// "Key: id id ...", folded between ids so that no line passes 78 octets
+// where the ids allow it.
+std::string FoldedIdsHeader(std::string_view key, const std::string& ids) {
+  std::string out(key);
+  out += ":";
+  size_t lineLength = out.size();
+  size_t start = 0;
+  while (start < ids.size()) {
+    size_t end = ids.find(' ', start);
+    if (end == std::string::npos) end = ids.size();
+    const std::string_view id(ids.data() + start, end - start);
+    if (lineLength + 1 + id.size() > 78 && lineLength > key.size() + 1) {
+      out += "\r\n";
+      lineLength = 0;
+    }
+    out += " ";
+    out += id;
+    lineLength += 1 + id.size();
+    start = end + 1;
+  }
+  return out + "\r\n";
 }
 
 std::string LetterPartBytes(std::u16string_view codes) {
@@ -173,8 +218,8 @@ std::string LetterPartBytes(std::u16string_view codes) {
 
 }  // namespace
 
-std::string EncodeHeaderText(std::u16string_view text) {
-  if (IsPlainAscii(text)) return Utf16ToUtf8(text);
+std::string EncodeHeaderText(std::u16string_view text, bool always) {
+  if (!always && IsPlainAscii(text)) return Utf16ToUtf8(text);
   const std::string utf8 = Utf16ToUtf8(text);
   std::string out;
   size_t start = 0;
@@ -253,8 +298,8 @@ OutgoingMail ComposeMail(const MailDraft& draft) {
   if (mail.recipients.empty()) throw DraftError(DraftError::Kind::Recipient, {});
 
   const std::string unique = RandomHex(12);
-  const std::string domain = DomainOf(mail.envelopeFrom);
-  mail.messageId = unique + "@" + domain;
+  const std::string domain = MailDomainOf(mail.envelopeFrom);
+  mail.messageId = draft.messageId.empty() ? Utf16ToUtf8(NewMessageId(draft.ownAddress)) : draft.messageId;
   const std::string mixed = "=_mixed_" + unique, alternative = "=_alternative_" + unique,
                     related = "=_related_" + unique;
 
@@ -270,6 +315,10 @@ OutgoingMail ComposeMail(const MailDraft& draft) {
   if (draft.subject) AddTextHeader(out, "Subject", *draft.subject);
   out += "Date: " + MailDate(draft.when) + "\r\n";
   out += "Message-ID: <" + mail.messageId + ">\r\n";
+  // Ids are printable ASCII; anything else a stored field may hold is left out.
+  if (const std::string id = MessageIdsOf(draft.inReplyTo); !id.empty()) out += "In-Reply-To: " + id + "\r\n";
+  if (const std::string ids = MessageIdsOf(draft.references); !ids.empty())
+    out += FoldedIdsHeader("References", ids);
   out += "MIME-Version: 1.0\r\n";
   out += "Content-Type: multipart/mixed;\r\n\tboundary=\"" + mixed + "\"\r\n\r\n";
   out += "This is a message in MIME format.\r\n";
@@ -305,7 +354,7 @@ OutgoingMail ComposeMail(const MailDraft& draft) {
     AddBase64Part(out,
                   "Content-Type: application/octet-stream; " + FileNameParameter("name", name) +
                       "\r\nContent-Disposition: attachment; " + FileNameParameter("filename", name) + "\r\n",
-                  ReadFile(path));
+                  ReadFileBytes(path));
   }
   out += "--" + mixed + "--\r\n";
   return mail;

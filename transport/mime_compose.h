@@ -22,9 +22,12 @@ struct MailDraft {
   std::u16string fullName;
   std::u16string ownAddress;
   std::optional<std::u16string> to, cc, bcc, subject;
+  // The thread a reply belongs to: message ids with their angle brackets.
+  std::optional<std::u16string> inReplyTo, references;
   std::u16string codes;                      // the letter
   std::vector<std::string> attachmentPaths;  // files sent as they are
   std::time_t when = 0;
+  std::string messageId;  // the stored letter's; empty: a new one is made
 };
 
 struct OutgoingMail {
@@ -57,8 +60,9 @@ OutgoingMail ComposeMail(const MailDraft& draft);
 
 // Pieces, for the tests.
 // The text as one or more encoded words ("=?utf-8?B?...?=" joined by CR LF
-// and a space) when it holds anything but printable ASCII, else as it is.
-std::string EncodeHeaderText(std::u16string_view text);
+// and a space) when it holds anything but printable ASCII or `always` is
+// set, else as it is.
+std::string EncodeHeaderText(std::u16string_view text, bool always = false);
 // The Date header's value for `when` in local time: "Fri, 18 Dec 2026 20:41:07 +0100".
 std::string MailDate(std::time_t when);
 // A Content-Disposition or Content-Type parameter for a file name: name="x"

@@ -15,12 +15,15 @@
 #include "attach/attachments.h"
 #include "document/edit/clipboard_exchange.h"
 #include "document/model/code_string.h"
+#include "document/model/letter_limits.h"
 #include "encoding/charset_text.h"
 #include "encoding/header_line.h"
 #include "store/date_text.h"
 #include "store/folder.h"
 #include "store/message.h"
+#include "store/safe_write.h"
 #include "store/store.h"
+#include "tex/tex_export.h"
 #include "text/errors.h"
 #include "text/first_nul.h"
 #include "text/utf.h"
@@ -31,6 +34,8 @@ namespace {
 
 // Shown as text when nothing else of a damaged message could be decoded.
 constexpr size_t kRawTextLimit = 1 << 20;
+// What a NUL and a bare CR of a text part are shown as.
+constexpr char16_t kNulPicture = u'\u2400', kCarriageReturnPicture = u'\u240D';
 
 void InitGMime() {
   static std::once_flag once;
@@ -78,6 +83,10 @@ class Reader {
   bool sawPlain_ = false;
   size_t partNumber_ = 0;
   size_t fileNumber_ = 0;
+  // The exact letter a part of our own type offers, and the file that keeps
+  // that part until it is known to say what the text part says.
+  std::optional<std::u16string> exactCandidate_;
+  size_t exactFile_ = SIZE_MAX;
 };
 
 void Reader::Warning(gint64 offset, GMimeParserWarning code, const gchar* item, gpointer self) {
@@ -161,10 +170,21 @@ std::u16string Reader::TextOf(GMimePart* part) {
   if (eightBit && !converter_.DecodeNamed(name, std::string_view()).has_value())
     Problem("unknown charset " + name);
   std::u16string text = DecodeCharsetText(name, bytes, converter_);
+  // CR LF ends a line. A NUL or a CR on its own is no character of a letter:
+  // it stays visible as its control picture instead of vanishing.
   std::u16string out;
   out.reserve(text.size());
-  for (char16_t c : text)
-    if (c != u'\r') out += c;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u'\r') {
+      if (i + 1 < text.size() && text[i + 1] == u'\n') continue;
+      out += kCarriageReturnPicture;
+    } else if (c == u'\0') {
+      out += kNulPicture;
+    } else {
+      out += c;
+    }
+  }
   return out;
 }
 
@@ -214,7 +234,7 @@ void Reader::Leaf(GMimePart* part) {
   const bool attachment = disposition != nullptr && g_mime_content_disposition_is_attachment(disposition);
   const char* fileName = g_mime_part_get_filename(part);
   ++partNumber_;
-  if (type != nullptr && !mail_.exactLetter &&
+  if (type != nullptr && !exactCandidate_ &&
       g_mime_content_type_is_type(type, "application", "x-vellumite")) {
     CheckBase64(part);
     const std::string bytes = DecodedBytes(part);
@@ -222,8 +242,10 @@ void Reader::Leaf(GMimePart* part) {
     std::u16string codes = DecodeUtf16Le(bytes);
     codes.resize(UpToFirstNul(codes).size());
     if (!codes.empty()) {
-      mail_.codes = RepairCodeString(codes);
-      mail_.exactLetter = true;
+      // Kept as a file until Read knows whether it is the letter.
+      exactCandidate_ = RepairCodeString(codes);
+      exactFile_ = mail_.files.size();
+      SavePart(part, fileName != nullptr ? Utf8ToUtf16(fileName) : u"letter.vellumite");
       return;
     }
   }
@@ -303,6 +325,24 @@ std::u16string CrudeTextOfHtml(std::u16string_view html) {
   return out;
 }
 
+// The beginning of a letter too large for the engine, as much as fits with
+// the notice that says it was cut.
+std::u16string CutToLetter(std::u16string_view codes) {
+  const size_t room = kMaxLetterCodes - kLetterCutNotice.size() - 2;
+  size_t end = 0, lines = 0;
+  for (size_t at = 0; at < codes.size() && at < room; ++at) {
+    if (codes[at] != static_cast<char16_t>(LineEnd)) continue;
+    if (++lines > kMaxLetterLines - 2) break;
+    end = at + 1;
+  }
+  // One line longer than a letter is cut where the room ends.
+  std::u16string cut(codes.substr(0, end == 0 ? std::min(room, codes.size()) : end));
+  if (end == 0) cut += static_cast<char16_t>(LineEnd);
+  cut += kLetterCutNotice;
+  cut += static_cast<char16_t>(LineEnd);
+  return cut;
+}
+
 ReceivedMail Reader::Read() {
   InitGMime();
   GError* error = nullptr;
@@ -324,6 +364,9 @@ ReceivedMail Reader::Read() {
     mail_.to = Header(top, "To");
     mail_.cc = Header(top, "Cc");
     mail_.subject = Header(top, "Subject");
+    mail_.replyTo = Header(top, "Reply-To");
+    mail_.messageId = Header(top, "Message-ID");
+    mail_.references = Header(top, "References");
     GDateTime* date = g_mime_message_get_date(message.object);
     mail_.date =
         DateText(date != nullptr ? static_cast<std::time_t>(g_date_time_to_unix(date)) : std::time(nullptr));
@@ -332,6 +375,25 @@ ReceivedMail Reader::Read() {
   g_mime_parser_options_free(options);
   if (mail_.date.empty()) mail_.date = DateTextNow();
 
+  if (exactCandidate_) {
+    // Our own part is the letter only when it says what the text part beside
+    // it says: a part put there by anyone else could make the letter show
+    // what the text does not. Otherwise it stays an attachment.
+    auto comparable = [](std::u16string text) {
+      std::erase(text, u'\r');
+      while (!text.empty() && text.back() == u'\n') text.pop_back();
+      return text;
+    };
+    if (sawPlain_ && LetterFits(*exactCandidate_) &&
+        comparable(ToTeX(*exactCandidate_)) == comparable(text_)) {
+      mail_.codes = std::move(*exactCandidate_);
+      mail_.exactLetter = true;
+      ::unlink(mail_.files[exactFile_].path.c_str());
+      mail_.files.erase(mail_.files.begin() + static_cast<std::ptrdiff_t>(exactFile_));
+    } else {
+      Problem("the letter part differs from the text part");
+    }
+  }
   if (!mail_.exactLetter) {
     std::u16string text = sawPlain_ ? text_ : CrudeTextOfHtml(htmlText_);
     if (text.empty() && !mail_.problems.empty()) {
@@ -345,6 +407,10 @@ ReceivedMail Reader::Read() {
       text = DecodeCharsetText("utf-8", raw, converter_);
     }
     mail_.codes = PlainTextCodes(text);
+    if (!LetterFits(mail_.codes)) {
+      mail_.codes = CutToLetter(mail_.codes);
+      Problem("longer than a letter holds");
+    }
   }
   if (!mail_.problems.empty()) {
     // Kept whole, so that nothing the repairs may have cost is lost.
@@ -356,26 +422,23 @@ ReceivedMail Reader::Read() {
       if (::link(rawPath_.c_str(), copy.c_str()) != 0) RaiseFileError(kErrorFileCreate, copy);
     }
     mail_.files.push_back({u"original.eml", copy});
+    mail_.originalKept = true;
   }
+  mail_.rawPath = rawPath_;
   return std::move(mail_);
 }
 
-// A name not yet used in the directory: "a.txt", "a (2).txt", ... The
-// counter of each name goes on from where it stopped, so many parts of one
-// name cost one look each.
-std::string DistinctName(const std::string& directory, const std::string& name,
-                         std::map<std::string, size_t>& next) {
+// The first name not yet used in the directory: "a.txt", "a (2).txt", ...,
+// each cut so that the whole name, suffix and extension included, fits the
+// file system. The counter of each name goes on from where it stopped, so
+// many parts of one name cost one look each.
+std::string DistinctName(const std::string& directory, const std::u16string& name,
+                         std::map<std::u16string, uint32_t>& next) {
   struct stat info;
-  size_t& n = next[name];
-  if (n == 0) {
-    n = 2;
-    if (::lstat(JoinPath(directory, name).c_str(), &info) != 0) return name;
-  }
-  const size_t dot = name.rfind('.');
-  const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-  const std::string extension = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+  uint32_t& n = next[name];
+  if (n == 0) n = 1;
   for (;; ++n) {
-    std::string candidate = stem + " (" + std::to_string(n) + ")" + extension;
+    std::string candidate = Utf16ToUtf8(NumberedAttachmentName(name, n));
     if (::lstat(JoinPath(directory, candidate).c_str(), &info) != 0) {
       ++n;
       return candidate;
@@ -391,39 +454,72 @@ ReceivedMail ParseReceivedMail(const std::string& rawPath, const std::string& wo
   return reader.Read();
 }
 
-Message& StoreReceivedMail(ReceivedMail& mail, Folder& inbox) {
-  // The views hear of the new message once, as it stands when stored.
-  Message* stored = nullptr;
-  inbox.GetStore().Batch([&] {
-    Message& message = inbox.NewMessage();
-    stored = &message;
-    message.SetComposed(false);
-    message.SetDate(mail.date);
-    message.SetFrom(mail.from);
-    message.SetTo(mail.to);
-    message.SetCc(mail.cc);
-    message.SetSubject(mail.subject);
-    message.SetBody(mail.codes);
-    if (!mail.files.empty()) {
-      const std::string directory = message.AttachmentDirectory();
-      if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
-        RaiseFileError(kErrorFileCreate, directory);
-      AttachmentList& list = message.Attachments();
-      std::map<std::string, size_t> next;
-      for (ReceivedFile& file : mail.files) {
-        const std::string name = DistinctName(directory, Utf16ToUtf8(SafeAttachmentName(file.name)), next);
-        const std::string target = JoinPath(directory, name);
-        if (std::rename(file.path.c_str(), target.c_str()) != 0) RaiseFileError(kErrorFileCreate, target);
-        list.push_back(std::make_unique<Attachment>(target));
-      }
-      std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->Path() < b->Path(); });
-      mail.files.clear();
+Message& AddReceivedMail(ReceivedMail& mail, Folder& inbox, std::u16string name,
+                         std::vector<std::string>& unsynced) {
+  Message& message = inbox.AddNewMessage(std::move(name));
+  message.SetComposed(false);
+  message.SetDate(mail.date);
+  message.SetFrom(mail.from);
+  message.SetTo(mail.to);
+  message.SetCc(mail.cc);
+  message.SetSubject(mail.subject);
+  message.SetReplyTo(mail.replyTo);
+  message.SetMessageId(mail.messageId);
+  message.SetReferences(mail.references);
+  message.SetBody(mail.codes);
+  const std::string directory = message.AttachmentDirectory();
+  AttachmentList& list = message.Attachments();  // listed before the files come: none yet
+  bool madeDirectory = false;
+  auto makeDirectory = [&] {
+    if (madeDirectory) return;
+    if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) RaiseFileError(kErrorFileCreate, directory);
+    madeDirectory = true;
+  };
+  std::map<std::u16string, uint32_t> next;
+  std::vector<std::string> stored;
+  bool lost = false;
+  for (ReceivedFile& file : mail.files) {
+    makeDirectory();
+    const std::string target =
+        JoinPath(directory, DistinctName(directory, SafeAttachmentName(file.name), next));
+    if (std::rename(file.path.c_str(), target.c_str()) != 0) {
+      // This part is left out; the original below keeps it.
+      mail.problems.push_back("a part could not be stored: " + target);
+      lost = true;
+      continue;
     }
-    inbox.SetUnread(*message.GetEntry());
-    if (!message.SaveMessage()) RaiseFileError(kErrorFileWrite, message.Path());
-    if (!inbox.SaveFolderIndex()) RaiseFileError(kErrorFileWrite, inbox.IndexPath());
-  });
-  return *stored;
+    stored.push_back(target);
+  }
+  mail.files.clear();
+  if (lost && !mail.originalKept) {
+    const std::string target = JoinPath(directory, DistinctName(directory, u"original.eml", next));
+    if (::link(mail.rawPath.c_str(), target.c_str()) != 0) RaiseFileError(kErrorFileCreate, target);
+    stored.push_back(target);
+    mail.originalKept = true;
+  }
+  if (!stored.empty()) {
+    for (const std::string& path : stored) list.push_back(std::make_unique<Attachment>(path));
+    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->Path() < b->Path(); });
+    unsynced.insert(unsynced.end(), stored.begin(), stored.end());
+    unsynced.push_back(directory);
+  }
+  inbox.SetUnread(*message.GetEntry());
+  message.WriteNewMessageFile();
+  unsynced.push_back(message.Path());
+  return message;
+}
+
+Message& StoreReceivedMail(ReceivedMail& mail, Folder& inbox) {
+  std::vector<std::string> unsynced;
+  // The views hear of the new message once, as it stands when stored.
+  Message* added = nullptr;
+  inbox.GetStore().Batch(
+      [&] { added = &AddReceivedMail(mail, inbox, inbox.GetStore().TakeMessageName(), unsynced); });
+  Message& message = *added;
+  unsynced.push_back(message.GetStore().Directory());
+  if (!SyncFiles(unsynced)) RaiseFileError(kErrorFileWrite, message.Path());
+  if (!inbox.SaveFolderIndex()) RaiseFileError(kErrorFileWrite, inbox.IndexPath());
+  return message;
 }
 
 }  // namespace vellumite

@@ -27,12 +27,20 @@ struct ReceivedFile {
 
 struct ReceivedMail {
   std::optional<std::u16string> from, to, cc, subject;
+  std::optional<std::u16string> replyTo, messageId, references;
   std::u16string date;   // the store's date text
   std::u16string codes;  // the letter's code string (repaired)
   bool exactLetter = false;
   std::vector<ReceivedFile> files;
   std::vector<std::string> problems;  // what was found damaged, for logs and tests
+  std::string rawPath;                // the mail as it arrived, kept whole when it cannot be stored whole
+  bool originalKept = false;          // files holds the original as "original.eml"
 };
+
+// The line a letter ends with when the mail was longer than a letter holds.
+inline constexpr std::u16string_view kLetterCutNotice =
+    u"[The mail is longer than a letter holds: this is its beginning. The whole mail is attached as "
+    u"original.eml.]";
 
 // Reads the raw message in `rawPath`; files go into `workDirectory` (which
 // must exist, on the store's file system). Never raises for damaged mail;
@@ -40,9 +48,17 @@ struct ReceivedMail {
 ReceivedMail ParseReceivedMail(const std::string& rawPath, const std::string& workDirectory,
                                CodePageConverter& converter);
 
-// A new unread message at the end of `inbox` with the mail's fields, letter
-// and files (moved into its attachment directory under clean, distinct
-// names); the message and the index are written.
+// A new unread message at the end of `inbox`, under `name` (taken from the
+// store), with the mail's fields, letter and files (moved into its
+// attachment directory under clean, distinct names that fit the file
+// system). A file that cannot be moved is left out and the original kept in
+// its stead, so the mail is stored with all that can be kept. The message
+// file is written but not synced: the paths to sync before the index names
+// the message are added to `unsynced`; the index is not written.
+Message& AddReceivedMail(ReceivedMail& mail, Folder& inbox, std::u16string name,
+                         std::vector<std::string>& unsynced);
+
+// AddReceivedMail under a new name, synced, and the index written.
 Message& StoreReceivedMail(ReceivedMail& mail, Folder& inbox);
 
 }  // namespace vellumite

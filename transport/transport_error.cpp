@@ -17,6 +17,11 @@ TransportError::TransportError(TransportSection section, int number, std::string
       server_(std::move(server)),
       detail_(std::move(detail)) {}
 
+void TransportError::SetRefusal(std::string address, std::string reply) {
+  refused_ = std::move(address);
+  reply_ = std::move(reply);
+}
+
 std::u16string TransportError::SectionName() const {
   switch (section_) {
     case TransportSection::Socket:
@@ -46,7 +51,9 @@ std::u16string TransportError::MakeText() const {
   if (text.empty()) text = ReadProfileString(path, u"Errors", u"Error01Eng", u"An error occurred.");
   // The server comes from the account, never from the network, and is added
   // as text (the error file's text is not a format here).
-  return text + u" (" + Utf8ToUtf16(server_) + u")";
+  text += u" (" + Utf8ToUtf16(server_) + u")";
+  if (!about_.empty()) text += u"\n" + about_;
+  return text;
 }
 
 }  // namespace vellumite

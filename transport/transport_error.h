@@ -20,7 +20,8 @@ inline constexpr int kStart = 1, kHostNotFound = 2, kConnect = 3, kRefused = 4, 
 }
 namespace smtp_error {
 inline constexpr int kNoGreeting = 1, kGreetingRefused = 2, kLoginRefused = 3, kAuthRequired = 4,
-                     kSenderRefused = 5, kRecipientRefused = 6, kLetterRefused = 7, kClosed = 8, kOther = 99;
+                     kSenderRefused = 5, kRecipientRefused = 6, kLetterRefused = 7, kClosed = 8,
+                     kTooLarge = 9, kUnconfirmed = 10, kUnusableAddress = 11, kOther = 99;
 }
 namespace pop3_error {
 inline constexpr int kNoGreeting = 1, kUserRefused = 2, kPasswordRefused = 3, kList = 4, kRetrieve = 5,
@@ -43,6 +44,15 @@ class TransportError : public SException {
   const std::string& Server() const { return server_; }
   // What the library or the server said, for logs and tests; never shown.
   const std::string& Detail() const { return detail_; }
+  // What the server refused: the address (a recipient's, or empty) and its
+  // reply line, as the server gave it.
+  const std::string& Refused() const { return refused_; }
+  const std::string& Reply() const { return reply_; }
+  void SetRefusal(std::string address, std::string reply);
+  // Lines added below the text, naming what the failure was about (the
+  // letters that stay in the outbox, and why).
+  const std::u16string& About() const { return about_; }
+  void SetAbout(std::u16string about) { about_ = std::move(about); }
   // "Socket", "SMTP", "POP3" or "TLS", and "Error" + two digits.
   std::u16string SectionName() const;
   std::u16string Key() const;
@@ -55,6 +65,8 @@ class TransportError : public SException {
   int number_;
   std::string server_;
   std::string detail_;
+  std::string refused_, reply_;
+  std::u16string about_;
 };
 
 }  // namespace vellumite

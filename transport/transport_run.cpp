@@ -6,19 +6,25 @@
 
 #include <cerrno>
 #include <ctime>
+#include <map>
 #include <set>
 #include <vector>
 
 #include "store/account.h"
+#include "store/entry.h"
 #include "store/folder.h"
 #include "store/message.h"
+#include "store/message_id.h"
 #include "store/safe_write.h"
 #include "store/store.h"
 #include "text/errors.h"
 #include "text/file_bytes.h"
+#include "text/profile_reader.h"
+#include "text/program_directory.h"
 #include "text/utf.h"
 #include "transport/mail_link.h"
 #include "transport/mime_receive.h"
+#include "transport/received_ids.h"
 #include "transport/transport_error.h"
 
 namespace vellumite {
@@ -48,6 +54,17 @@ void ClearWorkDirectory(const std::string& work) {
   ::closedir(directory);
 }
 
+// Keeps the dialogue of a connection in the result when the run fails while
+// the connection is open (made after the connection, so it goes first).
+struct DialogueKeeper {
+  TransportResult& result;
+  std::function<std::string()> dialogue;
+  const int exceptions = std::uncaught_exceptions();
+  ~DialogueKeeper() {
+    if (std::uncaught_exceptions() > exceptions) result.dialogue = dialogue();
+  }
+};
+
 struct Run {
   TransportTask task;
   Account& account;
@@ -56,6 +73,7 @@ struct Run {
   const std::atomic<bool>& cancel;
   CodePageConverter& converter;
   TransportResult result;
+  std::exception_ptr firstRefusal = nullptr;
 
   void Owner(const std::function<void()>& work) {
     if (cancel.load()) throw TransportCancelled();
@@ -84,7 +102,9 @@ struct Run {
                            "no usable host name");
     if (access.port == 0)
       throw TransportError(TransportSection::Socket, socket_error::kConnect, server, "bad port");
-    if (logIn && !remembered) {
+    // A remembered password that is empty was lost (its protected form could
+    // not be opened any more): it is asked for as if it were not remembered.
+    if (logIn && (!remembered || access.password.empty())) {
       std::optional<std::u16string> answer;
       std::u16string user = Utf8ToUtf16(access.user);
       Owner([&] { answer = host.AskPassword(outgoing, user); });
@@ -95,142 +115,311 @@ struct Run {
     return access;
   }
 
-  void Send() {
+  // Lists the outbox's letters to send. A move to the sent folder that a
+  // kill cut short between the writes of the two indexes leaves a letter
+  // listed in both (the sent folder's index is written first): it was sent,
+  // so only its outbox entry goes, and it is neither sent nor moved again.
+  std::vector<std::u16string> OutboxLetters() {
     std::vector<std::u16string> names;
     Owner([&] {
-      Folder& outbox = account.AccountStore().Outbox();
-      for (size_t i = 0; i < outbox.EntryCount(); ++i)
-        if (!outbox.EntryAt(i).deleted) names.push_back(outbox.EntryAt(i).name);
+      Store& store = account.AccountStore();
+      Folder& outbox = store.Outbox();
+      Folder& sent = store.FolderAt(Store::kSent);
+      std::set<std::u16string> inSent;
+      for (size_t i = 0; i < sent.EntryCount(); ++i)
+        if (!sent.EntryAt(i).deleted) inSent.insert(sent.EntryAt(i).name);
+      bool finished = false;
+      for (size_t i = 0; i < outbox.EntryCount(); ++i) {
+        Entry& entry = outbox.EntryAt(i);
+        if (entry.deleted) continue;
+        if (inSent.count(entry.name)) {
+          outbox.MarkEntryDeleted(entry);
+          finished = true;
+        } else {
+          names.push_back(entry.name);
+        }
+      }
+      if (finished && !outbox.SaveFolderIndex()) RaiseFileError(kErrorFileWrite, outbox.IndexPath());
     });
+    return names;
+  }
+
+  // The letter as mail, with the Message-ID it keeps: made and stored
+  // before it first goes out when the letter came to the outbox without one.
+  std::optional<OutgoingMail> Compose(const std::u16string& name, std::u16string& subject) {
+    std::optional<OutgoingMail> mail;
+    Owner([&] {
+      Message* message = account.AccountStore().Outbox().FindMessage(name);
+      if (message == nullptr) return;  // moved away meanwhile
+      subject = message->Subject().value_or(u"");
+      if (!message->MessageId()) {
+        message->SetMessageId(NewMessageId(account.OwnAddress()));
+        if (!message->SaveMessage()) RaiseFileError(kErrorFileWrite, message->Path());
+      }
+      mail = ComposeMail(DraftOfMessage(account, *message, std::time(nullptr)));
+    });
+    return mail;
+  }
+
+  // A refusal that concerns this letter alone: it stays in the outbox with
+  // the reason and the run goes on with the next one.
+  static bool RefusesLetterOnly(const TransportError& error) {
+    if (error.Section() != TransportSection::Smtp) return false;
+    const int n = error.Number();
+    return n == smtp_error::kRecipientRefused || n == smtp_error::kTooLarge ||
+           n == smtp_error::kLetterRefused || n == smtp_error::kUnusableAddress;
+  }
+
+  void KeepRefused(const std::u16string& name, const std::u16string& subject, const TransportError& error) {
+    std::u16string reason = Utf8ToUtf16(error.Reply());
+    if (!error.Refused().empty()) reason = Utf8ToUtf16(error.Refused()) + u": " + reason;
+    if (reason.empty()) reason = error.ErrorText();
+    host.RunOnOwner([&] {
+      if (Message* message = account.AccountStore().Outbox().FindMessage(name)) {
+        message->SetSendFailure(reason);
+        if (!message->SaveMessage()) RaiseFileError(kErrorFileWrite, message->Path());
+      }
+    });
+    result.refused.push_back({name, subject, reason, error.Number()});
+    if (!firstRefusal) firstRefusal = std::make_exception_ptr(error);
+  }
+
+  // The first refusal, naming every refused letter and why.
+  void RaiseRefusals(const std::string& server) {
+    if (result.refused.empty()) return;
+    const std::u16string format =
+        ReadProfileString(ProgramDirectory() + "errors.lng", u"SMTP", u"RefusedEng", u"\"%1\": %2");
+    std::u16string about;
+    for (const RefusedLetter& letter : result.refused) {
+      // %1 and %2 of the format are put in once each, never looked for in
+      // what was put in.
+      std::u16string line;
+      for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == u'%' && i + 1 < format.size() && (format[i + 1] == u'1' || format[i + 1] == u'2')) {
+          line += format[++i] == u'1' ? letter.subject : letter.reason;
+        } else {
+          line += format[i];
+        }
+      }
+      if (!about.empty()) about += u"\n";
+      about += line;
+    }
+    try {
+      std::rethrow_exception(firstRefusal);
+    } catch (TransportError& error) {
+      TransportError named(error.Section(), error.Number(), server, error.Detail());
+      named.SetRefusal(error.Refused(), error.Reply());
+      named.SetAbout(about);
+      throw named;
+    }
+  }
+
+  void Send() {
+    const std::vector<std::u16string> names = OutboxLetters();
     if (names.empty()) return;
     ServerAccess access = Access(true);
     host.Progress({TransportProgress::Stage::Connecting, 0, names.size(), 0, 0});
     const std::unique_ptr<SmtpLink> connection = LinksOf(settings).OpenSmtp(access, settings, cancel);
+    const DialogueKeeper keeper{result, [&connection] { return connection->Dialogue(); }};
     for (size_t i = 0; i < names.size(); ++i) {
+      std::u16string subject;
       std::optional<OutgoingMail> mail;
-      Owner([&] {
-        Message* message = account.AccountStore().Outbox().FindMessage(names[i]);
-        if (message == nullptr) return;
+      try {
         try {
-          mail = ComposeMail(DraftOfMessage(account, *message, std::time(nullptr)));
+          mail = Compose(names[i], subject);
         } catch (const DraftError& error) {
-          // Refused here, before the server could: shown as the server's refusal.
-          throw TransportError(TransportSection::Smtp,
-                               error.GetKind() == DraftError::Kind::Sender ? smtp_error::kSenderRefused
-                                                                           : smtp_error::kRecipientRefused,
-                               connection->ServerName(), "unusable address " + error.Address());
+          // Refused here, before the server could.
+          TransportError refusal(TransportSection::Smtp, smtp_error::kUnusableAddress,
+                                 connection->ServerName(), "unusable address " + error.Address());
+          refusal.SetRefusal(error.Address(), "unusable address");
+          throw refusal;
         }
-      });
-      if (!mail) continue;  // moved away meanwhile
-      const size_t index = i + 1, count = names.size();
-      connection->Send(*mail, [&](uint64_t done, uint64_t total) {
-        host.Progress({TransportProgress::Stage::Sending, index, count, done, total});
-      });
+        if (!mail) continue;
+        const size_t index = i + 1, count = names.size();
+        connection->Send(*mail, [&](uint64_t done, uint64_t total) {
+          host.Progress({TransportProgress::Stage::Sending, index, count, done, total});
+        });
+      } catch (const TransportError& error) {
+        if (!RefusesLetterOnly(error)) throw;
+        KeepRefused(names[i], subject, error);
+        continue;
+      }
       // Accepted: from now on it must not be sent again. The move is not
-      // cancelled even when Cancel came meanwhile.
+      // cancelled even when Cancel came meanwhile; the sent folder's index
+      // is written before the outbox's (see OutboxLetters).
       host.RunOnOwner([&] {
         Store& store = account.AccountStore();
         if (Message* message = store.Outbox().FindMessage(names[i])) {
-          message->MoveMessage(store.FolderAt(Store::kSent), true);
+          if (message->SendFailure()) {
+            message->SetSendFailure(std::nullopt);
+            message->SaveMessage();
+          }
+          message->MoveMessage(store.FolderAt(Store::kSent), false);
           if (!store.FolderAt(Store::kSent).SaveFolderIndex() || !store.Outbox().SaveFolderIndex())
             RaiseFileError(kErrorFileWrite, store.Outbox().IndexPath());
         }
       });
       ++result.sent;
     }
+    RaiseRefusals(connection->ServerName());
   }
+
+  // One received message waiting in the work directory to be stored.
+  struct Fetched {
+    ReceivedMail mail;
+    std::u16string line;  // its line of "received.uid"
+    std::string raw;
+  };
 
   void Receive() {
     ServerAccess access = Access(false);
     std::string storeDirectory;
-    Owner([&] { storeDirectory = account.AccountStore().Directory(); });
+    Owner([&] {
+      storeDirectory = account.AccountStore().Directory();
+      // What a run cut short left is finished or undone first.
+      ReconcileReceived(account.AccountStore());
+    });
     const std::string idsPath = ReceivedIdsPath(storeDirectory);
     const std::string work = storeDirectory + "incoming.tmp/";
     if (::mkdir(work.c_str(), 0700) != 0 && errno != EEXIST) RaiseFileError(kErrorFileCreate, work);
     // What a run cut short left here was never stored: it is fetched again.
     ClearWorkDirectory(work);
-    // The port is left out: the same mailbox reached on another port is
-    // still the same mailbox.
-    const std::string key = access.user + "@" + access.host;
 
-    // Lines of other servers are kept as they are.
-    std::vector<std::u16string> otherLines;
-    std::set<std::string> seen;
-    {
-      std::u16string text;
-      if (::access(idsPath.c_str(), F_OK) == 0) {
-        text = DecodeUtf16Le(ReadFileBytes(idsPath));
-      }
-      size_t start = 0;
-      while (start < text.size()) {
-        size_t end = text.find(u'\n', start);
-        if (end == std::u16string::npos) end = text.size();
-        const std::u16string line = text.substr(start, end - start);
-        start = end + 1;
-        const size_t tab = line.find(u'\t');
-        if (tab == std::u16string::npos) continue;
-        if (Utf16ToUtf8(line.substr(0, tab)) == key)
-          seen.insert(Utf16ToUtf8(line.substr(tab + 1)));
-        else
-          otherLines.push_back(line);
-      }
+    // The mailbox is known by its user and the ids its server gives; the
+    // host name as typed is only written, for older readers.
+    const std::u16string user = Utf8ToUtf16(access.user), hostName = Utf8ToUtf16(access.host);
+    ReceivedIds record;
+    if (::access(idsPath.c_str(), F_OK) == 0) record = ParseReceivedIds(ReadFileBytes(idsPath));
+    std::set<std::u16string> seen;
+    for (const std::u16string& line : record.lines) {
+      std::u16string lineUser, id;
+      if (SplitReceivedLine(line, lineUser, id) && lineUser == user) seen.insert(id);
     }
 
     host.Progress({TransportProgress::Stage::Connecting, 0, 0, 0, 0});
     const std::unique_ptr<Pop3Link> connection = LinksOf(settings).OpenPop3(access, settings, cancel);
+    const DialogueKeeper keeper{result, [&connection] { return connection->Dialogue(); }};
     const std::vector<std::pair<uint32_t, std::string>> ids = connection->UniqueIds();
-    std::set<std::string> onServer;
-    std::vector<std::pair<uint32_t, std::string>> fresh;
+    std::map<uint32_t, uint64_t> sizes;
+    for (const auto& [number, size] : connection->Sizes()) sizes[number] = size;
+    std::set<std::u16string> onServer;
+    std::vector<std::pair<uint32_t, std::u16string>> fresh;
     for (const auto& [number, id] : ids) {
-      onServer.insert(id);
-      if (!seen.count(id)) fresh.emplace_back(number, id);
+      const std::u16string id16 = Utf8ToUtf16(id);
+      onServer.insert(id16);
+      if (!seen.count(id16)) fresh.emplace_back(number, id16);
     }
-    // Ids of messages gone from the server are forgotten.
-    std::set<std::string> kept;
-    for (const std::string& id : seen)
-      if (onServer.count(id)) kept.insert(id);
 
-    auto writeIds = [&] {
-      std::u16string text;
-      for (const std::u16string& line : otherLines) text += line + u"\n";
-      for (const std::string& id : kept) text += Utf8ToUtf16(key + "\t" + id + "\n");
-      const std::u16string& units = text;
-      if (!SafeWrite(idsPath, units)) RaiseFileError(kErrorFileWrite, idsPath);
-    };
+    // Ids of messages gone from the server are forgotten, and a line cut
+    // short by a crash is dropped: the record is written whole once, here.
+    std::vector<std::u16string> kept;
+    for (const std::u16string& line : record.lines) {
+      std::u16string lineUser, id;
+      if (!SplitReceivedLine(line, lineUser, id) || lineUser != user || onServer.count(id))
+        kept.push_back(line);
+    }
+    if (kept.size() != record.lines.size() || record.torn)
+      Owner([&] { SafeWriteFile(idsPath, ReceivedLinesBytes(kept)); });
 
+    std::vector<Fetched> batch;
+    uint64_t batchBytes = 0;
     for (size_t i = 0; i < fresh.size(); ++i) {
-      const auto& number = fresh[i].first;
-      const std::string& id = fresh[i].second;
-      const std::string raw = work + "message";
+      const auto& [number, id] = fresh[i];
+      const std::string raw = work + "message" + std::to_string(i + 1);
       const size_t index = i + 1, count = fresh.size();
       host.Progress({TransportProgress::Stage::Receiving, index, count, 0, 0});
-      connection->Retrieve(number, raw, [&](uint64_t done, uint64_t total) {
-        host.Progress({TransportProgress::Stage::Receiving, index, count, done, total});
-      });
-      ReceivedMail mail = ParseReceivedMail(raw, work, converter);
-      host.RunOnOwner([&] {
-        StoreReceivedMail(mail, account.AccountStore().FolderAt(Store::kInbox));
-        kept.insert(id);
-        writeIds();
-      });
-      for (const ReceivedFile& file : mail.files) ::unlink(file.path.c_str());
-      ::unlink(raw.c_str());
-      ++result.received;
+      const auto size = sizes.find(number);
+      try {
+        const uint64_t got = connection->Retrieve(number, raw, [&](uint64_t done, uint64_t total) {
+          host.Progress({TransportProgress::Stage::Receiving, index, count, done, total});
+        });
+        // The library ends a transfer that the server closed cleanly in the
+        // middle of a message as if all had come: the size LIST gave tells.
+        if (size != sizes.end() && got < size->second)
+          throw TransportError(TransportSection::Pop3, pop3_error::kClosed, connection->ServerName(),
+                               "message " + std::to_string(number) + " cut short: " + std::to_string(got) +
+                                   " of " + std::to_string(size->second) + " octets");
+        batch.push_back({ParseReceivedMail(raw, work, converter), ReceivedLine(user, hostName, id), raw});
+      } catch (...) {
+        // The messages that came whole before are stored all the same; what
+        // went wrong is the run's error.
+        if (!batch.empty()) {
+          try {
+            StoreBatch(batch, idsPath);
+          } catch (...) {
+          }
+        }
+        throw;
+      }
+      batchBytes += size != sizes.end() ? size->second : 0;
+      if (batch.size() >= kBatchMessages || batchBytes >= kBatchBytes || i + 1 == fresh.size()) {
+        StoreBatch(batch, idsPath);
+        batch.clear();
+        batchBytes = 0;
+      }
     }
-    if (kept.size() != seen.size() || fresh.empty()) host.RunOnOwner(writeIds);
     ClearWorkDirectory(work);
     ::rmdir(work.c_str());
+    Owner([&] {
+      const std::string journal = ReceivedJournalPath(storeDirectory);
+      ::unlink(journal.c_str());
+    });
+  }
+
+  // Messages are stored in batches, so that the syncs that order their
+  // writes are shared: each message is synced whole before the index names
+  // it, and its id is recorded only after that.
+  static constexpr size_t kBatchMessages = 32;
+  static constexpr uint64_t kBatchBytes = uint64_t{32} << 20;
+
+  // Stores the batch as one step that a crash at any moment leaves done or
+  // undone (transport/received_ids.h): the journal names the messages before
+  // their files exist; the index append is the step that stores them; their
+  // ids are recorded last.
+  void StoreBatch(std::vector<Fetched>& batch, const std::string& idsPath) {
+    host.RunOnOwner([&] {
+      Store& store = account.AccountStore();
+      Folder& inbox = store.FolderAt(Store::kInbox);
+      const std::vector<std::u16string> names = store.TakeMessageNames(batch.size());
+      std::vector<JournalEntry> journal;
+      std::vector<std::u16string> lines;
+      for (size_t k = 0; k < batch.size(); ++k) {
+        journal.push_back({names[k], batch[k].line});
+        lines.push_back(batch[k].line);
+      }
+      const std::string journalPath = ReceivedJournalPath(store.Directory());
+      if (!SafeWrite(journalPath, JournalUnits(journal))) RaiseFileError(kErrorFileWrite, journalPath);
+      try {
+        std::vector<std::string> unsynced;
+        // The views hear of the batch once.
+        store.Batch([&] {
+          for (size_t k = 0; k < batch.size(); ++k) AddReceivedMail(batch[k].mail, inbox, names[k], unsynced);
+        });
+        unsynced.push_back(store.Directory());
+        if (!SyncFiles(unsynced)) RaiseFileError(kErrorFileWrite, store.Directory());
+        if (!inbox.SaveFolderIndex()) RaiseFileError(kErrorFileWrite, inbox.IndexPath());
+      } catch (...) {
+        // Not stored: nothing of the batch stays, and it is fetched again.
+        inbox.DiscardUnwrittenEntries();
+        ReconcileReceived(store);
+        throw;
+      }
+      AppendReceivedLines(idsPath, lines);
+    });
+    for (Fetched& fetched : batch) {
+      for (const ReceivedFile& file : fetched.mail.files) ::unlink(file.path.c_str());
+      ::unlink(fetched.raw.c_str());
+    }
+    result.received += batch.size();
   }
 };
 
 }  // namespace
 
-std::string ReceivedIdsPath(const std::string& storeDirectory) { return storeDirectory + "received.uid"; }
-
 TransportResult RunTransport(TransportTask task, Account& account, TransportHost& host,
                              const ConnectionSettings& settings, const std::atomic<bool>& cancel,
                              CodePageConverter& converter) {
-  Run run{task, account, host, settings, cancel, converter, {}};
+  Run run{task, account, host, settings, cancel, converter, {}, nullptr};
   try {
     if (task == TransportTask::Send || task == TransportTask::Deliver) run.Send();
     if (task == TransportTask::Receive || task == TransportTask::Deliver) run.Receive();

@@ -6,10 +6,13 @@
 //
 // Sending: every message of the outbox, each moved to the sent folder as soon
 // as the server has accepted it, so a run cut short leaves exactly the
-// unsent messages in the outbox. Receiving: every message of the POP3
-// mailbox whose unique id has not been seen, stored in the inbox as unread;
-// its id is remembered (in "received.uid" of the store directory) only once
-// the message is in the store, and messages stay on the server.
+// unsent messages in the outbox. A letter keeps its Message-ID through every
+// sending. A letter the server refuses (a recipient, its size, its data)
+// stays in the outbox with the reason, and the run goes on with the next.
+// Receiving: every message of the POP3 mailbox whose unique id has not been
+// seen, stored in the inbox as unread, exactly once: a message cut short is
+// an error, and its id is remembered (transport/received_ids.h) only once it
+// is stored whole and synced. Messages stay on the server.
 
 #include <atomic>
 #include <cstdint>
@@ -19,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/api/code_pages.h"
 #include "transport/mail_servers.h"
@@ -38,11 +42,25 @@ struct TransportProgress {
   uint64_t bytesTotal = 0;
 };
 
+// A letter the outgoing server refused; it stays in the outbox with the
+// reason (Message::SendFailure).
+struct RefusedLetter {
+  std::u16string name;  // of the message in the store
+  std::u16string subject;
+  std::u16string reason;  // "address: server reply", or the reply alone
+  int number = 0;         // smtp_error
+};
+
 struct TransportResult {
   size_t sent = 0;
   size_t received = 0;
   bool cancelled = false;
-  std::exception_ptr error;  // TransportError or a store error; null when all went well
+  // TransportError or a store error; null when all went well. When letters
+  // were refused and nothing else failed, the first refusal naming them all.
+  std::exception_ptr error;
+  std::vector<RefusedLetter> refused;
+  // The server dialogue of a run that failed, without the password.
+  std::string dialogue;
 };
 
 class TransportHost {
@@ -88,9 +106,5 @@ class TransportWorker {
   std::atomic<bool> cancel_{false};
   std::atomic<bool> done_{false};
 };
-
-// The remembered unique ids of a store's mailbox: UTF-16LE text, one
-// "user@host TAB id" a line.
-std::string ReceivedIdsPath(const std::string& storeDirectory);
 
 }  // namespace vellumite

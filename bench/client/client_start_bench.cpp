@@ -114,8 +114,8 @@ int main(int argc, char** argv) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_start).count();
     if (mode == "memory") {
       Folder& inbox = App().currentAccount->AccountStore().FolderAt(Store::kInbox);
-      OpenLetterWindow(window, *inbox.MessageAt(0));
-      OpenLetterWindow(window, *inbox.MessageAt(10));
+      OpenLetterWindow(window.Target(), *inbox.MessageAt(0));
+      OpenLetterWindow(window.Target(), *inbox.MessageAt(10));
       for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
       std::printf("resident %.1f MiB, peak %.1f MiB (10,000-message inbox, two letter windows)\n",
                   MiB("VmRSS:"), MiB("VmHWM:"));

@@ -173,7 +173,6 @@ void AreaWholePaint(benchmark::State& state, BenchShape shape) {
 
 // A program directory with an account for the window variant.
 struct WindowScene : LetterWindowHost {
-  void MessageChanged(Message&) override {}
   void LetterWindowClosed(LetterWindow&) override {}
   std::filesystem::path dir;
   FakeSecrets secrets;

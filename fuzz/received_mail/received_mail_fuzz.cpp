@@ -3,16 +3,21 @@
 // files lie inside its own attachment directory, and nothing else of the
 // store changes but the message file and the folder index.
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "attach/attachments.h"
 #include "platform/fake/fake_secrets.h"
@@ -30,14 +35,23 @@ namespace {
 using namespace vellumite;
 namespace fs = std::filesystem;
 
+// The setting of one fuzzing process, in one folder of a memory file system
+// (where there is one) named by the process id: the program folder with the
+// language file, and one account whose files are put back as they were
+// after each input, in place, so that the store's directory stays the same
+// one. The folder is removed when the process ends; those of processes that
+// ended without removing theirs (a crash, a kill) are removed at the start.
 struct Setting {
   Setting() {
-    // A memory file system where there is one: every run writes a store.
-    const std::string base = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-    dir = base + "/vellumite-mail-fuzz-" + std::to_string(::getpid()) + "/";
+    const std::string shm = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    RemoveFoldersOfEndedRuns(shm);
+    base = shm + "/" + kPrefix + std::to_string(::getpid()) + "/";
+    dir = base + "store/";
+    fs::remove_all(base);
+    fs::create_directories(dir);
     SetSecrets(&secrets);
     // The folder captions of a new store come from the language file.
-    const std::string program = base + "/vellumite-mail-fuzz-program-" + std::to_string(::getpid()) + "/";
+    const std::string program = base + "program/";
     fs::create_directories(program);
     const std::u16string captions =
         u"\uFEFF[ShellWnd]\r\nFolderOutboxEng=Outbox\r\nFolderInboxEng=Inbox\r\n"
@@ -47,16 +61,67 @@ struct Setting {
       bytes.push_back(static_cast<char>(unit & 0xFF));
       bytes.push_back(static_cast<char>(unit >> 8));
     }
-    std::ofstream(program + "vellumite.lng", std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    Put(program + "vellumite.lng", bytes);
     SetProgramDirectory(program);
     SetAddressBookCreator([](std::u16string_view, const std::string&) {});  // no address book is read here
+    Account::CreateAccount(u"f", dir)->LoadAccount();
+    for (const auto& item : fs::recursive_directory_iterator(dir)) {
+      if (item.is_directory())
+        folders.insert(item.path().string());
+      else
+        files[item.path().string()] = Read(item.path().string());
+    }
   }
   ~Setting() {
     std::error_code ignored;
-    fs::remove_all(dir, ignored);
+    fs::remove_all(base, ignored);
   }
+
+  // The account's files as they were when it was made: what an input added
+  // removed, what it changed written again.
+  void PutBack() const {
+    std::vector<fs::path> added;
+    for (const auto& item : fs::recursive_directory_iterator(dir)) {
+      const std::string path = item.path().string();
+      if (item.is_directory() ? folders.count(path) == 0 : files.count(path) == 0)
+        added.push_back(item.path());
+    }
+    for (const fs::path& path : added) fs::remove_all(path);
+    for (const auto& [path, bytes] : files)
+      if (Read(path) != bytes) Put(path, bytes);
+  }
+
+  static constexpr const char* kPrefix = "vellumite-mail-fuzz-";
+
+  static void RemoveFoldersOfEndedRuns(const std::string& shm) {
+    std::error_code ignored;
+    for (const auto& item : fs::directory_iterator(shm, ignored)) {
+      const std::string name = item.path().filename().string();
+      if (!name.starts_with(kPrefix)) continue;
+      // Also the program folders the target kept beside its stores before.
+      std::string_view id = std::string_view(name).substr(std::string_view(kPrefix).size());
+      if (id.starts_with("program-")) id.remove_prefix(8);
+      char* end = nullptr;
+      const std::string digits(id);
+      const long pid = std::strtol(digits.c_str(), &end, 10);
+      if (digits.empty() || *end != '\0' || pid <= 0) continue;
+      if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(item.path(), ignored);
+    }
+  }
+
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  static void Put(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  std::string base;
   std::string dir;
+  std::set<std::string> folders;
+  std::map<std::string, std::string> files;
   FakeSecrets secrets;
   IconvCodePages converter;
 };
@@ -80,9 +145,8 @@ bool Inside(const std::string& path, const std::string& directory) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Setting setting;
-  fs::remove_all(setting.dir);
-  fs::create_directories(setting.dir);
-  auto account = Account::CreateAccount(u"f", setting.dir);
+  setting.PutBack();
+  auto account = Account::OpenAccount(u"f", setting.dir);
   account->LoadAccount();
   Folder& inbox = account->AccountStore().FolderAt(Store::kInbox);
   const std::string work = account->AccountStore().Directory() + "incoming.tmp/";
@@ -109,9 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string arrived(reinterpret_cast<const char*>(data), size);
     bool kept = false;
     for (const std::string& path : stored) {
-      std::ifstream in(path, std::ios::binary);
-      kept = kept ||
-             std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == arrived;
+      kept = kept || Setting::Read(path) == arrived;
     }
     if (!kept) std::abort();
   }

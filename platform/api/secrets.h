@@ -23,6 +23,11 @@ class Secrets {
   // The password of a protected form; none when it cannot be opened here
   // (another user or machine, or a damaged text).
   virtual std::optional<std::u16string> Unprotect(std::u16string_view protectedForm) = 0;
+  // True when a protected form that Unprotect does not open can open
+  // nowhere: it is damaged, or the key it was made with is gone (the user's
+  // key was made anew). Such a password is lost and must be asked again; a
+  // form that is only another user's or machine's is not lost.
+  virtual bool Lost(std::u16string_view protectedForm) = 0;
 };
 
 // The process-wide protection, set once at start-up (tests set a fake). Not

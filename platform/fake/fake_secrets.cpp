@@ -12,11 +12,16 @@ std::u16string FakeSecrets::Protect(std::u16string_view password) {
 }
 
 std::optional<std::u16string> FakeSecrets::Unprotect(std::u16string_view protectedForm) {
-  if (!IsProtectedForm(protectedForm)) return std::nullopt;
+  if (!IsProtectedForm(protectedForm) || keyLost) return std::nullopt;
   std::u16string_view rest = protectedForm.substr(kProtectedPrefix.size());
   if (!rest.starts_with(u"fake:")) return std::nullopt;
   rest.remove_prefix(5);
   return std::u16string(rest.rbegin(), rest.rend());
+}
+
+bool FakeSecrets::Lost(std::u16string_view protectedForm) {
+  if (!IsProtectedForm(protectedForm)) return false;
+  return keyLost || protectedForm.size() == kProtectedPrefix.size();
 }
 
 }  // namespace vellumite

@@ -25,9 +25,13 @@ class SodiumSecrets : public Secrets {
   static std::string DefaultKeyFile();
 
   // Raises 3003 naming the key file when it cannot be created and 3005 when
-  // it exists but is not a key.
+  // it exists but is not a key (an empty one is replaced: it never held one).
   std::u16string Protect(std::u16string_view password) override;
   std::optional<std::u16string> Unprotect(std::u16string_view protectedForm) override;
+  bool Lost(std::u16string_view protectedForm) override;
+  // True when the key was made in this run because the key file was missing
+  // or empty.
+  bool KeyIsNew();
 
  private:
   void EnsureKey();
@@ -35,6 +39,7 @@ class SodiumSecrets : public Secrets {
   std::string keyFile_;
   std::string machineIdFile_;
   bool haveKey_ = false;
+  bool keyIsNew_ = false;
   std::array<unsigned char, 32> key_{};
 };
 

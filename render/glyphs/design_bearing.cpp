@@ -2,6 +2,7 @@
 #include <climits>
 #include <mutex>
 
+#include "platform/api/font_source.h"
 #include "render/canvas/raster_line.h"
 #include "render/glyphs/stroke_design.h"
 #include "render/glyphs/symbol_designs.h"
@@ -47,11 +48,25 @@ class InkColumns : public Canvas {
     for (int32_t i = 1; i < count; ++i) LineTo(points[i].x, points[i].y);
     pen_ = saved;
   }
-  // Text in a design is the font's, with the font's own side bearings.
-  void TextChar(int32_t, int32_t, int32_t, char16_t) override {}
-  void BoldTextChar(int32_t, int32_t, int32_t, char16_t) override {}
+  void TextChar(int32_t x, int32_t, int32_t size, char16_t character) override {
+    InkText(x, size, FontWeight::Normal, character);
+  }
+  void BoldTextChar(int32_t x, int32_t, int32_t size, char16_t character) override {
+    InkText(x, size, FontWeight::Bold, character);
+  }
 
  private:
+  // The columns the font's glyph inks, drawn at x.
+  void InkText(int32_t x, int32_t size, FontWeight weight, char16_t character) {
+    const GlyphBitmap g = CurrentFontSource().Glyph(size, weight, character);
+    if (g.width <= 0 || g.height <= 0 || g.ink.size() < static_cast<size_t>(g.width) * g.height) return;
+    for (int32_t col = 0; col < g.width; ++col)
+      for (int32_t row = 0; row < g.height; ++row)
+        if (g.ink[static_cast<size_t>(row) * g.width + col]) {
+          Ink(x + g.left + col);
+          break;
+        }
+  }
   void Ink(int32_t x) {
     left = std::min(left, x - kOrigin);
     right = std::max(right, x - kOrigin);
@@ -68,27 +83,35 @@ constexpr int32_t kSymbols = kLastSymbolGlyph - kFirstSymbolGlyph + 1;
 
 int SizeIndex(int32_t size) { return size == 16 ? 0 : size == 14 ? 1 : size == 12 ? 2 : -1; }
 
+std::array<std::array<Extent, 3>, kSymbols> extents;
+std::mutex guard;
+
 }  // namespace
+
+void ResetSideBearingCache() {
+  const std::lock_guard lock(guard);
+  extents = {};
+}
 
 SideBearing SymbolSideBearing(CellCode code, int32_t size, int32_t tableWidth) {
   // The big operators start their strokes on their first column.
   if (code >= 60173 && code <= 60179) return {1, 0};
   const int index = SizeIndex(size);
   if (index < 0 || code < kFirstSymbolGlyph || code > kLastSymbolGlyph) return {};
-  static std::array<std::array<Extent, 3>, kSymbols> extents;
-  static std::mutex guard;
   const std::lock_guard lock(guard);
   Extent& extent = extents[code - kFirstSymbolGlyph][index];
   if (!extent.measured) {
-    extent.measured = true;
-    if (const char* design = FindSymbolDesign(code, size)) {
-      InkColumns ink;
+    InkColumns ink;
+    if (IsDoubleStruck(code)) {
+      ink.BoldTextChar(kOrigin, kOrigin, size, DoubleStruckLetter(code));
+    } else if (const char* design = FindSymbolDesign(code, size)) {
       DrawDesign(ink, design, kOrigin, kOrigin, size);
-      if (ink.left <= ink.right) {
-        extent.left = ink.left;
-        extent.right = ink.right;
-      }
     }
+    if (ink.left <= ink.right) {
+      extent.left = ink.left;
+      extent.right = ink.right;
+    }
+    extent.measured = true;
   }
   if (extent.left > extent.right) return {};
   SideBearing bearing;

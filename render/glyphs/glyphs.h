@@ -23,7 +23,8 @@ void PaintRadicalSign(Canvas& canvas, const Cell& cell, int32_t dx, int32_t dy);
 void PaintRule(Canvas& canvas, const Cell& cell, int32_t dx, int32_t dy);
 
 // The corner and size of a glyph on the canvas: X, Y, W, H, the size s and
-// the rightmost column R = X + W - 1.
+// the rightmost column R = X + W - 1. W leaves out the formula space a
+// layout set after the cell.
 struct GlyphFrame {
   int32_t x = 0;
   int32_t y = 0;
@@ -32,7 +33,12 @@ struct GlyphFrame {
   int32_t s = 0;
   int32_t r = 0;
   GlyphFrame(const Cell& cell, int32_t dx, int32_t dy)
-      : x(cell.x + dx), y(cell.y + dy), w(cell.width), h(cell.height), s(cell.size), r(x + w - 1) {}
+      : x(cell.x + dx),
+        y(cell.y + dy),
+        w(cell.width - cell.spaceAfter),
+        h(cell.height),
+        s(cell.size),
+        r(x + w - 1) {}
 };
 
 }  // namespace vellumite

@@ -141,7 +141,10 @@ constexpr SymbolDesign kDesigns[] = {
     {60196, "l0,2 0,15", nullptr, "l0,3 0,14"},
     {60197, "l2,3 2,14 l0,6 5,6", nullptr, "l1,4 1,13 l0,6 3,6"},
     {60198, "l2,3 2,14 l0,6 5,6 l0,11 5,11", nullptr, "l1,4 1,13 l0,6 3,6 l0,10 3,10"},
-    {60199, "p1,6 2,6 8,6 9,6 0,7 3,7 7,7 10,7 0,8 4,8 5,8 6,8 10,8 0,9 3,9 7,9 10,9 1,10 2,10 8,10 9,10",
+    // Two loops whose inner strokes cross in the middle: a bar joining them
+    // would read as "o-o".
+    {60199,
+     "p1,6 2,6 3,6 7,6 8,6 9,6 0,7 4,7 6,7 10,7 0,8 5,8 10,8 0,9 4,9 6,9 10,9 1,10 2,10 3,10 7,10 8,10 9,10",
      // At 12 two small loops joined in the middle; the five-row design
      // would cross there and read as a bow-tie.
      nullptr, "p1,7 2,7 5,7 6,7 0,8 3,8 4,8 7,8 1,9 2,9 5,9 6,9"},

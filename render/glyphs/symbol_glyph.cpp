@@ -6,33 +6,36 @@
 namespace vellumite {
 namespace {
 
-// The letters the double-struck codes 60165..60170 are drawn with.
-constexpr char16_t kDoubleStruck[] = u"kCNQRZ";
-
 void IntegralSign(Canvas& canvas, int32_t x, int32_t y, int32_t s) {
   const Point points[] = {{x, y + s},     {x + 1, y + s}, {x + 2, y + s - 1},
                           {x + 2, y + 2}, {x + 3, y + 1}, {x + 5, y + 1}};
   canvas.Polyline(points, 6);
 }
 
-// Integrals with k = 1, 2 or 3 signs and a contour across the middle row.
+// Integrals with k = 1, 2 or 3 signs and a contour across the middle. One
+// sign has a small ring on its stem; two and three signs stand 4 columns
+// apart inside one oval with round ends, drawn first so the stems cross it
+// (straight bars across two or three stems would read as "#" or a grid).
 void ContourIntegral(Canvas& canvas, const GlyphFrame& g, int32_t k) {
-  for (int32_t i = 0; i < k; ++i) IntegralSign(canvas, g.x + 3 * i, g.y, g.s);
   const int32_t m = g.y + g.s / 2;
-  const int32_t right = g.x + 3 * k + 1;
-  if (g.s < 14) {
-    // A small oval, hollow, with its corners cut: a solid bar across two or
-    // three signs would read as "#" or a grid.
-    canvas.Line(g.x + 1, m - 1, right, m - 1);
-    canvas.Line(g.x + 1, m + 1, right, m + 1);
-    canvas.SetPixel(g.x, m, kBlack);
-    canvas.SetPixel(right, m, kBlack);
-  } else {
-    canvas.Line(g.x + 1, m - 2, right, m - 2);
-    canvas.Line(g.x + 1, m + 2, right, m + 2);
-    canvas.Line(right, m - 1, right, m + 2);
-    canvas.Line(g.x, m - 1, g.x, m + 2);
+  if (k == 1) {
+    IntegralSign(canvas, g.x, g.y, g.s);
+    if (g.s < 14) {
+      canvas.Line(g.x + 1, m - 1, g.x + 4, m - 1);
+      canvas.Line(g.x + 1, m + 1, g.x + 4, m + 1);
+      canvas.SetPixel(g.x, m, kBlack);
+      canvas.SetPixel(g.x + 4, m, kBlack);
+    } else {
+      canvas.Line(g.x + 1, m - 2, g.x + 4, m - 2);
+      canvas.Line(g.x + 1, m + 2, g.x + 4, m + 2);
+      canvas.Line(g.x + 4, m - 1, g.x + 4, m + 2);
+      canvas.Line(g.x, m - 1, g.x, m + 2);
+    }
+    return;
   }
+  const int32_t half = g.s < 14 ? 3 : 4;  // the oval's half height
+  canvas.Ellipse(g.x, m - half, g.x + ContourIntegralInkWidth(k), m + half + 1);
+  for (int32_t i = 0; i < k; ++i) IntegralSign(canvas, g.x + kContourSignStep * i, g.y, g.s);
 }
 
 void Sum(Canvas& canvas, const GlyphFrame& g) {
@@ -87,8 +90,9 @@ void BigOperator(Canvas& canvas, const GlyphFrame& g, CellCode code) {
 void PaintSymbolGlyph(Canvas& canvas, const Cell& cell, int32_t dx, int32_t dy) {
   const GlyphFrame g(cell, dx, dy);
   const CellCode code = cell.code;
-  if (code >= 60165 && code <= 60170) {
-    canvas.BoldTextChar(g.x, g.s == 12 ? g.y - 1 : g.y, g.s, kDoubleStruck[code - 60165]);
+  if (IsDoubleStruck(code)) {
+    const int32_t left = SymbolSideBearing(code, g.s, BoldCharWidth(g.s, DoubleStruckLetter(code))).left;
+    canvas.BoldTextChar(g.x + left, g.s == 12 ? g.y - 1 : g.y, g.s, DoubleStruckLetter(code));
     return;
   }
   if (code >= 60173 && code <= 60179) {

@@ -52,9 +52,9 @@ InkRows BaseInk(const std::vector<Cell>& cells, const PlacedGroup& base) {
     } else if (text) {
       top += TextInkTop(cell.size);
     }
-    // Text ends with its descenders on its cell's last row; a drawn cell
-    // inks its last row, so what hangs below keeps a row away.
-    const int32_t bottom = cell.y + std::max(cell.height, 1) + (text ? 0 : 1);
+    // Text ends with its descenders on its cell's last row, and a drawn cell
+    // may ink its last row: what hangs below keeps a white row from either.
+    const int32_t bottom = cell.y + std::max(cell.height, 1) + 1;
     ink.top = ink.found ? std::min(ink.top, top) : top;
     ink.bottom = ink.found ? std::max(ink.bottom, bottom) : bottom;
     ink.found = true;
@@ -122,8 +122,10 @@ Box LayoutDecoration(Document& doc, int32_t size, int32_t end) {
     // at all), one row clear of the base's ink, so an accent over a smaller
     // numerator or over another accent does not touch it.
     int32_t y = baseTop - height + (accent.code == AccentLineOver ? 0 : 3);
+    // The overline inks the row under its one-row box.
+    const int32_t reach = accent.code == AccentLineOver ? 2 : height;
     const InkRows ink = BaseInk(cells, base);
-    if (ink.found) y = std::min(y, ink.top - 1 - height);
+    if (ink.found) y = std::min(y, ink.top - 1 - reach);
     StoreBox(accent, Box{base.box.x, y, base.box.width, height});
     top = std::min(top, y);
   }
@@ -136,8 +138,8 @@ Box LayoutDecoration(Document& doc, int32_t size, int32_t end) {
   } else if (under.accent >= 0) {
     Cell& accent = cells[under.accent];
     const int32_t height = MeasuredAccent(accent).height;
-    // Below the base's descenders (the bottom rows of its text cells), one
-    // row clear of any drawn cell such as another under-accent.
+    // Below the base's descenders (the bottom rows of its text cells) and
+    // any drawn cell such as another under-accent, one white row clear.
     int32_t y = baseBottom - (accent.code == AccentLineUnder ? 1 : 3);
     const InkRows ink = BaseInk(cells, base);
     if (ink.found) y = std::max(y, ink.bottom);

@@ -25,6 +25,7 @@ TopLevelEnd PlaceTopLevel(Document& doc, int32_t line, int32_t from, int32_t to,
       i = doc.layout.cellIndex;
       continue;
     }
+    ClearFormulaSpace(cell);
     if (cell.size != 16) MeasureCell(cell, cell.code, 16);
     cell.x = x + TopLevelOffsetX(cell.code);
     cell.y = 8 - cell.height / 2;

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "render/layout/layout_internal.h"
+#include "render/layout/math_spacing.h"
 #include "render/metrics.h"
 
 namespace vellumite {
@@ -19,6 +20,7 @@ struct NestingGuard {
 
 // Places an atom at the pen, centred on the run's axis.
 Box PlaceAtom(Document& doc, Cell& cell, int32_t size) {
+  ClearFormulaSpace(cell);
   if (cell.size != size) MeasureCell(cell, cell.code, size);
   cell.x = doc.layout.penX;
   cell.y = doc.layout.axisY - cell.height / 2;
@@ -106,8 +108,10 @@ Box LayoutRun(Document& doc, int32_t first, int32_t count, int32_t size) {
     result = LayoutFlat(doc, end, size);
   } else {
     NestingGuard guard;
+    std::vector<RunItem> items;
     while (doc.layout.cellIndex < end) {
-      Cell& cell = cells[doc.layout.cellIndex];
+      const int32_t start = doc.layout.cellIndex;
+      Cell& cell = cells[start];
       Box box;
       if (cell.code != 0 && cell.code <= 60300) {
         box = PlaceAtom(doc, cell, size);
@@ -121,8 +125,10 @@ Box LayoutRun(Document& doc, int32_t first, int32_t count, int32_t size) {
       }
       doc.layout.penX += box.width;
       // An empty box (a skipped cell) adds nothing to the run.
-      if (!box.Empty()) UniteBoxes(result, box);
+      if (!box.Empty()) items.push_back(RunItem{start, doc.layout.cellIndex, box});
     }
+    SpaceRunItems(doc, items, size);
+    for (const RunItem& item : items) UniteBoxes(result, item.box);
   }
   doc.layout.penX = penX;
   return result;

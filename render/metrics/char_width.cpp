@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/api/font_source.h"
+#include "render/glyphs/symbol_designs.h"
 #include "render/metrics.h"
 
 namespace vellumite {
@@ -73,6 +74,7 @@ void ResetInkCache();
 
 void ResetWidthCaches() {
   ResetInkCache();
+  ResetSideBearingCache();
   SetOf(FontWeight::Normal) = WidthSet{};
   SetOf(FontWeight::Bold) = WidthSet{};
 }

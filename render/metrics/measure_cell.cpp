@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "render/glyphs/symbol_designs.h"
 #include "render/metrics.h"
 
 namespace vellumite {
@@ -11,22 +12,24 @@ int16_t Clamp16(int32_t value) {
       std::clamp<int32_t>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
-// The double-struck letters are bold Latin letters.
-constexpr char16_t kDoubleStruckLetters[] = {u'k', u'C', u'N', u'Q', u'R', u'Z'};
-
 // Width of a symbol glyph, or -1 when no rule gives one.
 int32_t SymbolWidth(CellCode code, int32_t size) {
-  if (code >= 60165 && code <= 60170) return BoldCharWidth(size, kDoubleStruckLetters[code - 60165]);
+  if (IsDoubleStruck(code)) {
+    // The bold letter with its side bearing at the size classes.
+    const int32_t table = SymbolWidthTable(code, size);
+    return table >= 0 ? table : BoldCharWidth(size, DoubleStruckLetter(code));
+  }
   switch (code) {
     // The big operators are a column wider than their strokes' reach on the
-    // left, so they stand clear of what comes before them.
+    // left, so they stand clear of what comes before them; the multiple
+    // contour integrals also on the right.
     case 60173:  // integral
     case 60174:  // contour integral
       return 6 + 1;
     case 60175:  // double contour integral
-      return 9 + 1;
+      return ContourIntegralInkWidth(2) + 2;
     case 60176:  // triple contour integral
-      return 12 + 1;
+      return ContourIntegralInkWidth(3) + 2;
     case 60177:  // sum
       return (size % 2 == 0 ? size / 2 + 4 : size / 2 + 5) + 1;
     case 60178:  // product
@@ -69,6 +72,8 @@ int32_t DelimiterWidth(CellCode code, int32_t size) {
 }
 
 void MeasureCell(Cell& cell, CellCode code, int32_t size) {
+  // The formula space a layout set after the cell is not part of its measure.
+  ClearFormulaSpace(cell);
   cell.size = Clamp16(size);
   cell.axis = Clamp16(size / 2);
   cell.code = code;

@@ -49,6 +49,7 @@ int32_t SymbolDesignWidth(CellCode code, int32_t size) {
   }
   // The glyphs built from the equals sign follow the font.
   int32_t width = -1;
+  if (IsDoubleStruck(code)) width = BoldCharWidth(size, DoubleStruckLetter(code));
   if (code == 60184) width = NormalCharWidth(size, u'=') + 2;
   if (code >= 60185 && code <= 60188) width = NormalCharWidth(size, u'=');
   for (const SymbolRange& range : kSymbolWidths) {

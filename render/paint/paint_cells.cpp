@@ -12,7 +12,7 @@ void PaintSpecialCell(Canvas& canvas, const Cell& cell, int32_t dx, int32_t dy, 
   if (code == Placeholder) {
     if (!showEmptySlots) return;
     const int32_t x = cell.x + dx, y = cell.y + dy;
-    canvas.FrameRect(x, y + 3, x + cell.width - 1, y + cell.height - 4);
+    canvas.FrameRect(x, y + 3, x + cell.width - cell.spaceAfter - 1, y + cell.height - 4);
     return;
   }
   if (IsDelimiter(code)) {

@@ -59,10 +59,10 @@ const CommandRow* FindCommand(int id) {
   return nullptr;
 }
 
-void RunCommand(MainWindow& window, int id) {
+void RunCommand(const CommandTarget& target, int id) {
   const CommandRow* row = FindCommand(id);
   if (row == nullptr || row->run == nullptr) return;
-  const bool acted = row->run(window);
+  const bool acted = row->run(target);
   if (row->capture == Capture::Yes || (row->capture == Capture::WhenActed && acted)) CaptureAndSaveSettings();
 }
 

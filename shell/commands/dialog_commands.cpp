@@ -10,12 +10,8 @@
 #include <vector>
 
 #include "shell/account_dialog/account_dialog.h"
-#include "shell/application.h"
 #include "shell/main_window/folder_tree_model.h"
-#include "shell/main_window/main_window.h"
-#include "shell/main_window/message_list_model.h"
 #include "store/account.h"
-#include "store/entry.h"
 #include "store/folder.h"
 #include "store/message.h"
 #include "store/store.h"
@@ -69,11 +65,9 @@ class FolderPicker {
   QTreeView* tree_ = nullptr;
 };
 
-Store& CurrentStore(MainWindow& window) { return window.App().currentAccount->AccountStore(); }
-
 class NewFolderDialog : public DialogObject {
  public:
-  explicit NewFolderDialog(MainWindow& window) : window_(window) {}
+  explicit NewFolderDialog(Store& store) : store_(store) {}
 
   bool DialogProc(DialogMessage message, int id) override {
     switch (message) {
@@ -86,7 +80,7 @@ class NewFolderDialog : public DialogObject {
         edit_->setGeometry(6, 8, 261, 18);
         AddButton(dialog, 100, LangQt(kFolderSection, u"ButtonCreateFolder"), {274, 8, 95, 22});
         AddButton(dialog, 101, LangQt(u"Button", u"Cancel"), {274, 34, 95, 22});
-        picker_ = std::make_unique<FolderPicker>(dialog, CurrentStore(window_), 103, QRect(6, 34, 261, 265));
+        picker_ = std::make_unique<FolderPicker>(dialog, store_, 103, QRect(6, 34, 261, 265));
         CentreDialog(dialog, 375, 306);
         edit_->setFocus();
         return true;
@@ -96,7 +90,7 @@ class NewFolderDialog : public DialogObject {
           const std::u16string caption = edit_->text().toStdU16String();
           // Without a name the dialog stays.
           if (caption.empty()) return true;
-          made_ = &CurrentStore(window_).NewFolder(caption, picker_->Selected());
+          made_ = &store_.NewFolder(caption, picker_->Selected());
           EndDialog(1);
           return true;
         }
@@ -113,7 +107,7 @@ class NewFolderDialog : public DialogObject {
   Folder* Made() const { return made_; }
 
  private:
-  MainWindow& window_;
+  Store& store_;
   QLineEdit* edit_ = nullptr;
   std::unique_ptr<FolderPicker> picker_;
   Folder* made_ = nullptr;
@@ -121,7 +115,7 @@ class NewFolderDialog : public DialogObject {
 
 class CopyMoveDialog : public DialogObject {
  public:
-  explicit CopyMoveDialog(MainWindow& window) : window_(window) {}
+  explicit CopyMoveDialog(const CommandTarget& target) : target_(target) {}
 
   bool DialogProc(DialogMessage message, int id) override {
     switch (message) {
@@ -133,7 +127,7 @@ class CopyMoveDialog : public DialogObject {
         AddButton(dialog, 102, LangQt(kFolderSection, u"ButtonCreateFolder"), {274, 60, 95, 22});
         AddButton(dialog, 103, LangQt(u"Button", u"Help"), {274, 86, 95, 22});
         AddButton(dialog, 104, LangQt(u"Button", u"Cancel"), {274, 112, 95, 22});
-        picker_ = std::make_unique<FolderPicker>(dialog, CurrentStore(window_), 105, QRect(6, 8, 261, 291));
+        picker_ = std::make_unique<FolderPicker>(dialog, *target_.store, 105, QRect(6, 8, 261, 291));
         CentreDialog(dialog, 375, 306);
         return true;
       }
@@ -146,7 +140,7 @@ class CopyMoveDialog : public DialogObject {
             if (Move()) EndDialog(1);
             return true;
           case 102:
-            if (RunNewFolderDialog(Dialog(), window_) != nullptr) picker_->Rebuild();
+            if (RunNewFolderDialog(Dialog(), *target_.store) != nullptr) picker_->Rebuild();
             return true;
           case 103:
             return true;  // no help of its own
@@ -162,26 +156,13 @@ class CopyMoveDialog : public DialogObject {
   }
 
  private:
-  // The live messages of the list's selected rows, in row order.
-  std::vector<Message*> Selected() {
-    std::vector<Message*> messages;
-    Folder* folder = window_.CurrentFolder();
-    if (folder == nullptr || folder != window_.Model().ShownFolder()) return messages;
-    for (const int row : window_.SelectedRows()) {
-      const Entry* entry = window_.Model().EntryOfRow(row);
-      if (entry != nullptr && !entry->deleted)
-        messages.push_back(folder->MessageAt(window_.Model().EntryIndexOfRow(row)));
-    }
-    return messages;
-  }
-
   bool Copy() {
     Folder* target = picker_->Selected();
     if (target == nullptr) return false;
-    Folder* current = window_.CurrentFolder();
-    if (window_.CurrentMessage() != nullptr && current != nullptr) {
+    Folder* current = target_.folder;
+    if (target_.current != nullptr && current != nullptr) {
       // Copies into the folder shown appear as new rows at its end.
-      for (Message* message : Selected()) message->CopyMessage(*target, true);
+      for (Message* message : target_.selected) message->CopyMessage(*target, true);
       target->SaveFolderIndex();
       current->SaveFolderIndex();
     }
@@ -190,19 +171,18 @@ class CopyMoveDialog : public DialogObject {
 
   bool Move() {
     Folder* target = picker_->Selected();
-    Folder* current = window_.CurrentFolder();
+    Folder* current = target_.folder;
     // Moving into the folder the messages are in does nothing.
-    if (target == nullptr || current == nullptr || target == current || window_.CurrentMessage() == nullptr) {
+    if (target == nullptr || current == nullptr || target == current || target_.current == nullptr)
       return false;
-    }
-    for (Message* message : Selected()) message->MoveMessage(*target, false);
-    window_.SelectTopRow();
+    for (Message* message : target_.selected) message->MoveMessage(*target, false);
+    target_.view->SelectTopRow();
     target->SaveFolderIndex();
     current->SaveFolderIndex();
     return true;
   }
 
-  MainWindow& window_;
+  const CommandTarget& target_;
   std::unique_ptr<FolderPicker> picker_;
 };
 
@@ -245,30 +225,32 @@ class AboutBox : public DialogObject {
 
 QString ProductLine() { return QStringLiteral("Vellumite, Linux Edition"); }
 
-Folder* RunNewFolderDialog(QWidget* owner, MainWindow& window) {
-  NewFolderDialog dialog(window);
+Folder* RunNewFolderDialog(QWidget* owner, Store& store) {
+  NewFolderDialog dialog(store);
   if (RunModalDialog(owner, dialog) != 1) return nullptr;
   // The main tree is built again from the store when it hears of the new
   // folder.
   return dialog.Made();
 }
 
-int RunCopyMoveDialog(MainWindow& window) {
-  CopyMoveDialog dialog(window);
-  return RunModalDialog(&window, dialog);
+int RunCopyMoveDialog(const CommandTarget& target) {
+  CopyMoveDialog dialog(target);
+  return RunModalDialog(target.owner, dialog);
 }
 
-void RunAboutBox(MainWindow& window) {
+void RunAboutBox(QWidget* owner) {
   AboutBox box;
-  RunModalDialog(&window, box);
+  RunModalDialog(owner, box);
 }
 
-bool NewFolderCommand(MainWindow& window) { return RunNewFolderDialog(&window, window) != nullptr; }
+bool NewFolderCommand(const CommandTarget& target) {
+  return RunNewFolderDialog(target.owner, *target.store) != nullptr;
+}
 
-bool CopyMoveCommand(MainWindow& window) { return RunCopyMoveDialog(window) == 1; }
+bool CopyMoveCommand(const CommandTarget& target) { return RunCopyMoveDialog(target) == 1; }
 
-bool AccountCommand(MainWindow& window) {
-  RunAccountDialog(&window, *window.App().currentAccount);
+bool AccountCommand(const CommandTarget& target) {
+  RunAccountDialog(target.owner, *target.account);
   return true;
 }
 
@@ -276,15 +258,15 @@ QString HelpIndexPath() {
   return QString::fromStdString(ProgramDirectory()) + QStringLiteral("Help/index.html");
 }
 
-bool HelpCommand(MainWindow&) {
+bool HelpCommand(const CommandTarget&) {
   // Handed to the desktop's program for web pages as a file address, never
   // as a command; a failure is not reported.
   QDesktopServices::openUrl(QUrl::fromLocalFile(HelpIndexPath()));
   return true;
 }
 
-bool AboutCommand(MainWindow& window) {
-  RunAboutBox(window);
+bool AboutCommand(const CommandTarget& target) {
+  RunAboutBox(target.owner);
   return true;
 }
 

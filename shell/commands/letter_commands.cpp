@@ -1,62 +1,72 @@
 #include "shell/commands/letter_commands.h"
 
 #include "editor/letter_window.h"
-#include "shell/application.h"
-#include "shell/main_window/main_window.h"
 #include "store/account.h"
 #include "store/date_text.h"
 #include "store/folder.h"
 #include "store/message.h"
+#include "store/store.h"
 #include "text/errors.h"
 
 namespace vellumite {
 
-Message& ComposeNewLetter(MainWindow& window) {
-  Application& app = window.App();
-  Folder& drafts = app.currentAccount->AccountStore().Drafts();
-  Message& message = drafts.NewMessage();
+Message& NewDraft(const CommandTarget& target) {
+  Message& message = target.store->Drafts().NewMessage();
   message.SetDate(DateTextNow());
-  message.SaveMessage();
-  OpenLetterWindow(window, message);
-  if (window.CurrentFolder() == &drafts) {
-    const int row = window.AddMessageRow(drafts.EntryCount() - 1);
-    window.SelectOnlyRow(row);
-    window.RefreshPreview();
-  }
   return message;
 }
 
-void OpenLetterWindow(MainWindow& window, Message& message) {
-  Application& app = window.App();
+void FinishDraft(const CommandTarget& target, Message& message) {
+  message.SaveMessage();
+  OpenLetterWindow(target, message);
+  // The list added the row as the store told of the new entry.
+  if (target.folder == &target.store->Drafts()) target.view->SelectMessage(message);
+}
+
+Message& ComposeNewLetter(const CommandTarget& target) {
+  Message& message = NewDraft(target);
+  FinishDraft(target, message);
+  return message;
+}
+
+void OpenLetterWindow(const CommandTarget& target, Message& message) {
   if (LetterWindow* open = LetterWindow::ShowingMessage(message)) {
     open->Activate();
     return;
   }
-  auto letter = std::make_unique<LetterWindow>(window);
-  const QRect frame = window.frameGeometry();
-  if (!letter->OpenWindow(*app.currentAccount, message, frame.left() + 20, frame.top() + 20, frame.width(),
+  auto letter = std::make_unique<LetterWindow>(*target.letterHost);
+  const QRect& frame = target.ownerFrame;
+  if (!letter->OpenWindow(*target.account, message, frame.left() + 20, frame.top() + 20, frame.width(),
                           frame.height()))
     RaiseError(kErrorWindow);
   // Windows closed by the user are forgotten here too, not only when they
   // tell the main window.
-  std::erase_if(app.letterWindows, [](const auto& w) { return w->Frame() == nullptr; });
-  app.letterWindows.push_back(std::move(letter));
+  std::erase_if(*target.letterWindows, [](const auto& w) { return w->Frame() == nullptr; });
+  target.letterWindows->push_back(std::move(letter));
 }
 
-bool ComposeNewLetterCommand(MainWindow& window) {
-  ComposeNewLetter(window);
+bool ComposeNewLetterCommand(const CommandTarget& target) {
+  ComposeNewLetter(target);
   return true;
 }
 
-bool OpenCurrentMessageCommand(MainWindow& window) {
-  Message* message = window.CurrentMessage();
-  if (message == nullptr) return false;
-  OpenLetterWindow(window, *message);
+bool ReadableMessage(Message& message) noexcept {
+  try {
+    message.LoadMessage();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool OpenCurrentMessageCommand(const CommandTarget& target) {
+  if (target.current == nullptr || !ReadableMessage(*target.current)) return false;
+  OpenLetterWindow(target, *target.current);
   return true;
 }
 
-bool ExitCommand(MainWindow& window) {
-  window.ShutDown();
+bool ExitCommand(const CommandTarget& target) {
+  target.view->ShutDown();
   return true;
 }
 

@@ -4,40 +4,40 @@
 // commands, selecting rows, and the copy of a message to the clipboard. Each
 // answers true when it acted (command_table.h).
 
+#include "shell/commands/command_target.h"
+
 namespace vellumite {
 
-class MainWindow;
-
 // 103, 104, 105: the buttons' forms; without a selection mark a new letter.
-bool ReplyButtonCommand(MainWindow& window);
-bool ReplyToAllButtonCommand(MainWindow& window);
-bool ForwardButtonCommand(MainWindow& window);
+bool ReplyButtonCommand(const CommandTarget& target);
+bool ReplyToAllButtonCommand(const CommandTarget& target);
+bool ForwardButtonCommand(const CommandTarget& target);
 // 132, 133, 134: a message is made in the drafts folder first; without a
 // current message it stays there unopened.
-bool ReplyCommand(MainWindow& window);
-bool ReplyToAllCommand(MainWindow& window);
-bool ForwardCommand(MainWindow& window);
+bool ReplyCommand(const CommandTarget& target);
+bool ReplyToAllCommand(const CommandTarget& target);
+bool ForwardCommand(const CommandTarget& target);
 
 // 106: the selected messages to the trash, or removed there.
-bool DeleteSelectedMessages(MainWindow& window);
+bool DeleteSelectedMessages(const CommandTarget& target);
 // The folder of the tree's selection into the trash, or deleted there; the
 // five standard folders stay.
-bool DeleteSelectedFolder(MainWindow& window);
+bool DeleteSelectedFolder(const CommandTarget& target);
 // 118: the messages when the list has the keyboard focus, the folder when
 // the tree has it.
-bool RemoveCommand(MainWindow& window);
+bool RemoveCommand(const CommandTarget& target);
 // 140.
-bool EmptyTrashCommand(MainWindow& window);
+bool EmptyTrashCommand(const CommandTarget& target);
 
-bool MarkReadCommand(MainWindow& window);       // 123
-bool MarkUnreadCommand(MainWindow& window);     // 124
-bool MarkAllReadCommand(MainWindow& window);    // 119
-bool MarkAllUnreadCommand(MainWindow& window);  // 120
-bool ToggleMarkCommand(MainWindow& window);     // 135
-bool SelectAllCommand(MainWindow& window);      // 121
-bool DeselectAllCommand(MainWindow& window);    // 122
+bool MarkReadCommand(const CommandTarget& target);       // 123
+bool MarkUnreadCommand(const CommandTarget& target);     // 124
+bool MarkAllReadCommand(const CommandTarget& target);    // 119
+bool MarkAllUnreadCommand(const CommandTarget& target);  // 120
+bool ToggleMarkCommand(const CommandTarget& target);     // 135
+bool SelectAllCommand(const CommandTarget& target);      // 121
+bool DeselectAllCommand(const CommandTarget& target);    // 122
 
 // 115: the current message's quoted text in the three clipboard formats.
-bool CopyToClipboardCommand(MainWindow& window);
+bool CopyToClipboardCommand(const CommandTarget& target);
 
 }  // namespace vellumite

@@ -294,7 +294,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::Dispatch(int id) {
-  Guarded([this, id] { RunCommand(*this, id); });
+  Guarded([this, id] { RunCommand(Target(), id); });
 }
 
 bool MainWindow::ShutDown() {

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "editor/letter_window.h"
+#include "shell/commands/command_target.h"
 #include "shell/main_window/command_enabling.h"
 #include "store/store_listener.h"
 
@@ -37,7 +38,7 @@ class MessageListModel;
 class PreviewPane;
 class Store;
 
-class MainWindow : public QMainWindow, public LetterWindowHost, public StoreListener {
+class MainWindow : public QMainWindow, public LetterWindowHost, public StoreListener, public CommandView {
  public:
   // The creation: placement check, children, menus, the folder tree, the
   // message list and the restored selection. Store errors pass out.
@@ -74,9 +75,8 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   void SetupMessageColumns();
   void FillMessageList();
   void RestoreSelection();
-  void SelectTopRow();
+  void SelectTopRow() override;
   void RefreshPreview();
-  void UpdateMessageRow(Message& message);
   int AddMessageRow(size_t entryIndex);
   // Clears the selection and gives `row` the focus and the selection.
   void SelectOnlyRow(int row);
@@ -93,19 +93,28 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   // closed (false, and nothing else done, when one stays open because its
   // letter could not be saved), the settings captured and saved, the event
   // loop told to end, the account saved. Once only.
-  bool ShutDown();
+  bool ShutDown() override;
 
-  // Runs a command by id inside the error boundary.
+  // What a command run now acts on.
+  CommandTarget Target();
+  // Runs a command by id on the Target() inside the error boundary.
   void Dispatch(int id);
 
-  // The letter windows' notifications (MessageChanged also from the store).
-  void MessageChanged(Message& message) override;
+  // What the commands ask of the views.
+  void SelectMessage(Message& message) override;
+  void SelectAllRows() override;
+  void DeselectAllRows() override;
+  void ShowFolderAgain() override;
+  void MailRunEnded() override;
+
+  // What the letter windows tell.
   void LetterWindowClosed(LetterWindow& window) override;
 
   // What the store tells.
   void EntriesInserted(Folder& folder, size_t first, size_t count) override;
   void EntriesRemoved(Folder& folder, size_t first, size_t count) override;
   void EntriesChanged(Folder& folder, size_t first, size_t count) override;
+  void MessageChanged(Message& message) override;
   void FolderListChanged() override;
   // Builds the tree again from the store, keeping the current folder
   // selected when it is still there.

@@ -12,6 +12,7 @@
 #include "shell/main_window/folder_tree_model.h"
 #include "shell/main_window/main_window.h"
 #include "shell/main_window/message_list_model.h"
+#include "shell/main_window/message_presentation.h"
 #include "shell/main_window/preview_pane.h"
 #include "store/account.h"
 #include "store/entry.h"
@@ -136,14 +137,75 @@ void MainWindow::RestoreSelection() {
 
 void MainWindow::SetSubjectCaption(Message* message) {
   QString caption = LangQt(u"ShellWnd", u"HeaderSubj") + QStringLiteral(": ");
-  if (message != nullptr && message->Subject()) caption += QString::fromStdU16String(*message->Subject());
+  if (message != nullptr && message->Subject()) caption += ShownText(*message->Subject());
   subject_->setText(caption);
 }
 
 void MainWindow::RefreshPreview() {
   Message* message = CurrentMessage();
+  // A message file that cannot be read (damaged, or larger than a letter)
+  // is shown as unreadable and left alone: it never stops the client.
+  if (message != nullptr) {
+    try {
+      message->LoadMessage();
+    } catch (const SExceptionIO&) {
+      SetSubjectCaption(nullptr);
+      preview_->ShowUnreadable(LangQt(u"ShellWnd", u"Unreadable") + QStringLiteral("\n\n") +
+                               ErrorMessageText(std::current_exception()));
+      return;
+    }
+  }
   SetSubjectCaption(message);
   preview_->ShowMessage(message);
+}
+
+CommandTarget MainWindow::Target() {
+  CommandTarget target;
+  target.account = app_.currentAccount;
+  target.store = app_.currentAccount != nullptr ? &app_.currentAccount->AccountStore() : nullptr;
+  target.folder = CurrentFolder();
+  target.current = CurrentMessage();
+  if (Folder* shown = model_->ShownFolder(); shown != nullptr && shown == target.folder) {
+    for (const int row : SelectedRows()) {
+      const Entry* entry = model_->EntryOfRow(row);
+      if (entry == nullptr || entry->deleted) continue;
+      if (Message* message = shown->MessageAt(model_->EntryIndexOfRow(row)))
+        target.selected.push_back(message);
+    }
+  }
+  target.focus = list_->hasFocus()   ? CommandFocus::MessageList
+                 : tree_->hasFocus() ? CommandFocus::FolderTree
+                                     : CommandFocus::Elsewhere;
+  target.owner = this;
+  target.ownerFrame = frameGeometry();
+  target.view = this;
+  target.letterWindows = &app_.letterWindows;
+  target.letterHost = this;
+  return target;
+}
+
+void MainWindow::SelectMessage(Message& message) {
+  const int row = model_->RowOfMessage(message);
+  if (row >= 0) SelectOnlyRow(row);
+  RefreshPreview();
+}
+
+void MainWindow::SelectAllRows() { list_->selectAll(); }
+
+void MainWindow::DeselectAllRows() {
+  list_->clearSelection();
+  SelectTopRow();
+}
+
+void MainWindow::ShowFolderAgain() {
+  FillMessageList();
+  RefreshPreview();
+}
+
+void MainWindow::MailRunEnded() {
+  // An empty list that received its first rows gets its selection.
+  if (mark_ < 0) SelectTopRow();
+  UpdateEnablingForList();
 }
 
 std::vector<int> MainWindow::SelectedRows() const {
@@ -203,34 +265,14 @@ void MainWindow::CaptureSelection(Settings& s) const {
 
 int MainWindow::AddMessageRow(size_t entryIndex) { return model_->AppendEntry(entryIndex); }
 
-void MainWindow::UpdateMessageRow(Message& message) {
-  int row = model_->RowOfMessage(message);
-  // A message moved away has left a deleted entry behind in this folder; its
-  // row is the one to drop.
-  if (row < 0) row = model_->FirstDeletedRow();
-  if (row < 0) return;
-  if (message.Removed() || message.GetFolder() != model_->ShownFolder() || model_->EntryOfRow(row)->deleted) {
-    const bool hadMark = row == mark_;
-    {
-      const QSignalBlocker blocker(list_->selectionModel());
-      model_->DropRow(row);
-    }
-    if (mark_ > row) --mark_;
-    if (hadMark) {
-      mark_ = -1;
-      SelectTopRow();
-    }
-    return;
-  }
-  model_->RowChanged(row);
-  if (row == mark_) {
+void MainWindow::MessageChanged(Message& message) {
+  // The row follows the entry (EntriesChanged, EntriesRemoved); the caption
+  // and the preview follow the message they show.
+  if (&message != CurrentMessage()) return;
+  Guarded([&] {
     SetSubjectCaption(&message);
     preview_->MarkStale();
-  }
-}
-
-void MainWindow::MessageChanged(Message& message) {
-  Guarded([&] { UpdateMessageRow(message); });
+  });
 }
 
 void MainWindow::EntriesInserted(Folder& folder, size_t first, size_t count) {

@@ -50,12 +50,6 @@ int MessageListModel::RowOfMessage(const Message& message) const {
   return -1;
 }
 
-int MessageListModel::FirstDeletedRow() const {
-  for (size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i]->deleted) return static_cast<int>(i);
-  return -1;
-}
-
 int MessageListModel::RowOfName(std::u16string_view name) const {
   for (size_t i = 0; i < entries_.size(); ++i)
     if (entries_[i]->name == name) return static_cast<int>(i);
@@ -106,19 +100,6 @@ void MessageListModel::EntriesChanged(size_t first, size_t count) {
   const int firstRow = static_cast<int>(begin - rowMap_.begin());
   const int lastRow = static_cast<int>(end - rowMap_.begin()) - 1;
   emit dataChanged(index(firstRow, 0), index(lastRow, kMessageColumns - 1));
-}
-
-void MessageListModel::DropRow(int row) {
-  if (row < 0 || static_cast<size_t>(row) >= entries_.size()) return;
-  beginRemoveRows({}, row, row);
-  rowMap_.erase(rowMap_.begin() + row);
-  entries_.erase(entries_.begin() + row);
-  endRemoveRows();
-}
-
-void MessageListModel::RowChanged(int row) {
-  if (row < 0 || static_cast<size_t>(row) >= entries_.size()) return;
-  emit dataChanged(index(row, 0), index(row, kMessageColumns - 1));
 }
 
 int MessageListModel::rowCount(const QModelIndex& parent) const {

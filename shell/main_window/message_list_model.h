@@ -45,9 +45,6 @@ class MessageListModel : public QAbstractTableModel {
   size_t EntryIndexOfRow(int row) const;
   // The row of the entry whose message is `message`, or -1.
   int RowOfMessage(const Message& message) const;
-  // The first row whose entry is now deleted (a move or removal happened
-  // behind the list's back), or -1.
-  int FirstDeletedRow() const;
   // The row of the first entry named `name`, or -1.
   int RowOfName(std::u16string_view name) const;
 
@@ -66,10 +63,6 @@ class MessageListModel : public QAbstractTableModel {
   };
   Removal EntriesRemoved(size_t first, size_t count, int row);
   void EntriesChanged(size_t first, size_t count);
-  // Drops a row and its place in the row map.
-  void DropRow(int row);
-  // The row's entry changed (flags or texts).
-  void RowChanged(int row);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

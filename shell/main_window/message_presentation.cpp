@@ -12,14 +12,23 @@ int StateImage(const Entry& entry) {
   return 4 * (entry.marked ? 1 : 0) + 2 * (entry.important ? 1 : 0) + (entry.hasAttachments ? 1 : 0);
 }
 
+QString ShownText(std::u16string_view text) {
+  if (text.size() > kMaxShownTextUnits) {
+    size_t cut = kMaxShownTextUnits;
+    if (QChar::isHighSurrogate(text[cut - 1])) --cut;
+    text = text.substr(0, cut);
+  }
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QString MessageCellText(const Entry& entry, int column) {
   switch (column) {
     case 1:
-      return QString::fromStdU16String(entry.date);
+      return ShownText(entry.date);
     case 2:
-      return QString::fromStdU16String(entry.correspondent);
+      return ShownText(entry.correspondent);
     case 3:
-      return QString::fromStdU16String(entry.subject);
+      return ShownText(entry.subject);
     default:
       return {};
   }

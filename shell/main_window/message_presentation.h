@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QString>
 #include <array>
+#include <string_view>
 
 namespace vellumite {
 
@@ -19,7 +20,14 @@ inline constexpr int kMessageColumns = 4;
 // exclamation mark, 7 all three.
 int StateImage(const Entry& entry);
 
-// The text of a column (column 0 has none).
+// The most of a text the list and the subject caption show: more than any
+// row or caption can hold, and little enough to lay out at once (a received
+// Subject may run to megabytes).
+inline constexpr size_t kMaxShownTextUnits = 2000;
+// The start of `text` that is shown, never ending inside a surrogate pair.
+QString ShownText(std::u16string_view text);
+
+// The text of a column (column 0 has none), cut as ShownText does.
 QString MessageCellText(const Entry& entry, int column);
 
 // The eight state pictures, 16 x 16, drawn by the program in a few flat

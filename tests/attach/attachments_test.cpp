@@ -1,6 +1,7 @@
 #include "attach/attachments.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 
 #include "tests/support/fifo_watch.h"
 #include "text/errors.h"
+#include "text/file_bytes.h"
 #include "text/utf.h"
 
 namespace vellumite {
@@ -189,19 +191,21 @@ TEST_P(HostileNameTest, StaysInsideTheDirectory) {
   EXPECT_EQ(Names(root_), std::vector<std::string>{"7"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, HostileNameTest,
-                         ::testing::Values(HostileNameRow{"AbsolutePath", u"/etc/passwd", "passwd"},
-                                           HostileNameRow{"DotDot", u"..", "attachment"},
-                                           HostileNameRow{"Dot", u".", "attachment"},
-                                           HostileNameRow{"ParentPath", u"../../x", "x"},
-                                           HostileNameRow{"BackslashPath", u"..\\..\\win.ini", "win.ini"},
-                                           HostileNameRow{"TrailingSlash", u"dir/", "attachment"},
-                                           HostileNameRow{"DotDotAfterSlash", u"a/..", "attachment"},
-                                           HostileNameRow{"ControlCharacters", u"a\nb\tc\x7f", "a_b_c_"},
-                                           HostileNameRow{"Nul", std::u16string(u"a\0b", 3), "a_b"},
-                                           HostileNameRow{"NonAscii", u"Bericht \u00FC\u20AC.pdf",
-                                                          "Bericht \xC3\xBC\xE2\x82\xAC.pdf"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HostileNameTest,
+    ::testing::Values(
+        HostileNameRow{"AbsolutePath", u"/etc/passwd", "passwd"},
+        HostileNameRow{"DotDot", u"..", "attachment"}, HostileNameRow{"Dot", u".", "attachment"},
+        HostileNameRow{"ParentPath", u"../../x", "x"},
+        HostileNameRow{"BackslashPath", u"..\\..\\win.ini", "win.ini"},
+        HostileNameRow{"TrailingSlash", u"dir/", "attachment"},
+        HostileNameRow{"DotDotAfterSlash", u"a/..", "attachment"},
+        HostileNameRow{"ControlCharacters", u"a\nb\tc\x7f", "a_b_c_"},
+        HostileNameRow{"Nul", std::u16string(u"a\0b", 3), "a_b"},
+        HostileNameRow{"RightToLeftOverride", u"invoice\u202Efdp.exe", "invoicefdp.exe"},
+        HostileNameRow{"DirectionMarksAndIsolates", u"\u200Ea\u200Fb\u2066c\u2069\u061Cd", "abcd"},
+        HostileNameRow{"NonAscii", u"Bericht \u00FC\u20AC.pdf", "Bericht \xC3\xBC\xE2\x82\xAC.pdf"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AttachmentsTest, AddNeverWritesThroughALink) {
   fs::create_directories(dir_);
@@ -333,6 +337,71 @@ TEST_F(AttachmentsTest, SaveCopyAs) {
   Attachment gone(dir_ + "gone");
   EXPECT_THROW(SaveCopyAs(gone, target), SExceptionIO);
   EXPECT_EQ(ReadFile(target), "abc");  // a failed open of the source leaves the target
+  EXPECT_EQ(Names(root_), (std::vector<std::string>{"7", "saved.txt"}));  // no temporary file stays
+}
+
+// A FIFO, a folder or a device as the place to save to is refused with a
+// message that says so, without waiting; the old file's mode is kept.
+TEST_F(AttachmentsTest, SaveCopyAsRefusesWhatIsNotARegularFile) {
+  AttachmentList list;
+  Attachment* record = AddAttachmentData(list, dir_, u"a.txt", "abc", 3);
+  {
+    FifoWatch fifo((root_ / "pipe").string());
+    ASSERT_TRUE(fifo.Made());
+    try {
+      SaveCopyAs(*record, (root_ / "pipe").string());
+      ADD_FAILURE() << "saved onto a FIFO";
+    } catch (const SExceptionIO& error) {
+      EXPECT_EQ(error.Code(), kErrorFileCreate);
+      EXPECT_NE(Utf16ToUtf8(error.ErrorText()).find("not a regular file"), std::string::npos);
+    }
+    EXPECT_FALSE(fifo.ReaderWaited());
+  }
+  EXPECT_THROW(SaveCopyAs(*record, root_.string()), SExceptionNotRegularFile);
+  EXPECT_THROW(SaveCopyAs(*record, "/dev/null"), SExceptionNotRegularFile);
+  const std::string shared = (root_ / "shared.txt").string();
+  WriteFile(shared, "old");
+  fs::permissions(shared, fs::perms(0644));
+  SaveCopyAs(*record, shared);
+  EXPECT_EQ(ReadFile(shared), "abc");
+  EXPECT_EQ(fs::status(shared).permissions(), fs::perms(0644));
+}
+
+// Saving over a file on a disk that runs full keeps the old file whole (a
+// small tmpfs, where the system allows mounting one).
+TEST_F(AttachmentsTest, ASaveThatDoesNotFitKeepsTheOldFile) {
+  const fs::path small = root_ / "small";
+  fs::create_directories(small);
+  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0)
+    GTEST_SKIP() << "no tmpfs can be mounted here";
+  struct Unmount {
+    std::string path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{small.string()};
+  const std::string old(150000, 'o');
+  const std::string target = (small / "kept.bin").string();
+  WriteFile(target, old);
+  AttachmentList list;
+  const std::string big(200000, 'n');
+  Attachment* record = AddAttachmentData(list, dir_, u"big.bin", big.data(), big.size());
+  try {
+    SaveCopyAs(*record, target);
+    ADD_FAILURE() << "the copy fitted";
+  } catch (const SExceptionIO& error) {
+    EXPECT_EQ(error.Code(), kErrorFileWrite);
+  }
+  EXPECT_EQ(ReadFile(target), old);
+  EXPECT_EQ(Names(small), std::vector<std::string>{"kept.bin"});
+}
+
+// The file a user attaches keeps its name without control characters.
+TEST_F(AttachmentsTest, AttachCopyOfCleansTheName) {
+  const std::string source = (root_ / "re\tport\u202E.txt").string();
+  WriteFile(source, "text");
+  Attachment record(dir_ + "old");
+  AttachCopyOf(record, source, dir_);
+  EXPECT_EQ(FileNamePart(record.Path()), "re_port.txt");
+  EXPECT_EQ(ReadFile(record.Path()), "text");
 }
 
 // A FIFO in place of a file is refused at once, both as the file to attach and

@@ -32,6 +32,9 @@ const Script kRows[] = {
     {"ClickRightOfARowGoesToItsLastCell", "‸ab\ncd", {Click(300, 5)}, "ab‸\ncd"},
     {"ClickBelowAllRowsGoesToTheLastCell", "‸ab\ncd", {Click(5, 500)}, "ab\ncd‸"},
     {"ClickOnTheSecondRow", "‸ab\ncd", {Click(1, 20)}, "ab\n‸cd"},
+    // The thick space after x (x at 9, 8 wide, then 4) belongs to x's box.
+    {"ClickInTheSpaceAfterAFormulaAtomLandsOnIt", "‸a$(x=y)", {Click(19, 5)}, "a$(‸x=y)"},
+    {"ClickOnARelationAfterItsSpace", "‸a$(x=y)", {Click(22, 5)}, "a$(x‸=y)"},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, ScriptTest, ::testing::ValuesIn(kRows), ScriptName);
 

@@ -47,7 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Row{"OneWordInParentheses", "(=?ISO-8859-1?Q?a?=)", u"(a)"},
                       Row{"WordThenText", "(=?ISO-8859-1?Q?a?= b)", u"(a b)"},
                       Row{"UnderscoreSpace", "(=?ISO-8859-1?Q?a_b?=)", u"(a b)"},
-                      Row{"EncodedUnderscoreSpace", "(=?ISO-8859-1?Q?a?= =?ISO-8859-2?Q?_b?=)", u"(a  b)"}),
+                      Row{"EncodedUnderscoreSpace", "(=?ISO-8859-1?Q?a?= =?ISO-8859-2?Q?_b?=)", u"(a b)"},
+                      // White space between adjacent encoded words is not shown (RFC 2047 6.2).
+                      Row{"TwoWords", "(=?ISO-8859-1?Q?a?= =?ISO-8859-1?Q?b?=)", u"(ab)"},
+                      Row{"TwoWordsFolded", "(=?ISO-8859-1?Q?a?=    \t =?ISO-8859-1?Q?b?=)", u"(ab)"},
+                      Row{"WordsThenText", "=?utf-8?Q?An?= =?utf-8?Q?alysis?= of data", u"Analysis of data"},
+                      Row{"CharacterSplitBetweenWords", "=?utf-8?Q?caf=C3?= =?utf-8?Q?=A9?=", u"caf\u00E9"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

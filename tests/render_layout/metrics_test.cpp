@@ -88,35 +88,34 @@ TEST_P(MeasureCellTable, GivesTheBox) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, MeasureCellTable,
-    ::testing::Values(MeasureRow{"Letter16", u'x', 16, 8, 16}, MeasureRow{"Letter12", u'x', 12, 6, 12},
-                      MeasureRow{"PlaceholderIsTheWidthOfC", Placeholder, 14, 7, 14},
-                      MeasureRow{"TriangleStandsOnePixelRight", kTriangle, 16, 8, 16, 1},
-                      MeasureRow{"PartialAt12IsOneWider", kPartial, 12, 7, 12},
-                      MeasureRow{"NotEqualAt12IsOneWider", kNotEqual, 12, 7, 12},
-                      MeasureRow{"AngstromAt12IsOneWider", kAngstrom, 12, 7, 12},
-                      MeasureRow{"PartialAt14IsNot", kPartial, 14, 7, 14},
-                      MeasureRow{"NotEqualAt16IsNot", kNotEqual, 16, 8, 16},
-                      MeasureRow{"LineEndAtAnySize", LineEnd, 12, 1, 16},
-                      MeasureRow{"RadicalSign", RadicalSign, 16, 10, 3},
-                      // The big operators and the designs that ink their first (last) column
-                      // are a column wider: a pixel of side bearing.
-                      MeasureRow{"SumAt16", 60177, 16, 13, 16}, MeasureRow{"SumAt14", 60177, 14, 12, 14},
-                      MeasureRow{"SumAt12", 60177, 12, 11, 12}, MeasureRow{"SumAtOddSize", 60177, 15, 13, 15},
-                      MeasureRow{"IntegralAnySize", 60173, 40, 7, 40},
-                      MeasureRow{"ProductAt16", 60178, 16, 10, 16},
-                      MeasureRow{"TripleContourIntegral", 60176, 12, 13, 12},
-                      MeasureRow{"DoubleStruckIsBoldLetter", 60165, 16, 9, 16},
-                      MeasureRow{"SymbolTableAt16", 60145, 16, 8 + 1, 16},
-                      MeasureRow{"SymbolTableAt14", 60145, 14, 6 + 1, 14},
-                      MeasureRow{"SymbolTableAt12", 60199, 12, 9 + 1, 12},
-                      MeasureRow{"LessThanGetsBothBearings", 60123, 16, 5 + 2, 16},
-                      MeasureRow{"DesignClearOfItsEdgesKeepsItsWidth", 60185, 16, 8, 16},
-                      MeasureRow{"EqualsBasedSymbolIsEqualsPlus2", 60184, 16, 10 + 1, 16},
-                      MeasureRow{"EqualsBasedSymbol", 60186, 14, 7 + 1, 14},
-                      MeasureRow{"OverlineAccent", AccentLineOver, 16, 10, 1},
-                      MeasureRow{"UnderlineAccent", AccentLineUnder, 16, 10, 1},
-                      MeasureRow{"HatAccent", AccentWideHatOver, 12, 10, 5},
-                      MeasureRow{"BraceUnderAccent", AccentBraceUnder, 16, 10, 5}),
+    ::testing::Values(
+        MeasureRow{"Letter16", u'x', 16, 8, 16}, MeasureRow{"Letter12", u'x', 12, 6, 12},
+        MeasureRow{"PlaceholderIsTheWidthOfC", Placeholder, 14, 7, 14},
+        MeasureRow{"TriangleStandsOnePixelRight", kTriangle, 16, 8, 16, 1},
+        MeasureRow{"PartialAt12IsOneWider", kPartial, 12, 7, 12},
+        MeasureRow{"NotEqualAt12IsOneWider", kNotEqual, 12, 7, 12},
+        MeasureRow{"AngstromAt12IsOneWider", kAngstrom, 12, 7, 12},
+        MeasureRow{"PartialAt14IsNot", kPartial, 14, 7, 14},
+        MeasureRow{"NotEqualAt16IsNot", kNotEqual, 16, 8, 16},
+        MeasureRow{"LineEndAtAnySize", LineEnd, 12, 1, 16}, MeasureRow{"RadicalSign", RadicalSign, 16, 10, 3},
+        // The big operators and the designs that ink their first (last) column
+        // are a column wider: a pixel of side bearing.
+        MeasureRow{"SumAt16", 60177, 16, 13, 16}, MeasureRow{"SumAt14", 60177, 14, 12, 14},
+        MeasureRow{"SumAt12", 60177, 12, 11, 12}, MeasureRow{"SumAtOddSize", 60177, 15, 13, 15},
+        MeasureRow{"IntegralAnySize", 60173, 40, 7, 40}, MeasureRow{"ProductAt16", 60178, 16, 10, 16},
+        MeasureRow{"TripleContourIntegral", 60176, 12, 8 + 5 + 2, 12},  // signs 4 apart, a column each side
+        MeasureRow{"DoubleStruckIsBoldLetter", 60165, 16, 9, 16},
+        MeasureRow{"SymbolTableAt16", 60145, 16, 8 + 1, 16},
+        MeasureRow{"SymbolTableAt14", 60145, 14, 6 + 1, 14},
+        MeasureRow{"SymbolTableAt12", 60199, 12, 9 + 1, 12},
+        MeasureRow{"LessThanGetsBothBearings", 60123, 16, 5 + 2, 16},
+        MeasureRow{"DesignClearOfItsEdgesKeepsItsWidth", 60185, 16, 8, 16},
+        MeasureRow{"EqualsBasedSymbolIsEqualsPlus2", 60184, 16, 10 + 1, 16},
+        MeasureRow{"EqualsBasedSymbol", 60186, 14, 7 + 1, 14},
+        MeasureRow{"OverlineAccent", AccentLineOver, 16, 10, 1},
+        MeasureRow{"UnderlineAccent", AccentLineUnder, 16, 10, 1},
+        MeasureRow{"HatAccent", AccentWideHatOver, 12, 10, 5},
+        MeasureRow{"BraceUnderAccent", AccentBraceUnder, 16, 10, 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MetricsTest, CodesWithoutARuleKeepTheirBox) {
@@ -135,7 +134,7 @@ TEST_F(MetricsTest, CodesWithoutARuleKeepTheirBox) {
       {"RuleMarker", Rule, 16},
   };
   for (const Row& row : rows) {
-    Cell cell{0, 0, 0, 5, 6, 7, 8};
+    Cell cell{0, 0, 0, 0, 5, 6, 7, 8};
     MeasureCell(cell, row.code, row.size);
     EXPECT_EQ(cell.width, 7) << row.name;
     EXPECT_EQ(cell.height, row.code == 60145 || row.code == 60200 ? row.size : 8) << row.name;

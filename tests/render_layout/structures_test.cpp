@@ -31,22 +31,23 @@ TEST_F(StructureLayout, FractionOfTwoCharacters) {
   Load("$(F(x|y))");
   const int32_t open = Find(FractionOpen);
   EXPECT_EQ(At(open + 2).size, 14);
-  EXPECT_EQ(BoxAt(Find(NumeratorOpen)), (Box{1, -8, 9, 14}));    // bottom at axis - 2
-  EXPECT_EQ(BoxAt(Find(DenominatorOpen)), (Box{1, 10, 9, 14}));  // top at axis + 2
-  EXPECT_EQ(BoxAt(Find(NumeratorClose)), (Box{1, -8, 9, 14}));
-  EXPECT_EQ(BoxAt(open), (Box{1, -8, 9, 32}));
-  EXPECT_EQ(BoxAt(Find(FractionClose)), (Box{1, -8, 9, 32}));
-  EXPECT_EQ(BoxAt(Find(Rule)), (Box{1, 6, 9, 0}));
-  EXPECT_EQ(BoxAt(open + 2), (Box{2, -8, 7, 14}));  // 'x' inside the numerator's margin
-  EXPECT_EQ(BoxAt(0), (Box{0, -8, 11, 32}));        // the zone
+  // The parts and the rule stand a column in from the fraction's sides.
+  EXPECT_EQ(BoxAt(Find(NumeratorOpen)), (Box{2, -8, 9, 14}));    // bottom at axis - 2
+  EXPECT_EQ(BoxAt(Find(DenominatorOpen)), (Box{2, 10, 9, 14}));  // top at axis + 2
+  EXPECT_EQ(BoxAt(Find(NumeratorClose)), (Box{2, -8, 9, 14}));
+  EXPECT_EQ(BoxAt(open), (Box{1, -8, 11, 32}));
+  EXPECT_EQ(BoxAt(Find(FractionClose)), (Box{1, -8, 11, 32}));
+  EXPECT_EQ(BoxAt(Find(Rule)), (Box{2, 6, 9, 0}));
+  EXPECT_EQ(BoxAt(open + 2), (Box{3, -8, 7, 14}));  // 'x' inside the numerator's margin
+  EXPECT_EQ(BoxAt(0), (Box{0, -8, 13, 32}));        // the zone
 }
 
 TEST_F(StructureLayout, NarrowerNumeratorIsCentredWithTheOddPixelRight) {
   Load("$(F(i|xx))");
   // numerator 3 + 2 = 5 wide, denominator 16: (16 - 5) / 2 = 5.
-  EXPECT_EQ(BoxAt(Find(NumeratorOpen)).x, 1 + 5);
-  EXPECT_EQ(BoxAt(Find(DenominatorOpen)).x, 1);
-  EXPECT_EQ(BoxAt(Find(FractionOpen)).width, 16);
+  EXPECT_EQ(BoxAt(Find(NumeratorOpen)).x, 2 + 5);
+  EXPECT_EQ(BoxAt(Find(DenominatorOpen)).x, 2);
+  EXPECT_EQ(BoxAt(Find(FractionOpen)).width, 16 + 2);
 }
 
 TEST_F(StructureLayout, SquareRootWithPlaceholderIndex) {
@@ -112,12 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
         AccentRow{
             "HatEndsARowAboveTheInk", "$(D(:hat|xyz|))", AccentWideHatOver, {1, -4, 26, 5}, {1, -4, 26, 20}},
         AccentRow{
-            "UnderlineBelowTheBase", "$(D(|xyz|:ubar))", AccentLineUnder, {1, 16, 26, 1}, {1, 0, 26, 17}},
+            "UnderlineBelowTheBase", "$(D(|xyz|:ubar))", AccentLineUnder, {1, 17, 26, 1}, {1, 0, 26, 18}},
         AccentRow{"UnderArrowBelowTheBase",
                   "$(D(|xyz|:urarrow))",
                   AccentRightArrowUnder,
-                  {1, 16, 26, 5},
-                  {1, 0, 26, 21}}),
+                  {1, 17, 26, 5},
+                  {1, 0, 26, 22}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StructureLayout, DecorationWithOverAndUnderParts) {
@@ -146,14 +147,14 @@ TEST_F(StructureLayout, AccentOverWithAnUnderPartLaysOutBoth) {
 
 TEST_F(StructureLayout, BracketAroundAFractionStretchesBothDelimiters) {
   Load("$(B[()](F(x|y)))");
-  // The element is the fraction (9 wide, 32 high) in a group: 11 wide.
+  // The element is the fraction (11 wide, 32 high) in a group: 13 wide.
   // A parenthesis 32 high is 2 + 6 wide.
   const int32_t open = Find(BracketOpen);
   EXPECT_EQ(BoxAt(open + 1), (Box{1, -8, 8, 32}));
   EXPECT_EQ(At(open + 1).size, 32);
-  EXPECT_EQ(BoxAt(Find(ElementOpen)), (Box{9, -8, 11, 32}));
-  EXPECT_EQ(BoxAt(Find(DelimRightParen)), (Box{20, -8, 8, 32}));
-  EXPECT_EQ(BoxAt(open), (Box{1, -8, 27, 32}));
+  EXPECT_EQ(BoxAt(Find(ElementOpen)), (Box{9, -8, 13, 32}));
+  EXPECT_EQ(BoxAt(Find(DelimRightParen)), (Box{22, -8, 8, 32}));
+  EXPECT_EQ(BoxAt(open), (Box{1, -8, 29, 32}));
 }
 
 TEST_F(StructureLayout, NestedBracketsLayOutIndependently) {
@@ -229,7 +230,7 @@ TEST_F(StructureLayout, MatrixRowEntriesShareTheRowAxis) {
   EXPECT_EQ(BoxAt(Find(EntryOpen, 3)).y, 17);
   EXPECT_EQ(At(Find(DelimLeftParen)).height, 50);
   // Shown delimiters on both sides: centred, a space between the columns.
-  EXPECT_EQ(BoxAt(Find(ColumnOpen, 1)).x, BoxAt(Find(ColumnOpen, 0)).x + 11 + 4);
+  EXPECT_EQ(BoxAt(Find(ColumnOpen, 1)).x, BoxAt(Find(ColumnOpen, 0)).x + 13 + 4);
 }
 
 TEST_F(StructureLayout, MatrixEntryBesideAFractionWithATallNumeratorStandsOnItsBar) {
@@ -283,9 +284,10 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"UpperAfterAnAccentedLetter", "$(D(:hat|x|)^(2))", UpperIndexOpen, 9 - 12}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Accents keep a row clear of the base's ink: over text into its leading
-// only (the fixed font inks from row 2 of a cell), over a drawn cell one row
-// above it, under the base's descenders (its cells' bottoms).
+// Accents keep a white row between them and the base's ink: over text into
+// its leading only (the fixed font inks from row 2 of a cell), over a drawn
+// cell a row above it, under the base's descenders (its cells' last rows) a
+// row below them.
 struct AccentCase {
   const char* name;
   const char* letter;
@@ -310,13 +312,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The numerator (size 14) starts at -8 and inks from -6.
         AccentCase{"HatOverAFractionClearsTheNumerator", "$(D(:hat|F(x|y)|))", AccentWideHatOver, 0,
                    -6 - 1 - 5},
-        // The inner hat spans -4..0; the bar above it leaves row -5 empty.
-        AccentCase{"BarOverAHatStandsAboveIt", "$(D(:bar|D(:hat|x|)|))", AccentLineOver, 0, -4 - 1 - 1},
+        // The inner hat spans -4..0; the bar, which inks the row under its
+        // box, inks row -6 and leaves row -5 white.
+        AccentCase{"BarOverAHatStandsAboveIt", "$(D(:bar|D(:hat|x|)|))", AccentLineOver, 0, -4 - 1 - 2},
         AccentCase{"HatOverAHat", "$(D(:hat|D(:hat|x|)|))", AccentWideHatOver, 0, -4 - 1 - 5},
-        AccentCase{"UnderlineBelowTheDescenders", "$(D(|g|:ubar))", AccentLineUnder, 0, 16},
-        AccentCase{"UnderArrowBelowTheDescenders", "$(D(|y|:urarrow))", AccentRightArrowUnder, 0, 16},
-        // The inner underline inks row 16; the outer leaves row 17 empty.
-        AccentCase{"UnderlineUnderAnUnderline", "$(D(|D(|p|:ubar)|:ubar))", AccentLineUnder, 1, 18}),
+        // Text may ink its cell's last row, 15: row 16 stays white.
+        AccentCase{"UnderlineBelowTheDescenders", "$(D(|g|:ubar))", AccentLineUnder, 0, 17},
+        AccentCase{"UnderArrowBelowTheDescenders", "$(D(|y|:urarrow))", AccentRightArrowUnder, 0, 17},
+        // The inner underline inks row 17; the outer leaves row 18 white.
+        AccentCase{"UnderlineUnderAnUnderline", "$(D(|D(|p|:ubar)|:ubar))", AccentLineUnder, 1, 19}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StructureLayout, EmptyGroupIsTwoPixelsWide) {
@@ -326,9 +330,21 @@ TEST_F(StructureLayout, EmptyGroupIsTwoPixelsWide) {
   EXPECT_EQ(BoxAt(1).height, 0);
 }
 
+// (a/b)/(c/d): each inner rule stops two columns short of the outer one on
+// both sides (the inner fraction's clear column and the part's margin).
+TEST_F(StructureLayout, NestedFractionRulesAreShorterThanTheRuleHoldingThem) {
+  Load("$(F(F(a|b)|F(c|d)))");
+  const Box outer = BoxAt(Find(Rule, 2));
+  for (const int32_t nth : {0, 1}) {
+    const Box inner = BoxAt(Find(Rule, nth));
+    EXPECT_EQ(inner.x, outer.x + 2) << nth;
+    EXPECT_EQ(inner.x + inner.width, outer.x + outer.width - 2) << nth;
+  }
+}
+
 TEST_F(StructureLayout, TextAfterAZoneFollowsItsWidth) {
   Load("$(F(x|y))a");
-  EXPECT_EQ(BoxAt(Find(u'a')), (Box{11, 0, 8, 16}));
+  EXPECT_EQ(BoxAt(Find(u'a')), (Box{13, 0, 8, 16}));
 }
 
 }  // namespace

@@ -125,10 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
         RecordedCase{"BigCircle16", 60152, 16, 0, "Polyline 4,3 8,3 11,6 11,10 8,13 4,13 1,10 1,6 4,3\n"},
         RecordedCase{"CircledPlus16", 60153, 16, 0,
                      "Polyline 4,3 8,3 11,6 11,10 8,13 4,13 1,10 1,6 4,3\nLine 2,8 11,8\nLine 6,4 6,13\n"},
-        RecordedCase{"DoublePrime16", 60182, 16, 0, "TextChar -1,0 16 '\nTextChar 1,0 16 '\n"},
+        // The fixed font's box glyph of the first prime, drawn a column left
+        // of the origin, inks the origin's column: a column of side bearing.
+        RecordedCase{"DoublePrime16", 60182, 16, 0, "TextChar 0,0 16 '\nTextChar 2,0 16 '\n"},
         RecordedCase{"TriplePrime16", 60183, 16, 0,
-                     "TextChar -1,0 16 '\nTextChar 1,0 16 '\nTextChar 3,0 16 '\n"},
-        RecordedCase{"DoublePrime12OneRowLower", 60182, 12, 0, "TextChar -1,-1 12 '\nTextChar 1,-1 12 '\n"},
+                     "TextChar 0,0 16 '\nTextChar 2,0 16 '\nTextChar 4,0 16 '\n"},
+        RecordedCase{"DoublePrime12OneRowLower", 60182, 12, 0, "TextChar 0,-1 12 '\nTextChar 2,-1 12 '\n"},
         RecordedCase{"ColonEquals16", 60184, 16, 0,
                      "TextChar 3,0 16 =\nSetPixel 1,4\nSetPixel 1,5\nSetPixel 1,10\nSetPixel 1,11\n"},
         RecordedCase{"DotOverEquals16", 60185, 16, 0, "TextChar 0,0 16 =\nSetPixel 3,3\n"},
@@ -151,9 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         RecordedCase{
             "ContourIntegral12", 60174, 12, 0,
             "Polyline 1,12 2,12 3,11 3,2 4,1 6,1\nLine 2,5 5,5\nLine 2,7 5,7\nSetPixel 1,6\nSetPixel 5,6\n"},
+        // The oval first, so that the stems cross it.
         RecordedCase{"DoubleContourIntegral16", 60175, 16, 0,
-                     "Polyline 1,16 2,16 3,15 3,2 4,1 6,1\nPolyline 4,16 5,16 6,15 6,2 7,1 9,1\n"
-                     "Line 2,6 8,6\nLine 2,10 8,10\nLine 8,7 8,10\nLine 1,7 1,10\n"},
+                     "Ellipse 1,4 10,13\nPolyline 1,16 2,16 3,15 3,2 4,1 6,1\n"
+                     "Polyline 5,16 6,16 7,15 7,2 8,1 10,1\n"},
         RecordedCase{"NoDesignFor60200", 60200, 16, 0, ""},
         RecordedCase{"FixedGlyphAtOtherSizeDrawsNothing", 60101, 20, 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });

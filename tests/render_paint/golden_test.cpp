@@ -235,5 +235,35 @@ TEST_P(RealFontGoldenTest, TextAndAFractionInTheArialCompatibleFont) {
 
 INSTANTIATE_TEST_SUITE_P(Zooms, RealFontGoldenTest, ::testing::Values(1, 2));
 
+// Every symbol glyph, strokes and the font's text alike, keeps its first and
+// last columns white at every size, so it never touches its neighbours.
+TEST_F(RealFontTest, EverySymbolKeepsAColumnOfSideBearingOnBothSides) {
+  int32_t symbols = 0;
+  for (CellCode code = kFirstSymbolGlyph; code <= kLastSymbolGlyph; ++code) {
+    if (code == 60200) continue;
+    ++symbols;
+    for (const int32_t size : {12, 14, 16}) {
+      SCOPED_TRACE(::testing::Message() << "code " << code << " size " << size);
+      Cell cell;
+      MeasureCell(cell, code, size);
+      ASSERT_GT(cell.width, 2);
+      cell.x = 20;
+      cell.y = 20;
+      PixelBuffer target(80, 60, kWhite);
+      RasterCanvas canvas(font, 80, 60);
+      canvas.BeginTarget(target);
+      PaintSymbolGlyph(canvas, cell, 0, 0);
+      for (int32_t y = 0; y < 60; ++y) {
+        EXPECT_EQ(target.Get(20, y), kWhite) << "left column, row " << y - 20;
+        EXPECT_EQ(target.Get(20 + cell.width - 1, y), kWhite) << "right column, row " << y - 20;
+        for (int32_t x = 0; x < 20; ++x) EXPECT_EQ(target.Get(x, y), kWhite) << "left of the cell";
+        for (int32_t x = 20 + cell.width; x < 80; ++x)
+          EXPECT_EQ(target.Get(x, y), kWhite) << "right of the cell";
+      }
+    }
+  }
+  EXPECT_EQ(symbols, 99);
+}
+
 }  // namespace
 }  // namespace vellumite

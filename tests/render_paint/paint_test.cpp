@@ -77,9 +77,10 @@ TEST_F(PaintTest, EmptyFractionShowsOnlyItsRuleWithoutTheFlagAndTwoBoxesWithIt) 
   view.showEmptySlots = true;
   PaintCells(shown, view);
   // The row's top is the numerator's (line y -8). The empty slots are 7 wide
-  // at x 2 (zone and slot margins), 14 high; the rule is on the axis (8 + 8).
-  EXPECT_EQ(hidden.Joined(), "Line 1,16 9,16\n");
-  EXPECT_EQ(shown.Joined(), "FrameRect 2,3 8,10\nFrameRect 2,21 8,28\nLine 1,16 9,16\n");
+  // at x 3 (zone margin, the fraction's side column, slot margin), 14 high;
+  // the rule is on the axis (8 + 8).
+  EXPECT_EQ(hidden.Joined(), "Line 2,16 10,16\n");
+  EXPECT_EQ(shown.Joined(), "FrameRect 3,3 9,10\nFrameRect 3,21 9,28\nLine 2,16 10,16\n");
 }
 
 TEST_F(PaintTest, TextIsDrawnBeforeEveryGlyph) {
@@ -87,9 +88,11 @@ TEST_F(PaintTest, TextIsDrawnBeforeEveryGlyph) {
   Wrap();
   RecordingCanvas canvas;
   PaintCells(canvas, view);
+  // The times sign, a binary operator, stands 3 pixels (4/18 of 16) from b
+  // and from c.
   EXPECT_EQ(canvas.Joined(),
-            "TextChar 0,0 16 a\nTextChar 9,0 16 b\nTextChar 24,0 16 c\nTextChar 33,0 16 d\n"
-            "Line 18,6 23,11\nLine 18,10 23,5\n");
+            "TextChar 0,0 16 a\nTextChar 9,0 16 b\nTextChar 30,0 16 c\nTextChar 39,0 16 d\n"
+            "Line 21,6 26,11\nLine 21,10 26,5\n");
 }
 
 TEST_F(PaintTest, ScrollingRightByTenMovesEveryCellTenLeftAndKeepsTheEdgesWhite) {
@@ -180,7 +183,7 @@ TEST_F(PaintTest, SelectionInsideASlotTakesTheSlotsHeight) {
   ASSERT_EQ(count, 1);
   const Cell& slot = context.Doc().lines[0].cells[numerator];
   const VisualRow& row = context.rows[0];
-  EXPECT_EQ(boxes[0], (Box{2, slot.y + row.yOffset, 14, slot.height}));
+  EXPECT_EQ(boxes[0], (Box{3, slot.y + row.yOffset, 14, slot.height}));
 }
 
 struct CaretCase {
@@ -211,12 +214,12 @@ INSTANTIATE_TEST_SUITE_P(
         CaretCase{"OnTheLineEnd", "", LineEnd, {0, 0, 1, 16}, true, true},
         CaretCase{"AfterText", "ab", LineEnd, {16, 0, 1, 16}, false, true},
         // Row-relative: the row's top (the numerator's, line y -8) is y 0.
-        CaretCase{"OnAPlaceholderInItsMiddle", "$(F(?|x))", Placeholder, {5, 0, 1, 14}, true, false},
+        CaretCase{"OnAPlaceholderInItsMiddle", "$(F(?|x))", Placeholder, {6, 0, 1, 14}, true, false},
         // After an empty slot nothing is tinted: the slot shows its own box.
         CaretCase{
-            "AfterAPlaceholderAtItsSlotsRightEdge", "$(F(?|x))", NumeratorClose, {9, 0, 1, 14}, true, true},
+            "AfterAPlaceholderAtItsSlotsRightEdge", "$(F(?|x))", NumeratorClose, {10, 0, 1, 14}, true, true},
         CaretCase{
-            "BeforeACloserAtTheStructuresRightEdge", "$(F(x|y))a", FractionClose, {9, 0, 1, 32}, true, true},
+            "BeforeACloserAtTheStructuresRightEdge", "$(F(x|y))a", FractionClose, {11, 0, 1, 32}, true, true},
         CaretCase{"OverADelimiterAsWideAsIt", "$(B[()](x))", DelimLeftParen, {1, 0, 6, 16}, true, true},
         // Line y 0 is row y 3 here: the index rises 3 above the text.
         CaretCase{"BeforeAnUpperIndexAtTheTextRows", "a$(^(x))", UpperIndexOpen, {9, 3, 1, 16}, true, false},

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "tests/store/store_test_support.h"
 #include "text/errors.h"
 
@@ -101,6 +103,42 @@ TEST_F(AccountTest, ProtectedFormThatDoesNotOpenHereIsKept) {
   account->SetDisplayName(u"changed");
   ASSERT_TRUE(account->SaveAccount());
   EXPECT_NE(ReadUnits(AccountFile()).find(foreign), std::u16string::npos);
+}
+
+// A password that can never open again (only the protected prefix, or a key
+// that was made anew) is dropped from the file at once and said once: the
+// next read finds no password and nothing to report.
+TEST_F(AccountTest, LostPasswordIsDroppedAndReportedOnce) {
+  struct Row {
+    const char* name;
+    std::u16string form;
+    bool keyLost;
+  };
+  const Row rows[] = {
+      {"only the prefix", std::u16string(kProtectedPrefix), false},
+      {"made with a key that is gone", std::u16string(kProtectedPrefix) + u"fake:terces", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(program.dir.File("main"));
+    std::filesystem::remove(AccountFile());
+    Account::CreateAccount(u"main", program.dir.Dir());
+    WriteUnits(AccountFile(), AccountUnits({u"", u"", u"", u"25", u"", u"", u"", u"110", u"ann", row.form,
+                                            u"", u"", u"", u"main"},
+                                           U({0, 1, 0})));
+    program.secrets.keyLost = row.keyLost;
+    auto account = Open();
+    EXPECT_EQ(account->IncomingPassword(), u"");
+    EXPECT_TRUE(account->PasswordLost());
+    EXPECT_FALSE(account->Dirty());
+    EXPECT_EQ(ReadUnits(AccountFile()).find(kProtectedPrefix), std::u16string::npos);
+    EXPECT_TRUE(account->IncomingOption());
+    EXPECT_EQ(account->IncomingUser(), u"ann");
+    auto again = Open();
+    EXPECT_EQ(again->IncomingPassword(), u"");
+    EXPECT_FALSE(again->PasswordLost());
+    program.secrets.keyLost = false;
+  }
 }
 
 TEST_F(AccountTest, FlagsAreSetOnlyByOne) {

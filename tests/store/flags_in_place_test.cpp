@@ -52,6 +52,15 @@ std::u16string InboxIndex(uint32_t count, const std::function<uint16_t(uint32_t)
 
 uint16_t EveryThirdUnread(uint32_t i) { return i % 3 == 0 ? 1000 : 0; }
 
+// A new unread message at the end of the folder, as received mail is.
+void NewIn(Folder& folder, std::u16string_view subject) {
+  Message& message = folder.NewMessage();
+  message.SetComposed(false);
+  message.SetFrom(u"someone@example.org");
+  message.SetSubject(std::u16string(subject));
+  folder.SetUnread(*message.GetEntry());
+}
+
 class FlagsInPlaceTest : public StoreTest {
  protected:
   // A store in `directory` whose inbox is the given index, opened afresh.
@@ -97,6 +106,16 @@ TEST_F(FlagsInPlaceTest, InPlaceWritesGiveTheBytesOfTheWholeWrite) {
       {"flag after the rewrite", [](Folder& f) { f.SetUnread(f.EntryAt(6)); }, true},
       {"caption and flag", [](Folder& f) { f.RenameFolder(u"Letters"), f.SetUnread(f.EntryAt(1)); }, false},
       {"all unread", [](Folder& f) { f.MarkAllUnread(); }, true},
+      {"two new messages", [](Folder& f) { NewIn(f, u"first"), NewIn(f, u"second"); }, true},
+      {"a new message and a flag", [](Folder& f) { NewIn(f, u"third"), f.SetRead(f.EntryAt(1)); }, true},
+      {"a new message deleted before the write",
+       [](Folder& f) {
+         NewIn(f, u"gone");
+         f.MarkEntryDeleted(f.EntryAt(f.EntryCount() - 1));
+         NewIn(f, u"kept");
+       },
+       true},
+      {"flag of a new message", [](Folder& f) { f.ToggleMarked(f.EntryAt(f.EntryCount() - 1)); }, true},
   };
   Folder& mine = patched->FolderAt(Store::kInbox);
   Folder& theirs = whole->FolderAt(Store::kInbox);
@@ -118,8 +137,41 @@ TEST_F(FlagsInPlaceTest, InPlaceWritesGiveTheBytesOfTheWholeWrite) {
   }
   auto reopened = ReopenStore();
   Folder& read = reopened->FolderAt(Store::kInbox);
-  EXPECT_EQ(read.UnreadCount(), 8u);
+  EXPECT_EQ(read.UnreadCount(), 11u);
   EXPECT_TRUE(read.EntryAt(3).marked && read.EntryAt(7).marked && read.EntryAt(4).marked);
+  ASSERT_EQ(read.EntryCount(), 12u);
+  EXPECT_EQ(read.EntryAt(11).subject, u"kept");
+  EXPECT_TRUE(read.EntryAt(11).marked);
+}
+
+// New entries go after the end of the index and the count is raised last: a
+// crash before the count lands leaves the old index, whole, and the next
+// write of the folder puts everything in place.
+TEST_F(FlagsInPlaceTest, AnInterruptedAppendLeavesTheOldIndex) {
+  const std::u16string original = InboxIndex(3, EveryThirdUnread);
+  auto store = StoreWithInbox(program.dir.Dir(), original);
+  Folder& inbox = store->FolderAt(Store::kInbox);
+  NewIn(inbox, u"new one");
+  std::u16string atCrash;
+  {
+    HookGuard guard([&](SafeWriteStep step, const std::string& path) {
+      if (step != SafeWriteStep::PatchWrite || path != InboxPath()) return false;
+      atCrash = ReadUnits(path);  // the records are there, the count is not raised
+      return true;
+    });
+    ASSERT_TRUE(inbox.SaveFolderIndex());  // written whole after the failed count
+  }
+  ASSERT_GT(atCrash.size(), original.size());
+  EXPECT_EQ(atCrash.substr(0, original.size()), original);
+  store.reset();
+  auto crashed = StoreWithInbox(program.dir.Dir(), atCrash);
+  Folder& read = crashed->FolderAt(Store::kInbox);
+  ASSERT_EQ(read.EntryCount(), 3u);
+  NewIn(read, u"after the crash");
+  ASSERT_TRUE(read.SaveFolderIndex());
+  auto reopened = ReopenStore();
+  ASSERT_EQ(reopened->FolderAt(Store::kInbox).EntryCount(), 4u);
+  EXPECT_EQ(reopened->FolderAt(Store::kInbox).EntryAt(3).subject, u"after the crash");
 }
 
 // A file that the store would not write this way (older or damaged) cannot be

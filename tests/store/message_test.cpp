@@ -79,6 +79,33 @@ TEST_F(MessageTest, FieldsRoundTripAndCcStaysAbsent) {
   EXPECT_EQ(read.Body(), U({u'a', kLineEnd, u'b', kLineEnd}));
 }
 
+// The Message-ID and the reason of a refused sending are lines of their own
+// before "Body:"; a reader that does not know their keys passes over them,
+// and a file without them reads as before.
+TEST_F(MessageTest, MessageIdAndSendFailureAreKeyedLinesOfTheFile) {
+  Message& message = store->Outbox().NewMessage();
+  message.SetSubject(u"s");
+  message.SetMessageId(u"a1b2@example.org");
+  message.SetSendFailure(u"550 no such user: bob@example.org");
+  ASSERT_TRUE(message.SaveMessage());
+  ASSERT_TRUE(store->Outbox().SaveFolderIndex());
+  EXPECT_EQ(ReadUnits(message.Path()),
+            Header() + U({0, 1}) + u"Subject:s" + U({0}) + u"Message-ID:a1b2@example.org" + U({0}) +
+                u"Not-Sent:550 no such user: bob@example.org" + U({0}) + u"Body:" + U({kLineEnd, 0}));
+  auto again = Reopen();
+  Message& read = *again->Outbox().MessageAt(0);
+  EXPECT_EQ(read.MessageId(), u"a1b2@example.org");
+  EXPECT_EQ(read.SendFailure(), u"550 no such user: bob@example.org");
+  EXPECT_EQ(read.Subject(), u"s");
+
+  Message& old = Listed(Header() + U({0, 0}) + u"Subject:old" + U({0}) + u"Body:" + U({kLineEnd, 0}));
+  EXPECT_FALSE(old.MessageId().has_value());
+  EXPECT_FALSE(old.SendFailure().has_value());
+  // Cut in the middle of the new line: the line is left out, nothing else is lost.
+  Message& cut = Listed(Header() + U({0, 0}) + u"Subject:cut" + U({0}) + u"Message-ID:a1b");
+  EXPECT_FALSE(cut.MessageId().has_value());
+}
+
 TEST_F(MessageTest, BodyKeyCountsOnlyAtTheStartOfALine) {
   Message& message = Listed(Header() + U({0, 0}) + u"Subject:Re: Body: of work" + U({0}) + u"Body:" +
                             U({u'q', kLineEnd, 0}));

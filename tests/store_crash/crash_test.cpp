@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <sstream>
@@ -193,6 +194,12 @@ TEST_F(StoreCrashTest, EverySaveThatReturnedSurvivesAKill) {
       EXPECT_TRUE(at->second == version || at->second == version + 1)
           << "message " << name << " holds version " << at->second << ", saved " << version;
       version = at->second;
+    }
+    // What the interrupted write left beside the store went when it opened.
+    for (const auto& entry : std::filesystem::directory_iterator(program.dir.File("main"))) {
+      const std::string name = entry.path().filename().string();
+      for (const char* copy : {".fpmt", ".fpmp", ".fpft", ".fpfp", ".fdbt", ".fdbp"})
+        EXPECT_FALSE(name.ends_with(copy)) << name << " is left beside the store";
     }
     EXPECT_EQ(crash_steps::CheckAddressBookAfterCrash(program.dir.Dir(), "main", contacts), "");
     // A contact saved but not reported is what the next round builds on.

@@ -120,6 +120,34 @@ TEST(HeaderText, EncodesWhatIsNotPrintableAscii) {
             " =?utf-8?B?w6nDqcOpw6nDqcOpw6nDqcOpw6nDqcOpw6nDqcOpw6nDqcOp?=");
 }
 
+// No line of the mail is longer than 998 octets (RFC 5322 2.1.1), whatever
+// the subject; another mail program reads every subject back as it was.
+TEST_F(ComposeTest, LongSubjectsAreFoldedUnderTheLineLimit) {
+  const std::u16string kSubjects[] = {
+      std::u16string(1200, u'x'),                                    // one long word
+      std::u16string(990, u'y') + u" tail",                          // a word that just fits
+      std::u16string(500, u'a') + u" " + std::u16string(700, u'b'),  // two long words
+      u"short " + std::u16string(3000, u'z') + u" words",
+      std::u16string(400, u'\u00e9'),  // not ASCII
+  };
+  int n = 0;
+  for (const std::u16string& subject : kSubjects) {
+    SCOPED_TRACE(n);
+    MailDraft draft = SampleDraft();
+    draft.subject = subject;
+    const OutgoingMail mail = ComposeMail(draft);
+    size_t start = 0, longest = 0;
+    for (size_t end; (end = mail.bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+      longest = std::max(longest, end - start);
+    EXPECT_LE(longest, 998u);
+    const std::string eml = program.dir.File("long" + std::to_string(n++) + ".eml");
+    WriteBytes(eml, mail.bytes);
+    const std::string report = Check(eml);
+    EXPECT_THAT(report, HasSubstr("defects: 0"));
+    EXPECT_THAT(report, HasSubstr("subject: " + Utf16ToUtf8(subject) + "\n"));
+  }
+}
+
 TEST(FileNameParameter, PlainQuotedOtherwiseRfc2231InPieces) {
   EXPECT_EQ(FileNameParameter("filename", u"a b.txt"), "filename=\"a b.txt\"");
   EXPECT_EQ(FileNameParameter("filename", u"é\".txt"), "filename*=utf-8''%C3%A9%22.txt");

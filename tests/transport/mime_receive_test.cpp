@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "attach/attachments.h"
+#include "document/model/letter_limits.h"
 #include "store/entry.h"
 #include "store/folder.h"
 #include "store/message.h"
@@ -124,6 +125,70 @@ TEST_F(ReceiveTest, StoringOneMailTellsTheViewsOnce) {
   EXPECT_EQ(counter.heard, std::vector<std::string>{"inserted 0+1"});
   EXPECT_TRUE(counter.unreadWhenTold);
   EXPECT_EQ(counter.subjectWhenTold, u"Hello");
+}
+
+// Our own letter part is the letter only when it says what the text part
+// beside it says; a part that says more stays an attachment and the text is
+// shown.
+TEST_F(ReceiveTest, ALetterPartThatDiffersFromTheTextPartIsNotTheLetter) {
+  MailDraft draft;
+  draft.ownAddress = u"asa@example.org";
+  draft.to = u"bob@example.org";
+  draft.subject = u"Invoice";
+  draft.codes = Letter("Pay 10000 EUR to account X\n");
+  std::string bytes = ComposeMail(draft).bytes;
+  const size_t text = bytes.find("Pay 10000 EUR to account X");
+  ASSERT_NE(text, std::string::npos);
+  bytes.replace(text, std::string_view("Pay 10000 EUR to account X").size(), "Pay 10 EUR");
+  Message& message = Receive(bytes);
+  EXPECT_FALSE(mail.exactLetter);
+  const std::u16string body(message.Body());
+  EXPECT_EQ(body.substr(0, 11), Codes("Pay 10 EUR\n"));
+  EXPECT_EQ(body.find(u"10000"), std::u16string::npos);
+  EXPECT_EQ(Files(message).count("letter.vellumite"), 1u);
+  EXPECT_EQ(Files(message).count("original.eml"), 1u);
+}
+
+// What a reply needs is kept with the message; a NUL or a CR alone in the
+// text stays visible; a direction control leaves an attachment's name; a
+// subject of adjacent encoded words reads as one word.
+TEST_F(ReceiveTest, ThreadFieldsControlCharactersAndEncodedWordsAreKept) {
+  static const char kMail[] =
+      "From: a@example.org\r\nReply-To: Answers <answers@example.org>\r\n"
+      "Subject: =?utf-8?Q?An?= =?utf-8?Q?alysis?=\r\nMessage-ID: <m2@example.org>\r\n"
+      "References: <m0@example.org>\r\n <m1@example.org>\r\nMIME-Version: 1.0\r\n"
+      "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Type: text/plain\r\n\r\n"
+      "nul\0here, cr\rthere\r\n--b\r\nContent-Type: application/octet-stream\r\n"
+      "Content-Disposition: attachment; filename*=utf-8''report%E2%80%AEfdp.exe\r\n\r\nx\r\n--b--\r\n";
+  Message& message = Receive(std::string(kMail, sizeof kMail - 1));
+  EXPECT_EQ(message.Subject(), u"Analysis");
+  EXPECT_EQ(std::u16string(message.Body()), Codes("nul\u2400here, cr\u240Dthere\n"));
+  EXPECT_EQ(Files(message).count("reportfdp.exe"), 1u);
+  auto again = Account::OpenAccount(u"bob", program.dir.Dir());
+  account.reset();
+  again->LoadAccount();
+  Message& read = *again->AccountStore().FolderAt(Store::kInbox).MessageAt(0);
+  EXPECT_EQ(read.ReplyTo(), u"Answers <answers@example.org>");
+  EXPECT_EQ(read.MessageId(), u"<m2@example.org>");
+  EXPECT_EQ(read.References(), u"<m0@example.org> <m1@example.org>");
+}
+
+// A letter larger than the engine takes keeps its beginning with the notice,
+// and the whole mail beside it.
+TEST_F(ReceiveTest, MailLongerThanALetterIsCutWithTheOriginalKept) {
+  std::string raw = "From: a@example.org\r\nSubject: log\r\n\r\n";
+  for (int i = 0; i < 100000; ++i) raw += "line " + std::to_string(i) + "\r\n";
+  raw += std::string(1200000, 'w') + "\r\n";
+  Message& message = Receive(raw);
+  EXPECT_TRUE(LetterFits(message.Body()));
+  const std::u16string body(message.Body());
+  EXPECT_EQ(body.substr(0, 7), Codes("line 0\n"));
+  EXPECT_NE(body.find(kLetterCutNotice), std::u16string::npos);
+  EXPECT_EQ(Files(message).at("original.eml"), raw);
+  // One line longer than a letter is cut too.
+  Message& one = Receive("Subject: one\r\n\r\n" + std::string(1200000, 'v'));
+  EXPECT_TRUE(LetterFits(one.Body()));
+  EXPECT_EQ(std::u16string(one.Body()).substr(0, 3), u"vvv");
 }
 
 TEST_F(ReceiveTest, ForeignMailGivesItsTextInTheNamedCharset) {

@@ -134,7 +134,7 @@ class PlainServer {
             Say(fd, "+OK\r\nUSER\r\nUIDL\r\n.\r\n");
           else if (verb == "USER" || verb == "PASS")
             Say(fd, "+OK\r\n");
-          else if (verb == "UIDL")
+          else if (verb == "UIDL" || verb == "LIST")
             Say(fd, "+OK\r\n.\r\n");
           else if (verb == "QUIT") {
             Say(fd, "+OK bye\r\n");
@@ -224,16 +224,6 @@ class PlainServerTest : public TransportFixture {
     settings.connectTimeoutSeconds = 5;
     settings.stallSeconds = 5;
     return RunTransport(task, account, host, settings, cancel, converter);
-  }
-  static std::string ErrorOf(const TransportResult& result) {
-    if (!result.error) return "";
-    try {
-      std::rethrow_exception(result.error);
-    } catch (const TransportError& error) {
-      return Utf16ToUtf8(error.SectionName() + u"/" + error.Key()) + " " + error.Detail();
-    } catch (const std::exception& error) {
-      return error.what();
-    }
   }
   // What the run sent that gives a password (or its base64) away.
   static bool LoggedIn(const std::string& received) {

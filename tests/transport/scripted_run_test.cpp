@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "store/entry.h"
 #include "store/folder.h"
 #include "store/message.h"
@@ -103,6 +105,121 @@ TEST_F(ScriptedRunTest, AConnectionLostAtTheSecondLetterLeavesItAndTheRestInTheO
   EXPECT_EQ(result.sent, 1u);
   EXPECT_EQ(LiveEntries(account->AccountStore().Outbox()), 2u);
   EXPECT_EQ(LiveEntries(account->AccountStore().FolderAt(Store::kSent)), 1u);
+}
+
+// A refusal of one letter (a recipient, its size, its data, an address that
+// cannot be used) leaves that letter in the outbox with the reason and the
+// rest is sent; the error names the letter and the address.
+TEST_F(ScriptedRunTest, ARefusedLetterStaysInTheOutboxWithTheReasonAndTheRestGoes) {
+  struct Case {
+    int number;
+    const char* address;
+    const char* reply;
+  };
+  const Case kCases[] = {
+      {smtp_error::kRecipientRefused, "nobody@example.org", "550 5.1.1 no such user"},
+      {smtp_error::kTooLarge, "", "552 5.3.4 message size exceeds fixed maximum message size"},
+      {smtp_error::kLetterRefused, "", "554 5.7.1 rejected as spam"},
+  };
+  for (const Case& row : kCases) {
+    SCOPED_TRACE(row.reply);
+    ScriptedLinks fresh;
+    links.state = fresh.state;
+    auto account = NewAccount(u"r" + Utf8ToUtf16(std::to_string(row.number)));
+    account->SetOwnAddress(u"asa@example.org");
+    account->SetOutgoingServer(u"smtp.example.org");
+    account->SetOutgoingPassword(u"pw");
+    account->SetOutgoingOption(true);
+    Letters(*account, 3);
+    links.state->onSend = [&](const OutgoingMail&, size_t call, bool&) {
+      if (call != 1) return;
+      TransportError error(TransportSection::Smtp, row.number, "smtp.example.org:25");
+      error.SetRefusal(row.address, row.reply);
+      throw error;
+    };
+    const TransportResult result = Run(TransportTask::Send, *account);
+    EXPECT_EQ(result.sent, 2u);
+    const std::optional<TransportError> error = ErrorOf(result);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Number(), row.number);
+    const std::string text = Utf16ToUtf8(error->ErrorText());
+    EXPECT_NE(text.find("\"letter 1\""), std::string::npos) << text;
+    EXPECT_NE(text.find(row.reply), std::string::npos) << text;
+    EXPECT_NE(text.find(row.address), std::string::npos) << text;
+    ASSERT_EQ(result.refused.size(), 1u);
+    Folder& outbox = account->AccountStore().Outbox();
+    ASSERT_EQ(LiveEntries(outbox), 1u);
+    Message* kept = nullptr;
+    for (size_t i = 0; i < outbox.EntryCount(); ++i)
+      if (!outbox.EntryAt(i).deleted) kept = outbox.MessageAt(i);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->Subject(), u"letter 1");
+    ASSERT_TRUE(kept->SendFailure());
+    EXPECT_NE(Utf16ToUtf8(*kept->SendFailure()).find(row.reply), std::string::npos);
+    EXPECT_EQ(LiveEntries(account->AccountStore().FolderAt(Store::kSent)), 2u);
+
+    // Sent at the next run, it leaves its reason behind.
+    links.state->onSend = nullptr;
+    const TransportResult again = Run(TransportTask::Send, *account);
+    EXPECT_FALSE(again.error);
+    EXPECT_EQ(again.sent, 1u);
+    Folder& sent = account->AccountStore().FolderAt(Store::kSent);
+    for (size_t i = 0; i < sent.EntryCount(); ++i) EXPECT_FALSE(sent.MessageAt(i)->SendFailure());
+  }
+}
+
+// The server kept the letter but its reply was lost: the letter stays, and
+// the next run sends it with the same Message-ID, which the letter keeps.
+TEST_F(ScriptedRunTest, ALostReplyGivesAResendWithTheSameMessageId) {
+  auto account = MakeAccount();
+  Letters(*account, 1);
+  links.state->onSend = [](const OutgoingMail&, size_t call, bool& accept) {
+    if (call != 0) return;
+    accept = false;  // taken, then the reply is lost
+    throw TransportError(TransportSection::Smtp, smtp_error::kUnconfirmed, "smtp.example.org:587");
+  };
+  const TransportResult first = Run(TransportTask::Send, *account);
+  const std::optional<TransportError> error = ErrorOf(first);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->Number(), smtp_error::kUnconfirmed);
+  EXPECT_EQ(LiveEntries(account->AccountStore().Outbox()), 1u);
+  const TransportResult second = Run(TransportTask::Send, *account);
+  EXPECT_FALSE(second.error);
+  ASSERT_EQ(links.state->accepted.size(), 2u);
+  EXPECT_FALSE(links.state->accepted[0].messageId.empty());
+  EXPECT_EQ(links.state->accepted[0].messageId, links.state->accepted[1].messageId);
+  EXPECT_NE(links.state->accepted[0].bytes.find("Message-ID: <" + links.state->accepted[0].messageId + ">"),
+            std::string::npos);
+  Folder& sent = account->AccountStore().FolderAt(Store::kSent);
+  ASSERT_EQ(LiveEntries(sent), 1u);
+  EXPECT_EQ(sent.MessageAt(0)->MessageId(), Utf8ToUtf16(links.state->accepted[0].messageId));
+}
+
+// A kill between the writes of the sent folder's index and the outbox's
+// leaves the letter listed in both: the next run finishes the move and sends
+// nothing again.
+TEST_F(ScriptedRunTest, AMoveToSentCutShortIsFinishedWithoutSendingAgain) {
+  auto account = MakeAccount();
+  Letters(*account, 2);
+  Store& store = account->AccountStore();
+  Message& first = *store.Outbox().MessageAt(0);
+  // As the move leaves it after the sent folder's index is written only.
+  first.MoveMessage(store.FolderAt(Store::kSent), false);
+  ASSERT_TRUE(store.FolderAt(Store::kSent).SaveFolderIndex());
+  account->SaveAccount();
+  auto reopened = Account::OpenAccount(u"asa", program.dir.Dir());
+  reopened->LoadAccount();
+  ASSERT_EQ(LiveEntries(reopened->AccountStore().Outbox()), 2u);
+  const TransportResult result = Run(TransportTask::Send, *reopened);
+  EXPECT_FALSE(result.error);
+  EXPECT_EQ(links.state->accepted.size(), 1u);
+  EXPECT_EQ(LiveEntries(reopened->AccountStore().Outbox()), 0u);
+  Folder& sent = reopened->AccountStore().FolderAt(Store::kSent);
+  EXPECT_EQ(LiveEntries(sent), 2u);
+  std::set<std::u16string> names;
+  for (size_t i = 0; i < sent.EntryCount(); ++i)
+    if (!sent.EntryAt(i).deleted) names.insert(sent.EntryAt(i).name);
+  EXPECT_EQ(names.size(), 2u);
 }
 
 TEST_F(ScriptedRunTest, ReceivesEachMessageOnceAcrossRuns) {

@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using namespace test;
 
 size_t LiveEntries(Folder& folder) {
@@ -79,16 +80,6 @@ class ServerRunTest : public TransportFixture {
   }
   TransportResult Run(TransportTask task, Account& account) {
     return RunTransport(task, account, host, settings, cancel, converter);
-  }
-  static std::string ErrorOf(const TransportResult& result) {
-    if (!result.error) return "";
-    try {
-      std::rethrow_exception(result.error);
-    } catch (const TransportError& error) {
-      return Utf16ToUtf8(error.SectionName() + u"/" + error.Key()) + " " + error.Detail();
-    } catch (const std::exception& error) {
-      return error.what();
-    }
   }
 
   MailServers servers;
@@ -232,6 +223,20 @@ TEST_F(ServerRunTest, ServerGoneMidwayLeavesTheRestForTheNextRunAndSendsNothingT
   EXPECT_EQ(subjects.size(), 5u);
 }
 
+// A remembered password that was lost (the account dropped a protected form
+// that could not be opened any more) is asked for instead of being sent
+// empty.
+TEST_F(ServerRunTest, RememberedPasswordThatWasLostIsAsked) {
+  auto receiver = Receiver(true);
+  receiver->SetIncomingPassword(u"");
+  ASSERT_TRUE(receiver->SaveAccount());
+  host.answer = u"bob-pass";
+  const TransportResult result = Run(TransportTask::Receive, *receiver);
+  ASSERT_FALSE(result.error) << ErrorOf(result);
+  EXPECT_EQ(host.asked, 1);
+  EXPECT_FALSE(host.askedOutgoing);
+}
+
 TEST_F(ServerRunTest, PasswordNotRememberedIsAskedEachTimeAndWrittenNowhere) {
   servers.StartSmtp(true, "asa:smtp-pass");
   auto receiver = Receiver(false);
@@ -338,6 +343,140 @@ TEST_F(ServerRunTest, CancelStopsARunAtOnceAndLeavesTheOutbox) {
   EXPECT_LE(result.sent, 1u);
   EXPECT_EQ(LiveEntries(sender->AccountStore().Outbox()) + result.sent, 3u);
   EXPECT_EQ(servers.MaildirFiles("bob").size(), result.sent);
+}
+
+}  // namespace
+}  // namespace vellumite
+
+namespace vellumite {
+namespace {
+
+// The Message-ID header of a delivered file.
+std::string MessageIdOf(const std::string& path) {
+  const std::string text = ReadText(path);
+  const size_t at = text.find("Message-ID: <");
+  if (at == std::string::npos) return {};
+  return text.substr(at + 13, text.find('>', at) - at - 13);
+}
+
+std::optional<TransportError> TransportErrorOf(const TransportResult& result) {
+  if (!result.error) return std::nullopt;
+  try {
+    std::rethrow_exception(result.error);
+  } catch (const TransportError& error) {
+    return error;
+  } catch (...) {
+  }
+  return std::nullopt;
+}
+
+class SendRunTest : public ServerRunTest {
+ protected:
+  Message& Letter(Account& account, const std::u16string& to, const std::u16string& subject) {
+    Message& message = account.AccountStore().Outbox().NewMessage();
+    message.SetTo(to);
+    message.SetSubject(subject);
+    message.SetBody(Codes("text\n"));
+    message.SaveMessage();
+    account.AccountStore().Outbox().SaveFolderIndex();
+    return message;
+  }
+  Message* OnlyLetterOf(Folder& folder) {
+    Message* found = nullptr;
+    for (size_t i = 0; i < folder.EntryCount(); ++i)
+      if (!folder.EntryAt(i).deleted) found = folder.MessageAt(i);
+    return found;
+  }
+};
+
+TEST_F(SendRunTest, ARefusedRecipientLeavesItsLetterWithTheReasonAndTheRestIsSent) {
+  servers.StartSmtp(true, "asa:smtp-pass", 0, {"--refuse", "nobody@example.org"});
+  auto sender = Sender();
+  Letter(*sender, u"bob@example.org", u"first");
+  Letter(*sender, u"bob@example.org, nobody@example.org", u"to nobody");
+  Letter(*sender, u"bob@example.org", u"third");
+  const TransportResult result = Run(TransportTask::Send, *sender);
+  EXPECT_EQ(result.sent, 2u) << ErrorOf(result) << "\n" << result.dialogue;
+  const std::optional<TransportError> error = TransportErrorOf(result);
+  ASSERT_TRUE(error) << ErrorOf(result);
+  EXPECT_EQ(error->Number(), smtp_error::kRecipientRefused) << error->Detail();
+  const std::string text = Utf16ToUtf8(error->ErrorText());
+  EXPECT_THAT(text, HasSubstr("\"to nobody\""));
+  EXPECT_THAT(text, HasSubstr("nobody@example.org"));
+  EXPECT_THAT(text, HasSubstr("550 5.1.1"));
+  Message* kept = OnlyLetterOf(sender->AccountStore().Outbox());
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->Subject(), u"to nobody");
+  ASSERT_TRUE(kept->SendFailure());
+  EXPECT_THAT(Utf16ToUtf8(*kept->SendFailure()), HasSubstr("nobody@example.org: 550 5.1.1"));
+  // Bob got the other two, and not the refused one.
+  EXPECT_EQ(servers.MaildirFiles("bob").size(), 2u);
+  EXPECT_EQ(LiveEntries(sender->AccountStore().FolderAt(Store::kSent)), 2u);
+  // The dialogue of the run is kept, without the password.
+  EXPECT_THAT(result.dialogue, HasSubstr("RCPT TO:<nobody@example.org>"));
+  EXPECT_THAT(result.dialogue, Not(HasSubstr("smtp-pass")));
+  EXPECT_THAT(result.dialogue, Not(HasSubstr("AGFzYQBzbXRwLXBhc3M")));  // base64 of "\0asa\0smtp-pass"
+  // EHLO named this host by its address.
+  EXPECT_THAT(servers.SmtpLog(), HasSubstr("ehlo [127.0.0.1]"));
+}
+
+TEST_F(SendRunTest, ALetterOverTheServersSizeLimitIsReportedAsTooLarge) {
+  servers.StartSmtp(true, "asa:smtp-pass", 0, {"--size-limit", "20000"});
+  auto sender = Sender();
+  Message& big = Letter(*sender, u"bob@example.org", u"big");
+  const std::string blob(40000, 'b');
+  AddAttachmentData(big.Attachments(), big.AttachmentDirectory(), u"blob.bin", blob.data(), blob.size());
+  big.SaveMessage();
+  Letter(*sender, u"bob@example.org", u"small");
+  const TransportResult result = Run(TransportTask::Send, *sender);
+  EXPECT_EQ(result.sent, 1u);
+  const std::optional<TransportError> error = TransportErrorOf(result);
+  ASSERT_TRUE(error) << ErrorOf(result);
+  EXPECT_EQ(error->Number(), smtp_error::kTooLarge) << error->Detail() << result.dialogue;
+  EXPECT_THAT(Utf16ToUtf8(error->ErrorText()), HasSubstr("larger than the outgoing mail server takes"));
+  EXPECT_EQ(OnlyLetterOf(sender->AccountStore().Outbox())->Subject(), u"big");
+  EXPECT_EQ(servers.MaildirFiles("bob").size(), 1u);
+}
+
+// The server stores the letter and drops the connection before its 250: the
+// letter stays, and the next run sends it with the same Message-ID.
+TEST_F(SendRunTest, ALostReplyGivesAResendWithTheSameMessageId) {
+  servers.StartSmtp(true, "asa:smtp-pass", 0, {"--drop-after-store", "1"});
+  auto sender = Sender();
+  Letter(*sender, u"bob@example.org", u"once");
+  const TransportResult first = Run(TransportTask::Send, *sender);
+  const std::optional<TransportError> error = TransportErrorOf(first);
+  ASSERT_TRUE(error) << ErrorOf(first);
+  EXPECT_EQ(error->Number(), smtp_error::kUnconfirmed) << error->Detail() << "\n" << first.dialogue;
+  ASSERT_EQ(servers.MaildirFiles("bob").size(), 1u);
+  EXPECT_EQ(LiveEntries(sender->AccountStore().Outbox()), 1u);
+
+  const TransportResult second = Run(TransportTask::Send, *sender);
+  ASSERT_FALSE(second.error) << ErrorOf(second);
+  const std::vector<std::string> files = servers.MaildirFiles("bob");
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_FALSE(MessageIdOf(files[0]).empty());
+  EXPECT_EQ(MessageIdOf(files[0]), MessageIdOf(files[1]));
+  EXPECT_EQ(LiveEntries(sender->AccountStore().FolderAt(Store::kSent)), 1u);
+}
+
+TEST_F(SendRunTest, ASubjectOfOneLongWordArrivesWithNoLineOverTheLimit) {
+  servers.StartSmtp(true, "asa:smtp-pass");
+  auto sender = Sender();
+  const std::u16string subject(1200, u'w');
+  Letter(*sender, u"bob@example.org", subject);
+  const TransportResult result = Run(TransportTask::Send, *sender);
+  ASSERT_FALSE(result.error) << ErrorOf(result);
+  ASSERT_EQ(servers.MaildirFiles("bob").size(), 1u);
+  const std::string eml = servers.MaildirFiles("bob").front();
+  std::string text = ReadText(eml);
+  size_t start = 0, longest = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    longest = std::max(longest, end - start);
+  EXPECT_LE(longest, 999u);  // 998 and the CR
+  const std::string checkLog = servers.Dir() + "check.log";
+  ASSERT_EQ(RunCommand({"/usr/bin/python3", VELLUMITE_TRANSPORT_TESTS "/check_mail.py", eml}, checkLog), 0);
+  EXPECT_THAT(ReadText(checkLog), HasSubstr("subject: " + Utf16ToUtf8(subject) + "\n"));
 }
 
 }  // namespace

@@ -6,7 +6,10 @@ as a local delivery agent would, and logs one line per delivery to stdout.
 --tls CERT KEY offers STARTTLS; --auth USER:PASSWORD requires a login (only
 over TLS); --die-at N ends the process abruptly when the N-th message's data
 has arrived, before it is delivered or answered (a server that goes away in
-the middle of a run)."""
+the middle of a run). --refuse ADDRESS answers RCPT TO of that address with
+550; --size-limit N offers SIZE N and refuses larger letters with 552;
+--drop-after-store N delivers the N-th message and then drops the
+connection without its 250 (a lost reply); --log-ehlo logs each EHLO name."""
 import argparse
 import asyncio
 import mailbox
@@ -21,11 +24,24 @@ from aiosmtpd.smtp import AuthResult, LoginPassword
 
 
 class Deliver:
-    def __init__(self, homes, die_at):
+    def __init__(self, homes, die_at, refuse, drop_after_store):
         self.homes = homes
         self.die_at = die_at
+        self.refuse = set(refuse)
+        self.drop_after_store = drop_after_store
         self.count = 0
         self.lock = threading.Lock()
+
+    async def handle_EHLO(self, server, session, envelope, hostname, responses):
+        print("ehlo", hostname, flush=True)
+        session.host_name = hostname
+        return responses
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address in self.refuse:
+            return "550 5.1.1 <%s>: no such user here" % address
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         with self.lock:
@@ -40,6 +56,9 @@ class Deliver:
                 box = mailbox.Maildir(os.path.join(self.homes, user, "Maildir"), create=True)
                 box.add(envelope.original_content)
             print("delivered", envelope.mail_from, ",".join(envelope.rcpt_tos), flush=True)
+            if self.count == self.drop_after_store:
+                print("dropped", self.count, flush=True)
+                server.transport.abort()
         return "250 OK delivered"
 
 
@@ -50,6 +69,9 @@ def main():
     parser.add_argument("--tls", nargs=2)
     parser.add_argument("--auth")
     parser.add_argument("--die-at", type=int, default=0)
+    parser.add_argument("--refuse", action="append", default=[])
+    parser.add_argument("--size-limit", type=int, default=0)
+    parser.add_argument("--drop-after-store", type=int, default=0)
     args = parser.parse_args()
 
     context = None
@@ -70,8 +92,9 @@ def main():
     else:
         kwargs.update(auth_require_tls=False)
 
-    controller = Controller(Deliver(args.homes, args.die_at), hostname="127.0.0.1", port=args.port,
-                            tls_context=context, require_starttls=False, data_size_limit=0,
+    controller = Controller(Deliver(args.homes, args.die_at, args.refuse, args.drop_after_store),
+                            hostname="127.0.0.1", port=args.port,
+                            tls_context=context, require_starttls=False, data_size_limit=args.size_limit,
                             decode_data=False, **kwargs)
     controller.start()
     print("ready", flush=True)

@@ -257,7 +257,8 @@ void MailServers::StartPop3(const std::vector<PopUser>& users, bool tls) {
                              ReadText(dir_ + "dovecot.log"));
 }
 
-void MailServers::StartSmtp(bool tls, const std::string& auth, int dieAt) {
+void MailServers::StartSmtp(bool tls, const std::string& auth, int dieAt,
+                            const std::vector<std::string>& extra) {
   smtp_.Stop();
   smtpPort_ = FreePort();
   std::vector<std::string> argv = {"/usr/bin/python3", VELLUMITE_TRANSPORT_TESTS "/smtp_server.py",
@@ -266,6 +267,7 @@ void MailServers::StartSmtp(bool tls, const std::string& auth, int dieAt) {
   if (tls) argv.insert(argv.end(), {"--tls", dir_ + "server.pem", dir_ + "server.key"});
   if (!auth.empty()) argv.insert(argv.end(), {"--auth", auth});
   if (dieAt > 0) argv.insert(argv.end(), {"--die-at", std::to_string(dieAt)});
+  argv.insert(argv.end(), extra.begin(), extra.end());
   smtp_.Start(argv, dir_ + "smtp.log", uid_, gid_);
   if (!WaitForPort(smtpPort_, 15)) throw std::runtime_error("smtp server did not start: " + SmtpLog());
 }

@@ -76,8 +76,10 @@ class MailServers {
   int Pop3Port() const { return pop3Port_; }
 
   // `auth` "user:password" to require a login; `dieAt` > 0 ends the server
-  // when that message's data has come.
-  void StartSmtp(bool tls = true, const std::string& auth = "", int dieAt = 0);
+  // when that message's data has come; `extra` are more options of
+  // smtp_server.py.
+  void StartSmtp(bool tls = true, const std::string& auth = "", int dieAt = 0,
+                 const std::vector<std::string>& extra = {});
   void StopSmtp() { smtp_.Stop(); }
   bool SmtpRunning();
   int SmtpPort() const { return smtpPort_; }

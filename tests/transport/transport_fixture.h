@@ -16,6 +16,8 @@
 #include "render/metrics.h"
 #include "store/account.h"
 #include "tests/store/store_test_support.h"
+#include "text/utf.h"
+#include "transport/transport_error.h"
 #include "transport/transport_run.h"
 
 namespace vellumite::test {
@@ -44,6 +46,31 @@ class RecordingHost : public TransportHost {
   std::vector<TransportProgress::Stage> stages;
   std::function<void(const TransportProgress&)> onProgress;
 };
+
+// "SECTION/ErrorNN detail" of a run's failure, or what else it raised; empty
+// when the run went well.
+inline std::string ErrorOf(const TransportResult& result) {
+  if (!result.error) return "";
+  try {
+    std::rethrow_exception(result.error);
+  } catch (const TransportError& error) {
+    return Utf16ToUtf8(error.SectionName() + u"/" + error.Key()) + " " + error.Detail();
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+}
+
+// The server a run's failure names; empty for any other end.
+inline std::string ServerOf(const TransportResult& result) {
+  if (!result.error) return "";
+  try {
+    std::rethrow_exception(result.error);
+  } catch (const TransportError& error) {
+    return error.Server();
+  } catch (...) {
+    return "";
+  }
+}
 
 class TransportFixture : public ::testing::Test {
  protected:

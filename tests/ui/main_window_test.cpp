@@ -2,6 +2,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -19,6 +20,7 @@
 #include "store/entry.h"
 #include "tests/ui/shell_fixture.h"
 #include "widgets/dialog_host.h"
+#include "widgets/error_boundary.h"
 
 namespace vellumite {
 namespace {
@@ -113,6 +115,28 @@ TEST(StateImage, FromTheEntryFlags) {
   // Eight different pictures, the first one empty.
   for (int a = 0; a < 8; ++a)
     for (int b = a + 1; b < 8; ++b) EXPECT_NE(StateImagePicture(a), StateImagePicture(b)) << a << " " << b;
+}
+
+TEST(ShownText, LongTextsAreCutToWhatCanBeShownAndNeverInsideAPair) {
+  const std::u16string pair = u"\U0001F600";
+  struct Case {
+    const char* name;
+    std::u16string text;
+    size_t shown;
+  };
+  const std::vector<Case> cases = {
+      {"short", u"Hello", 5},
+      {"exactly the most", std::u16string(kMaxShownTextUnits, u'a'), kMaxShownTextUnits},
+      {"one more", std::u16string(kMaxShownTextUnits + 1, u'a'), kMaxShownTextUnits},
+      {"pair across the cut", std::u16string(kMaxShownTextUnits - 1, u'a') + pair, kMaxShownTextUnits - 1},
+      {"pair before the cut", std::u16string(kMaxShownTextUnits - 2, u'a') + pair + u"b", kMaxShownTextUnits},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString shown = ShownText(c.text);
+    EXPECT_EQ(static_cast<size_t>(shown.size()), c.shown);
+    EXPECT_EQ(shown.toStdU16String(), c.text.substr(0, c.shown));
+  }
 }
 
 using MainWindowTest = ShellFixture;
@@ -326,7 +350,7 @@ TEST_F(MainWindowTest, ANewLetterIsMadeInTheDraftsAndOpenedOnce) {
   Load();
   app->settings.selectedFolder = u"drafts";
   Open();
-  RunCommand(*window, kCmdNewLetter);
+  RunCommand(window->Target(), kCmdNewLetter);
   Folder& drafts = TheStore().Drafts();
   ASSERT_EQ(drafts.EntryCount(), 1u);
   Message& message = *drafts.MessageAt(0);
@@ -337,8 +361,8 @@ TEST_F(MainWindowTest, ANewLetterIsMadeInTheDraftsAndOpenedOnce) {
   EXPECT_EQ(window->Model().rowCount(), 1);
   EXPECT_EQ(window->CurrentMessage(), &message);
   // Opening the same message again raises its window instead of a second one.
-  RunCommand(*window, kCmdOpen);
-  OpenLetterWindow(*window, message);
+  RunCommand(window->Target(), kCmdOpen);
+  OpenLetterWindow(window->Target(), message);
   EXPECT_EQ(app->letterWindows.size(), 1u);
   // Capture happened: the file names the drafts folder and the new message.
   Settings read;
@@ -347,10 +371,29 @@ TEST_F(MainWindowTest, ANewLetterIsMadeInTheDraftsAndOpenedOnce) {
   EXPECT_EQ(read.selectedMessage, message.Name());
 }
 
+// What a letter window changes reaches the main window once, through the
+// store: a key in the Subject field changes the row once and the caption.
+TEST_F(MainWindowTest, ALetterWindowsChangeReachesTheListOnceThroughTheStore) {
+  Load();
+  app->settings.selectedFolder = u"drafts";
+  Open();
+  RunCommand(window->Target(), kCmdNewLetter);
+  ASSERT_EQ(app->letterWindows.size(), 1u);
+  auto* subject = app->letterWindows[0]->Frame()->findChild<QLineEdit*>(QStringLiteral("HeaderField104"));
+  ASSERT_NE(subject, nullptr);
+  QSignalSpy changed(&window->Model(), &QAbstractItemModel::dataChanged);
+  subject->setFocus();
+  QTest::keyClick(subject, Qt::Key_Q);
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(window->Model().data(window->Model().index(0, 3), Qt::DisplayRole).toString(),
+            QStringLiteral("q"));
+  EXPECT_EQ(window->SubjectCaption()->text(), QStringLiteral("Subject: q"));
+}
+
 TEST_F(MainWindowTest, CommandsWithoutAFunctionDoNothing) {
   Open();
   const std::string before = SettingsBytes();
-  for (const int id : {107, 108, 113, 129, 136, 141, 0, -1}) RunCommand(*window, id);
+  for (const int id : {107, 108, 113, 129, 136, 141, 0, -1}) RunCommand(window->Target(), id);
   EXPECT_EQ(SettingsBytes(), before);
   ASSERT_NE(FindCommand(kCmdNewLetter), nullptr);
   EXPECT_EQ(FindCommand(kCmdOpen)->capture, Capture::WhenActed);
@@ -374,6 +417,95 @@ TEST_F(MainWindowTest, AHundredThousandRowsMakeNoWidgets) {
   window->MessageList()->scrollToBottom();
   QCoreApplication::processEvents();
   EXPECT_GT(window->MessageList()->indexAt(QPoint(0, 0)).row(), 99000);
+}
+
+// A message file the store cannot read (larger than a letter, or damaged)
+// selected when the client starts: the window opens, the preview says the
+// message cannot be read, the commands that need its content do nothing,
+// and the file is left as it is.
+TEST_F(MainWindowTest, AnUnreadableMessageNeverStopsTheClient) {
+  struct Row {
+    const char* name;
+    std::u16string units;
+  };
+  const Row rows[] = {
+      {"larger than a letter",
+       u"FP\1" + std::u16string(1, u'\0') + u"\0\0Body:" + std::u16string(kMaxMessageFileUnits, u'x')},
+      {"foreign signature", u"XY junk"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Load();
+    Message& message = AddMessage(Inbox(), u"unreadable");
+    test::WriteUnits(message.Path(), row.units);
+    const std::u16string name = message.Name();
+    const std::string path = message.Path();
+    Load();
+    app->settings.selectedFolder = u"inbox";
+    app->settings.selectedMessage = name;
+    Open();
+    ASSERT_NE(window->CurrentMessage(), nullptr);
+    EXPECT_FALSE(FatalErrorPending());
+    EXPECT_TRUE(window->Preview()->UnreadableText().startsWith(QStringLiteral("This message cannot be read")))
+        << window->Preview()->UnreadableText().toStdString();
+    const size_t drafts = TheStore().Drafts().EntryCount();
+    RunCommand(window->Target(), kCmdReply);
+    RunCommand(window->Target(), kCmdForward);
+    EXPECT_EQ(TheStore().Drafts().EntryCount(), drafts);
+    EXPECT_FALSE(OpenCurrentMessageCommand(window->Target()));
+    EXPECT_FALSE(FatalErrorPending());
+    EXPECT_EQ(test::ReadUnits(path), row.units);
+    window.reset();
+    std::filesystem::remove(path);
+  }
+}
+
+// The preview reads a message's file when the message becomes current; the
+// paint after that reads only memory.
+TEST_F(MainWindowTest, ThePreviewReadsItsMessageWhenItBecomesCurrent) {
+  Load();
+  AddMessage(Inbox(), u"first");
+  Message& made = AddMessage(Inbox(), u"second");
+  made.SetBody(u"Hello");
+  ASSERT_TRUE(made.SaveMessage());
+  Load();  // a fresh start: no message in memory
+  app->settings.selectedFolder = u"inbox";
+  Open();
+  Message& second = *Inbox().MessageAt(1);
+  ASSERT_FALSE(second.Loaded());
+  window->SelectOnlyRow(1);
+  EXPECT_TRUE(second.Loaded());
+  EXPECT_EQ(window->Preview()->ShownMessage(), &second);
+  // The file gone, the pane still paints the letter and no error is raised.
+  ASSERT_TRUE(std::filesystem::remove(second.Path()));
+  window->Preview()->repaint();
+  EXPECT_FALSE(FatalErrorPending());
+  const QImage& picture = window->Preview()->Picture();
+  bool inked = false;
+  for (int y = 3; y < picture.height() - 3 && !inked; ++y)
+    for (int x = 3; x < picture.width() - 3 && !inked; ++x)
+      inked = picture.pixel(x, y) != qRgb(255, 255, 255);
+  EXPECT_TRUE(inked);
+}
+
+// A received Subject of 20 MB: the row, the caption and the preview show its
+// start, and the list paints as any other.
+TEST_F(MainWindowTest, ASubjectOfTwentyMegabytesShowsItsStart) {
+  Load();
+  const std::u16string subject = u"Start " + std::u16string(10'000'000, u'x');
+  AddMessage(Inbox(), subject);
+  app->settings.selectedFolder = u"inbox";
+  Open();
+  ASSERT_EQ(window->Model().rowCount(), 1);
+  const QString cell = window->Model().data(window->Model().index(0, 3), Qt::DisplayRole).toString();
+  EXPECT_EQ(static_cast<size_t>(cell.size()), kMaxShownTextUnits);
+  EXPECT_TRUE(cell.startsWith(QStringLiteral("Start xxx")));
+  EXPECT_EQ(window->Model().data(window->Model().index(0, 0), kSubjectRole).toString(), cell);
+  EXPECT_EQ(window->SubjectCaption()->text(), QStringLiteral("Subject: ") + cell);
+  window->MessageList()->viewport()->repaint();
+  window->SubjectCaption()->repaint();
+  // The message itself keeps all of it.
+  EXPECT_EQ(window->CurrentMessage()->Subject()->size(), subject.size());
 }
 
 }  // namespace

@@ -38,8 +38,9 @@ TEST(SettingsFile, DefaultFileIsThe86BytesOfAFirstRun) {
   ASSERT_EQ(expected.size(), 86u);
   EXPECT_EQ(Bytes(ReadUnits(dir.File("setup.inf"))), expected);
   EXPECT_EQ(std::filesystem::file_size(dir.File("setup.inf")), 86u);
-  // Never over an existing file.
+  // Never over an existing file, and no copy is left beside it.
   EXPECT_THROW(WriteDefaultSettingsFile(dir.File("setup.inf")), SExceptionIO);
+  EXPECT_FALSE(std::filesystem::exists(TemporaryName(dir.File("setup.inf"))));
 }
 
 TEST(SettingsFile, FieldsRoundTripAndReservedUnitsAreCarried) {
@@ -135,43 +136,79 @@ TEST(SettingsFile, VersionsAndShortFiles) {
   }
 }
 
-TEST(SettingsFile, AFileCutShortKeepsWhatItHasAndDefaultsForTheRest) {
+// Every cut of a file is damaged: a name cut short would name another
+// folder, message or account ("ma" for "main"). Nothing of a damaged file is
+// taken; units after the fifth text are not read.
+TEST(SettingsFile, AFileCutAnywhereIsDamagedAndChangesNothing) {
   Settings full;
-  full.left = 5;
-  full.top = 6;
   full.width = 700;
-  full.height = 500;
   full.columnWidths = {20, 90, 140, 300};
   full.selectedFolder = u"inbox";
   full.selectedMessage = u"17";
-  full.accountName = u"work";
+  full.accountName = u"main";
   const std::u16string units = BuildSettingsUnits(full);
+  for (size_t keep = 0; keep < units.size(); ++keep) {
+    SCOPED_TRACE(keep);
+    Settings s;
+    s.accountName = u"kept";
+    try {
+      ReadSettingsUnits(units.substr(0, keep), "setup.inf", s);
+      ADD_FAILURE() << "a cut file was taken";
+    } catch (const SExceptionIO& e) {
+      EXPECT_EQ(e.Code(), kErrorFileFormat);
+    }
+    EXPECT_EQ(s.accountName, u"kept");
+    EXPECT_EQ(s.width, 640);
+  }
+  Settings s;
+  ReadSettingsUnits(units + u"trailing", "setup.inf", s);
+  EXPECT_EQ(s.accountName, u"main");
+  EXPECT_EQ(s.selectedMessage, u"17");
+}
+
+TEST(SettingsFile, AnAccountNameThatCannotBeAFileNameIsDamaged) {
+  for (const std::u16string_view name : {u"", u"..", u"a/b", u"../main", u"m\x01n"}) {
+    Settings bad;
+    bad.accountName = name;
+    Settings s;
+    EXPECT_THROW(ReadSettingsUnits(BuildSettingsUnits(bad), "setup.inf", s), SExceptionIO);
+    EXPECT_EQ(s.accountName, u"main");
+  }
+}
+
+// The sizes a file may ask for against a 1024 x 740 available area.
+TEST(SettingsFile, WindowAndColumnsFitTheScreen) {
   struct Row {
     const char* name;
-    size_t keep;
-    int width;
-    int column1;
-    std::u16string selectedFolder;
-    std::u16string account;
+    int width, height;
+    std::array<int, 4> columns;
+    int expectedWidth, expectedHeight;
+    std::array<int, 4> expectedColumns;
   };
   const std::vector<Row> rows = {
-      {"header only", 4, 640, 100, u"", u"main"},
-      {"inside the window values", 7, 700, 100, u"", u"main"},
-      {"inside the reserved block", 20, 700, 100, u"", u"main"},
-      {"inside the column widths", 32, 700, 90, u"", u"main"},
-      {"fixed part only", 34, 700, 90, u"", u"main"},
-      {"inside the second text", 37, 700, 90, u"in", u"main"},
-      {"the last text without its 0", units.size() - 1, 700, 90, u"inbox", u"work"},
+      {"the default stays", 640, 460, {36, 100, 150, 0}, 640, 460, {36, 100, 150, 0}},
+      {"65535 x 65535", 65535, 65535, {36, 100, 150, 0}, 1024, 740, {36, 100, 150, 0}},
+      {"20000 x 20000", 20000, 20000, {36, 100, 150, 0}, 1024, 740, {36, 100, 150, 0}},
+      {"0 x 0", 0, 0, {36, 100, 150, 0}, kMinimumWindowWidth, kMinimumWindowHeight, {36, 100, 150, 0}},
+      {"1 x 5000", 1, 5000, {36, 100, 150, 0}, kMinimumWindowWidth, 740, {36, 100, 150, 0}},
+      {"columns wider than the window", 800, 600, {65535, 900, 65535, 65535}, 800, 600, {800, 800, 800, 800}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     Settings s;
-    ReadSettingsUnits(units.substr(0, row.keep), "setup.inf", s);
-    EXPECT_EQ(s.width, row.width);
-    EXPECT_EQ(s.columnWidths[1], row.column1);
-    EXPECT_EQ(s.selectedFolder, row.selectedFolder);
-    EXPECT_EQ(s.accountName, row.account);
+    s.width = row.width;
+    s.height = row.height;
+    s.columnWidths = row.columns;
+    FitSettingsToScreen(s, 1024, 740);
+    EXPECT_EQ(s.width, row.expectedWidth);
+    EXPECT_EQ(s.height, row.expectedHeight);
+    EXPECT_EQ(s.columnWidths, row.expectedColumns);
   }
+  // A screen smaller than the minimum gives the whole screen.
+  Settings tiny;
+  FitSettingsToScreen(tiny, 200, 100);
+  EXPECT_EQ(tiny.width, 200);
+  EXPECT_EQ(tiny.height, 100);
 }
 
 TEST(SettingsFile, SavedTwiceLeavesOneFileAndNoCopies) {
@@ -188,11 +225,21 @@ TEST(SettingsFile, SavedTwiceLeavesOneFileAndNoCopies) {
   EXPECT_EQ(read.selectedFolder, u"inbox");
 }
 
-TEST(SettingsFile, FirstRunOnlyWhenNoFormOfTheFileExists) {
+// A first run only when no form of the file could hold settings: a copy
+// without the stored-file header is what a first run's own write left when it
+// was cut short.
+TEST(SettingsFile, FirstRunOnlyWhenNoFormOfTheFileCouldHoldSettings) {
   TempDirectory dir;
   const std::string path = dir.File("setup.inf");
   EXPECT_TRUE(SettingsFileMissing(path));
-  WriteUnits(TemporaryName(path), u"damaged");
+  for (const char16_t* cut : {u"", u"F", u"FP\x01"}) {
+    WriteUnits(TemporaryName(path), cut);
+    EXPECT_TRUE(SettingsFileMissing(path));
+  }
+  WriteUnits(TemporaryName(path), std::u16string(u"FP\x01\0", 4) + u"cut later");
+  EXPECT_FALSE(SettingsFileMissing(path));
+  std::filesystem::remove(TemporaryName(path));
+  std::filesystem::create_directory(TemporaryName(path));
   EXPECT_FALSE(SettingsFileMissing(path));
   std::filesystem::remove(TemporaryName(path));
   WriteUnits(BackupName(path), DefaultSettingsUnits());
@@ -204,17 +251,41 @@ TEST(SettingsFile, FirstRunOnlyWhenNoFormOfTheFileExists) {
   EXPECT_TRUE(std::filesystem::exists(path));
 }
 
-TEST(SettingsFile, ADamagedCopyAloneIsAnErrorNotAFirstRun) {
+// A damaged file is damage (kept aside, not written over); a file out of
+// reach is an error.
+TEST(SettingsFile, DamageIsToldFromAFileOutOfReach) {
   TempDirectory dir;
   const std::string path = dir.File("setup.inf");
-  WriteUnits(TemporaryName(path), u"damaged");
+  WriteUnits(path, u"damaged");
   Settings s;
   try {
     LoadSettingsFile(path, s);
     ADD_FAILURE() << "read";
   } catch (const SExceptionIO& e) {
-    EXPECT_EQ(e.Code(), kErrorFileOpen);
+    EXPECT_EQ(e.Code(), kErrorFileFormat);
+    EXPECT_TRUE(SettingsFileDamaged(e, path));
   }
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  try {
+    LoadSettingsFile(path, s);
+    ADD_FAILURE() << "read";
+  } catch (const SExceptionIO& e) {
+    EXPECT_FALSE(SettingsFileDamaged(e, path));
+  }
+}
+
+TEST(SettingsFile, DamagedFormsAreKeptAsideUnderFreeNames) {
+  TempDirectory dir;
+  const std::string path = dir.File("setup.inf");
+  WriteUnits(path, u"one");
+  WriteUnits(TemporaryName(path), u"two");
+  WriteUnits(path + ".damaged", u"older");
+  const std::vector<std::string> kept = KeepDamagedSettingsAside(path);
+  EXPECT_EQ(kept, (std::vector<std::string>{path + ".damaged-2", TemporaryName(path) + ".damaged"}));
+  EXPECT_EQ(ReadUnits(path + ".damaged"), u"older");
+  EXPECT_EQ(ReadUnits(path + ".damaged-2"), u"one");
+  EXPECT_TRUE(SettingsFileMissing(path));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "store/names.h"
 #include "tests/ui/shell_fixture.h"
 #include "tex/tex_export.h"
+#include "transport/mime_compose.h"
 #include "widgets/dialog_host.h"
 
 namespace vellumite {
@@ -106,13 +107,36 @@ class ShellCommandsTest : public ShellFixture {
   }
 };
 
+// A reply goes where the mail's Reply-To says, and joins its thread: it
+// answers the mail's id and carries the ids before it, and sends them.
+TEST_F(ShellCommandsTest, AReplyAnswersReplyToAndCarriesTheThread) {
+  Load();
+  Message& original = AddMessage(Inbox(), u"thread");
+  original.SetFrom(u"Ada <ada@example.org>");
+  original.SetReplyTo(u"List <list@example.org>");
+  original.SetMessageId(u"<m2@example.org>");
+  original.SetReferences(u"<m0@example.org> <m1@example.org>");
+  original.SaveMessage();
+  Show(Inbox());
+  RunCommand(window->Target(), kCmdReply);
+  Message& reply = NewestDraft();
+  EXPECT_EQ(reply.To(), u"\"List\" <list@example.org>");
+  EXPECT_EQ(reply.InReplyTo(), u"<m2@example.org>");
+  EXPECT_EQ(reply.References(), u"<m0@example.org> <m1@example.org> <m2@example.org>");
+  app->currentAccount->SetOwnAddress(u"bob@example.org");
+  const std::string sent = ComposeMail(DraftOfMessage(*app->currentAccount, reply, 1800000000)).bytes;
+  EXPECT_NE(sent.find("\r\nIn-Reply-To: <m2@example.org>\r\n"), std::string::npos) << sent.substr(0, 600);
+  EXPECT_NE(sent.find("\r\nReferences: <m0@example.org> <m1@example.org> <m2@example.org>\r\n"),
+            std::string::npos);
+}
+
 TEST_F(ShellCommandsTest, AReplyToAReplyHasReTwice) {
   Load();
   Message& original = AddMessage(Inbox(), u"x");
   original.SetFrom(u"Ada <ada@example.org>");
   original.SaveMessage();
   Show(Inbox());
-  RunCommand(*window, kCmdReply);
+  RunCommand(window->Target(), kCmdReply);
   Message& reply = NewestDraft();
   EXPECT_EQ(reply.Subject(), u"Re: x");
   EXPECT_EQ(reply.To(), u"\"Ada\" <ada@example.org>");
@@ -123,7 +147,7 @@ TEST_F(ShellCommandsTest, AReplyToAReplyHasReTwice) {
   SelectFolder(TheStore().Drafts());
   Select({window->Model().rowCount() - 1});
   ASSERT_EQ(window->CurrentMessage(), &reply);
-  RunCommand(*window, kCmdReplyAlias);
+  RunCommand(window->Target(), kCmdReplyAlias);
   EXPECT_EQ(NewestDraft().Subject(), u"Re: Re: x");
   // The new letter is the selected row of the drafts folder shown.
   EXPECT_EQ(window->CurrentMessage(), &NewestDraft());
@@ -139,7 +163,7 @@ TEST_F(ShellCommandsTest, ReplyToAllLeavesOutTheOwnAddressAndRepeats) {
   original.SetCc(u"a@example.org");
   original.SaveMessage();
   Show(Inbox());
-  RunCommand(*window, kCmdReplyAll);
+  RunCommand(window->Target(), kCmdReplyAll);
   Message& reply = NewestDraft();
   EXPECT_EQ(reply.To(), u"a@example.org");
   EXPECT_EQ(reply.Cc(), u"b@example.org, a@example.org");
@@ -153,7 +177,7 @@ TEST_F(ShellCommandsTest, ForwardQuotesEverySelectedMessageInRowOrder) {
   AddMessage(Inbox(), u"not selected");
   Message& third = AddMessage(Inbox(), u"three");
   Show(Inbox(), {3, 0, 1});
-  RunCommand(*window, kCmdForward);
+  RunCommand(window->Target(), kCmdForward);
   Message& forward = NewestDraft();
   EXPECT_EQ(forward.Subject(), u"Fw: one");
   EXPECT_FALSE(forward.To().has_value());
@@ -168,7 +192,7 @@ TEST_F(ShellCommandsTest, TheButtonsWithoutASelectionMarkMakeANewLetter) {
   for (const int id : {kCmdReply, kCmdReplyAll, kCmdForward}) {
     SCOPED_TRACE(id);
     const size_t before = TheStore().Drafts().EntryCount();
-    RunCommand(*window, id);
+    RunCommand(window->Target(), id);
     EXPECT_EQ(TheStore().Drafts().EntryCount(), before + 1);
     EXPECT_FALSE(NewestDraft().Subject().has_value());
     EXPECT_EQ(app->letterWindows.back()->ShownMessage(), &NewestDraft());
@@ -176,7 +200,7 @@ TEST_F(ShellCommandsTest, TheButtonsWithoutASelectionMarkMakeANewLetter) {
   // The menu's reply without a current message keeps its new message
   // unopened.
   const size_t open = app->letterWindows.size();
-  RunCommand(*window, kCmdReplyAlias);
+  RunCommand(window->Target(), kCmdReplyAlias);
   EXPECT_EQ(app->letterWindows.size(), open);
 }
 
@@ -186,7 +210,7 @@ TEST_F(ShellCommandsTest, DeleteMovesToTheTrashAndRemovesThere) {
   Message& gone = AddMessage(Inbox(), u"gone");
   AddMessage(Inbox(), u"also gone");
   Show(Inbox(), {1, 2});
-  RunCommand(*window, kCmdDelete);
+  RunCommand(window->Target(), kCmdDelete);
   EXPECT_EQ(RowSubjects(), std::vector<QString>{"keep"});
   EXPECT_EQ(Subjects(TheStore().Trash()), (std::vector<std::u16string>{u"gone", u"also gone"}));
   EXPECT_NE(window->CurrentMessage(), nullptr);
@@ -198,7 +222,7 @@ TEST_F(ShellCommandsTest, DeleteMovesToTheTrashAndRemovesThere) {
 
   Show(TheStore().Trash(), {0});
   ASSERT_EQ(window->CurrentMessage(), &gone);
-  RunCommand(*window, kCmdDelete);
+  RunCommand(window->Target(), kCmdDelete);
   EXPECT_EQ(RowSubjects(), std::vector<QString>{"also gone"});
   EXPECT_TRUE(gone.Removed());
 }
@@ -211,11 +235,11 @@ TEST_F(ShellCommandsTest, EmptyTrashKeepsTheFoldersBelowADeletedOne) {
   Message& trashed = AddMessage(TheStore().Trash(), u"old");
   QCoreApplication::processEvents();  // the tree is built again
   SelectFolder(outer);
-  ASSERT_TRUE(DeleteSelectedFolder(*window));
+  ASSERT_TRUE(DeleteSelectedFolder(window->Target()));
   QCoreApplication::processEvents();
   EXPECT_EQ(window->IndexOfFolder(outer.Name()).parent(), window->IndexOfFolder(u"trash"));
   EXPECT_EQ(outer.ParentName(), u"trash");
-  RunCommand(*window, kCmdEmptyTrash);
+  RunCommand(window->Target(), kCmdEmptyTrash);
   QCoreApplication::processEvents();  // the tree is built again
   EXPECT_TRUE(outer.Deleted());
   EXPECT_FALSE(inner.Deleted());
@@ -234,7 +258,7 @@ TEST_F(ShellCommandsTest, TheStandardFoldersCannotBeDeleted) {
     Folder& folder = TheStore().FolderAt(i);
     SCOPED_TRACE(Utf16ToUtf8(folder.Name()));
     SelectFolder(folder);
-    EXPECT_FALSE(DeleteSelectedFolder(*window));
+    EXPECT_FALSE(DeleteSelectedFolder(window->Target()));
     EXPECT_FALSE(folder.Deleted());
     EXPECT_EQ(folder.ParentName(), u"");
   }
@@ -251,7 +275,7 @@ TEST_F(ShellCommandsTest, CopyToTheFolderShownAddsRowsMoveThereDoesNothing) {
         Press(dialog, 101);  // move into the folder shown: nothing, the dialog stays
         Press(dialog, 100);
       },
-      [&] { RunCommand(*window, kCmdCopyTo); });
+      [&] { RunCommand(window->Target(), kCmdCopyTo); });
   EXPECT_EQ(RowSubjects(), (std::vector<QString>{"a", "b", "a", "b"}));
   EXPECT_EQ(Subjects(Inbox()).size(), 4u);
 
@@ -261,7 +285,7 @@ TEST_F(ShellCommandsTest, CopyToTheFolderShownAddsRowsMoveThereDoesNothing) {
         PickFolder(dialog, "105", "Sent");
         Press(dialog, 101);
       },
-      [&] { RunCommand(*window, kCmdMoveTo); });
+      [&] { RunCommand(window->Target(), kCmdMoveTo); });
   EXPECT_EQ(RowSubjects(), (std::vector<QString>{"b", "b"}));
   EXPECT_EQ(Subjects(TheStore().FolderAt(Store::kSent)), (std::vector<std::u16string>{u"a", u"a"}));
 }
@@ -276,7 +300,7 @@ TEST_F(ShellCommandsTest, TheNewFolderDialogMakesAFolderUnderTheChosenOne) {
         PickFolder(dialog, "103", "Inbox");
         Press(dialog, 100);
       },
-      [&] { RunCommand(*window, kCmdNewFolder); });
+      [&] { RunCommand(window->Target(), kCmdNewFolder); });
   ASSERT_EQ(TheStore().FolderCount(), before + 1);
   Folder& made = TheStore().FolderAt(before);
   EXPECT_EQ(made.Caption(), u"Projects");
@@ -293,19 +317,19 @@ TEST_F(ShellCommandsTest, MarkCommandsChangeTheRowsTheTreeAndTheIndex) {
   AddMessage(Inbox(), u"c");
   Show(Inbox(), {0, 1});
   const QPersistentModelIndex inboxItem = window->IndexOfFolder(u"inbox");
-  RunCommand(*window, kCmdMarkRead);
+  RunCommand(window->Target(), kCmdMarkRead);
   EXPECT_EQ(Inbox().UnreadCount(), 0u);
   EXPECT_FALSE(inboxItem.data(Qt::FontRole).value<QFont>().bold());
-  RunCommand(*window, kCmdMarkUnread);
+  RunCommand(window->Target(), kCmdMarkUnread);
   EXPECT_EQ(Inbox().UnreadCount(), 2u);
   EXPECT_TRUE(inboxItem.data(Qt::FontRole).value<QFont>().bold());
   EXPECT_TRUE(window->Model().data(window->Model().index(0, 3), kUnreadRole).toBool());
-  RunCommand(*window, kCmdToggleMark);
+  RunCommand(window->Target(), kCmdToggleMark);
   EXPECT_TRUE(Inbox().EntryAt(0).marked && Inbox().EntryAt(1).marked && !Inbox().EntryAt(2).marked);
   EXPECT_EQ(window->Model().data(window->Model().index(0, 0), kStateImageRole).toInt(), 4);
-  RunCommand(*window, kCmdAllUnread);
+  RunCommand(window->Target(), kCmdAllUnread);
   EXPECT_EQ(Inbox().UnreadCount(), 3u);
-  RunCommand(*window, kCmdAllRead);
+  RunCommand(window->Target(), kCmdAllRead);
   EXPECT_EQ(Inbox().UnreadCount(), 0u);
   EXPECT_FALSE(inboxItem.data(Qt::FontRole).value<QFont>().bold());
   auto reopened = std::make_unique<Store>();
@@ -313,9 +337,9 @@ TEST_F(ShellCommandsTest, MarkCommandsChangeTheRowsTheTreeAndTheIndex) {
   EXPECT_EQ(reopened->FolderAt(Store::kInbox).UnreadCount(), 0u);
   EXPECT_TRUE(reopened->FolderAt(Store::kInbox).EntryAt(1).marked);
 
-  RunCommand(*window, kCmdSelectAll);
+  RunCommand(window->Target(), kCmdSelectAll);
   EXPECT_EQ(window->SelectedRows(), (std::vector<int>{0, 1, 2}));
-  RunCommand(*window, kCmdDeselectAll);
+  RunCommand(window->Target(), kCmdDeselectAll);
   EXPECT_EQ(window->SelectedRows(), std::vector<int>{0});
 }
 
@@ -323,7 +347,7 @@ TEST_F(ShellCommandsTest, CopyToClipboardPutsTheQuotedTextInThreeForms) {
   Load();
   Message& message = AddMessage(Inbox(), u"Caf\u00e9 \u20ac");
   Show(Inbox());
-  RunCommand(*window, kCmdCopyClipboard);
+  RunCommand(window->Target(), kCmdCopyClipboard);
   ASSERT_EQ(clipboard.puts, 1);
   EXPECT_EQ(clipboard.codes, message.QuotedText());
   EXPECT_EQ(clipboard.text, ToTeX(message.QuotedText()));
@@ -338,7 +362,7 @@ TEST_F(ShellCommandsTest, CommandsWithoutActionChangeNothing) {
   const auto before = Files();
   const size_t rows = window->Model().rowCount();
   for (const int id : {107, 108, 109, 110, 111, 112, 113, 129, 136, 137}) {
-    RunCommand(*window, id);
+    RunCommand(window->Target(), id);
   }
   EXPECT_EQ(Files(), before);
   EXPECT_EQ(static_cast<size_t>(window->Model().rowCount()), rows);
@@ -355,8 +379,73 @@ TEST_F(ShellCommandsTest, TheAboutBoxNamesThePlatformAndHelpOpensTheIndexPage) {
         EXPECT_EQ(dialog.size(), QSize(281, 157));
         Press(dialog, 100);
       },
-      [&] { RunCommand(*window, kCmdAbout); });
+      [&] { RunCommand(window->Target(), kCmdAbout); });
   EXPECT_EQ(HelpIndexPath(), QString::fromStdString(dir.Dir()) + "Help/index.html");
+}
+
+}  // namespace
+}  // namespace vellumite
+
+namespace vellumite {
+namespace {
+
+// What a command asks of the views, as lines.
+class RecordingView : public CommandView {
+ public:
+  void SelectTopRow() override { asked.push_back("top row"); }
+  void SelectMessage(Message&) override { asked.push_back("message"); }
+  void SelectAllRows() override { asked.push_back("all rows"); }
+  void DeselectAllRows() override { asked.push_back("no rows"); }
+  void ShowFolderAgain() override { asked.push_back("folder again"); }
+  void MailRunEnded() override { asked.push_back("mail run"); }
+  bool ShutDown() override {
+    asked.push_back("shut down");
+    return true;
+  }
+  std::vector<std::string> asked;
+};
+
+using CommandTargetTest = ShellFixture;
+
+// The commands act on what they are given, with no main window: the store
+// changes, and the view is asked only for the selection afterwards.
+TEST_F(CommandTargetTest, CommandsActOnTheTargetTheyAreGivenWithoutAWindow) {
+  Load();
+  Message& first = AddMessage(Inbox(), u"first", true);
+  Message& second = AddMessage(Inbox(), u"second", true);
+  AddMessage(Inbox(), u"third", true);
+  RecordingView view;
+  std::vector<std::unique_ptr<LetterWindow>> letters;
+  CommandTarget target;
+  target.account = app->currentAccount;
+  target.store = &TheStore();
+  target.folder = &Inbox();
+  target.current = &first;
+  target.selected = {&first, &second};
+  target.focus = CommandFocus::MessageList;
+  target.view = &view;
+  target.letterWindows = &letters;
+
+  RunCommand(target, kCmdMarkRead);
+  EXPECT_FALSE(first.GetEntry()->unread);
+  EXPECT_FALSE(second.GetEntry()->unread);
+  EXPECT_EQ(Inbox().UnreadCount(), 1u);
+  RunCommand(target, kCmdSelectAll);
+  RunCommand(target, kCmdRemove);  // the list has the focus: the messages go
+  EXPECT_EQ(first.GetFolder(), &TheStore().Trash());
+  EXPECT_EQ(second.GetFolder(), &TheStore().Trash());
+  EXPECT_EQ(view.asked, (std::vector<std::string>{"all rows", "top row"}));
+  // On disk too.
+  auto again = Account::OpenAccount(u"main", dir.Dir());
+  EXPECT_EQ(again->AccountStore().Trash().EntryCount(), 2u);
+
+  // With the tree's focus Remove takes the folder; a standard one stays.
+  target.focus = CommandFocus::FolderTree;
+  EXPECT_FALSE(RemoveCommand(target));
+  Folder& projects = TheStore().NewFolder(u"Projects", nullptr);
+  target.folder = &projects;
+  EXPECT_TRUE(RemoveCommand(target));
+  EXPECT_EQ(projects.ParentName(), TheStore().Trash().Name());
 }
 
 }  // namespace

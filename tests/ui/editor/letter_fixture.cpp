@@ -43,6 +43,7 @@ LetterWindowTest::LetterWindowTest() {
 LetterWindowTest::~LetterWindowTest() {
   windows.clear();
   QApplication::processEvents();
+  account->AccountStore().RemoveListener(host);
   account.reset();
   SetAddressBookCreator({});
   SetSecrets(nullptr);
@@ -60,6 +61,7 @@ Message& LetterWindowTest::NewMessage(std::string_view notation, std::u16string 
 }
 
 LetterWindow& LetterWindowTest::Open(Message& message, int width, int height) {
+  account->AccountStore().AddListener(host);
   windows.push_back(std::make_unique<LetterWindow>(host));
   LetterWindow& window = *windows.back();
   EXPECT_TRUE(window.OpenWindow(*account, message, 10, 10, width, height));

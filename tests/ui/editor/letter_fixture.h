@@ -14,10 +14,14 @@
 #include "platform/fake/fake_secrets.h"
 #include "store/account.h"
 #include "store/message.h"
+#include "store/store.h"
+#include "store/store_listener.h"
 
 namespace vellumite::test {
 
-class RecordingHost : public LetterWindowHost {
+// The main window's part: what a letter window tells it, and what the store
+// tells of the messages changed while letter windows are open.
+class RecordingHost : public LetterWindowHost, public StoreListener {
  public:
   void MessageChanged(Message& message) override { changed.push_back(&message); }
   void LetterWindowClosed(LetterWindow& window) override { closed.push_back(&window); }

@@ -25,7 +25,6 @@ namespace {
 
 class Host : public vellumite::LetterWindowHost {
  public:
-  void MessageChanged(vellumite::Message&) override {}
   void LetterWindowClosed(vellumite::LetterWindow&) override {}
 };
 
