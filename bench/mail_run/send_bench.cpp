@@ -19,6 +19,7 @@
 #include "store/account.h"
 #include "store/folder.h"
 #include "store/message.h"
+#include "store/message_id.h"
 #include "store/store.h"
 #include "tests/store/store_test_support.h"
 #include "tests/support/notation.h"
@@ -42,7 +43,8 @@ class InlineHost : public TransportHost {
 };
 
 std::string Notation(int i) {
-  return "Dear Bob,\nnumber " + std::to_string(i) + ": $(F(a+" + std::to_string(i) + "|c)) and $(M[()](1,2;3,4)).\n";
+  return "Dear Bob,\nnumber " + std::to_string(i) + ": $(F(a+" + std::to_string(i) +
+         "|c)) and $(M[()](1,2;3,4)).\n";
 }
 
 // What both rows share: a program directory, the font, the servers.
@@ -80,6 +82,7 @@ void BM_SendRunThousandLetters(benchmark::State& state) {
       message.SetTo(u"bob@example.org");
       message.SetSubject(u"Letter " + Utf8ToUtf16(std::to_string(i)));
       message.SetBody(Codes(Notation(i)));
+      message.SetMessageId(NewMessageId(u"asa@example.org"));  // as the letter enters the outbox
       message.SaveMessage();
     }
     outbox.SaveFolderIndex();
@@ -94,7 +97,8 @@ void BM_SendRunThousandLetters(benchmark::State& state) {
 
     state.PauseTiming();
     if (sent.error || sent.sent != kLetters) {
-      state.SkipWithError(("the run sent " + std::to_string(sent.sent) + " letters\n" + sent.dialogue).c_str());
+      state.SkipWithError(
+          ("the run sent " + std::to_string(sent.sent) + " letters\n" + sent.dialogue).c_str());
       break;
     }
     ReportRate(state, std::chrono::duration<double>(end - start).count());
@@ -142,7 +146,10 @@ void BM_CurlSendsTheSameLettersOverOneConnection(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_CurlSendsTheSameLettersOverOneConnection)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CurlSendsTheSameLettersOverOneConnection)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace vellumite
