@@ -39,15 +39,6 @@ OptionalText FromQString(const QString& text) {
 
 }  // namespace
 
-LetterWindow::Impl::~Impl() { context.RemoveListener(*this); }
-
-void LetterWindow::Impl::LetterEdited() {
-  if (inKey)
-    savePending = true;
-  else
-    SaveLetter();
-}
-
 void LetterWindow::Impl::SaveSoon() {
   // A zero-time single shot: it runs once the events already queued are
   // handled.
@@ -55,12 +46,10 @@ void LetterWindow::Impl::SaveSoon() {
 }
 
 void LetterWindow::Impl::SaveLetter() {
-  savePending = false;
   saveTimer.stop();
-  if (message == nullptr || !context.modified) return;
   // A failed write keeps the change pending in the message; the next edit
   // and the closing of the window write it again.
-  SyncLetterText(context, *message);
+  if (keeper) keeper->SavePending();
 }
 
 void LetterWindow::Impl::FieldChanged(int32_t id, const QString& text) {
@@ -88,13 +77,11 @@ void LetterWindow::Impl::FieldChanged(int32_t id, const QString& text) {
 }
 
 std::optional<std::u16string> LetterWindow::Impl::ClosingSaveFailure() {
-  savePending = false;
   saveTimer.stop();
-  if (message == nullptr) return std::nullopt;
+  if (message == nullptr || !keeper) return std::nullopt;
   std::u16string failure;
   try {
-    const bool written = context.modified ? SyncLetterText(context, *message) : message->SaveMessage();
-    if (written) return std::nullopt;
+    if (keeper->SaveBeforeClose()) return std::nullopt;
     // The file was written but could not be put in place: nothing names it.
     failure = SExceptionIO(kErrorFileWrite, message->Path()).ErrorText();
   } catch (const SException& error) {
@@ -136,7 +123,7 @@ void LetterWindow::Impl::FrameClosing(bool tellHost) {
   saveTimer.stop();
   if (grabbed && area != nullptr) GrabKeyboard(false);
   Keyboard::Shared().Reset(this);
-  context.RemoveListener(*this);
+  keeper.reset();
   message = nullptr;
   area = nullptr;
   if (tellHost) host.LetterWindowClosed(self);
@@ -196,7 +183,7 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
   };
   // Input that is not a key of the letter finds the letter saved.
   areaCallbacks.otherInput = [&impl] {
-    if (impl.savePending) impl.SaveLetter();
+    if (impl.keeper && impl.keeper->Pending()) impl.SaveLetter();
   };
   auto* area = new LetterArea(frame, impl.context, areaCallbacks);
   impl.area = area;
@@ -205,7 +192,7 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
   const int32_t viewWidth = std::max(width, 0), viewHeight = std::max(height - kHeaderHeight, 0);
   ShowCodeString(impl.context, message.Body(), viewWidth, viewHeight);
   // From now on every completed edit saves the letter.
-  impl.context.AddListener(impl);
+  impl.keeper.emplace(impl.context, message);
   frame->SetFieldTexts(ToQString(message.To()), ToQString(message.Cc()), ToQString(message.Bcc()),
                        ToQString(message.Subject()));
   frame->setWindowTitle(ToQString(message.Subject()));
