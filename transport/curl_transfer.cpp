@@ -1,8 +1,10 @@
 #include "transport/curl_transfer.h"
 
+#include <cctype>
 #include <cerrno>
 #include <mutex>
 
+#include "encoding/base64.h"
 #include "transport/transport_error.h"
 
 namespace vellumite {
@@ -20,10 +22,21 @@ bool StartsWithWord(std::string_view line, std::string_view word) {
   return line.size() == word.size() || line[word.size()] == ' ';
 }
 
+// True when `line` is base64 whose bytes hold `password` (a SASL answer
+// sent without a challenge before it).
+bool EncodesPassword(std::string_view line, const std::string& password) {
+  if (password.empty() || line.size() < 4 || line.size() > 4096) return false;
+  for (char c : line)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '/' && c != '=') return false;
+  std::string bytes(DecodeBase64Length(line.size()), '\0');
+  bytes.resize(DecodeBase64(line, bytes));
+  return bytes.find(password) != std::string::npos;
+}
+
 }  // namespace
 
 std::string BlottedCommand(std::string_view line, bool afterChallenge, const std::string& password) {
-  if (afterChallenge) return "***";
+  if (afterChallenge || EncodesPassword(line, password)) return "***";
   if (StartsWithWord(line, "PASS")) return "PASS ***";
   if (StartsWithWord(line, "AUTH") || StartsWithWord(line, "APOP")) {
     // The verb and its first word (the mechanism, or the APOP user) stay.
