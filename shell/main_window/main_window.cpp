@@ -93,6 +93,11 @@ MainWindow::MainWindow(Application& app) : app_(app) {
   move(placed.left, placed.top);
   resize(s.width, s.height);
   savedOuter_ = QSize(s.width, s.height);
+  if (!app_.dataDirectory.empty()) view_ = LoadViewSettings(app_.dataDirectory + kViewSettingsFileName);
+  previewRead_ = new QTimer(this);
+  previewRead_->setSingleShot(true);
+  previewRead_->setInterval(kPreviewReadDelayMs);
+  connect(previewRead_, &QTimer::timeout, this, [this] { Guarded([this] { MarkPreviewRead(); }); });
   CreateChildren();
   BuildMenuBar();
   filling_ = true;

@@ -19,12 +19,14 @@
 #include "editor/letter_window.h"
 #include "shell/commands/command_target.h"
 #include "shell/main_window/command_enabling.h"
+#include "shell/view_settings.h"
 #include "store/store_listener.h"
 
 class QAction;
 class QLabel;
 class QMenu;
 class QModelIndex;
+class QTimer;
 class QTreeView;
 
 namespace vellumite {
@@ -138,7 +140,12 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   void SetTreeCurrent(const QModelIndex& index);
   void OnListItemChanged();
   void SetSubjectCaption(Message* message);
+  // The preview's message counts as read once shown for a moment.
+  void MarkPreviewRead();
   Store* listened_ = nullptr;
+  ViewSettings view_;
+  QTimer* previewRead_ = nullptr;
+  Message* previewTimed_ = nullptr;
   bool rebuildPending_ = false;
 
   Application& app_;
