@@ -42,6 +42,15 @@ void MakeAccount(XSession& x, Settings settings) {
   SetProgramDirectory("");
 }
 
+// Removes what the client made in the program directory: the next start is a
+// first run again.
+void RemoveClientFiles(XSession& x) {
+  for (const auto& entry : std::filesystem::directory_iterator(x.Program())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("setup.inf") || name.starts_with("main")) std::filesystem::remove_all(entry.path());
+  }
+}
+
 struct Geometry {
   int width = 0, height = 0;
 };
@@ -59,11 +68,12 @@ Geometry WindowSize(XSession& x, const std::string& window) {
 // Sizes the settings file may ask for; the screen of the session is
 // 1024 x 768, and whatever is asked the window stays on it and can be seen.
 TEST(DamagedFiles, WindowsOfAnySizeAskedForFitTheScreen) {
+  XSession x;
+  ASSERT_TRUE(x.Ready());
   const std::pair<int, int> asked[] = {{65535, 65535}, {20000, 20000}, {0, 0}, {0, 460}};
   for (const auto& [width, height] : asked) {
     SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-    XSession x;
-    ASSERT_TRUE(x.Ready());
+    RemoveClientFiles(x);
     Settings settings;
     settings.width = width;
     settings.height = height;
@@ -139,12 +149,6 @@ TEST(DamagedFiles, AnErrorFileThatIsNotAFileStillLetsTheErrorBeShown) {
     }
   }
 }
-
-}  // namespace
-}  // namespace vellumite::e2e
-
-namespace vellumite::e2e {
-namespace {
 
 // The real client killed at random moments of its first run, a dozen times
 // (the start-up's own test kills its steps 200 times): every next start
