@@ -8,7 +8,8 @@
 //   BM_Fetchmail        fetchmail keeping the messages on the server and
 //                       writing them into one batch file (skipped when
 //                       fetchmail is not installed)
-// Run: build/bin/mail_run_bench (as root, the servers run as "nobody").
+// Run: build/bin/mail_run_bench --benchmark_filter=Receive\|Poplib\|Fetchmail (as root,
+// the servers run as "nobody").
 
 #include <benchmark/benchmark.h>
 
@@ -176,5 +177,3 @@ BENCHMARK(BM_Fetchmail)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()->
 
 }  // namespace
 }  // namespace vellumite
-
-BENCHMARK_MAIN();
