@@ -43,26 +43,6 @@ constexpr LabelPlace kLabels[] = {
     {u"Text08", {17, 256, 110, 22}}, {u"Text09", {17, 278, 110, 22}},
 };
 
-QString ControlName(int id) { return QString::number(id); }
-
-QLabel* AddLabel(QDialog& dialog, const QString& text, const QRect& place) {
-  auto* label = new QLabel(text, &dialog);
-  label->setFont(DialogFont());
-  // The labels' boxes are as tall as a button; their text stands at the top,
-  // beside the edit that starts two pixels higher.
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setGeometry(place);
-  return label;
-}
-
-QLineEdit* AddEdit(QDialog& dialog, int id, const QRect& place) {
-  auto* edit = new QLineEdit(&dialog);
-  edit->setObjectName(ControlName(id));
-  edit->setFont(DialogFont());
-  edit->setGeometry(place);
-  return edit;
-}
-
 }  // namespace
 
 void AccountCheckBox::SetAutomatic(bool automatic) {
