@@ -6,8 +6,8 @@
 #include <QMessageBox>
 #include <QPointer>
 
-#include "shell/account_dialog/account_dialog.h"
 #include "store/account.h"
+#include "transport/ui/password_dialog.h"
 #include "transport/ui/transport_panel.h"
 #include "widgets/error_boundary.h"
 
