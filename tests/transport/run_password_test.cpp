@@ -1,5 +1,5 @@
 // The password question of a mail run, under the offscreen platform: the
-// offscreen platform: the dialog comes up centred on the window that asked.
+// dialog comes up centred on the window that asked.
 
 #include <gtest/gtest.h>
 
