@@ -133,6 +133,8 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   void CreateChildren();
   void BuildMenuBar();
   void PlaceChildren();
+  // A column of the list was resized (by the user's drag, or by the layout).
+  void OnColumnResized(int column, int width);
   void ApplyEnabling();
   void OnTreeSelectionChanged(const QModelIndex& current, const QModelIndex& previous);
   void RenameFolder(Folder& folder, const std::u16string& caption);
@@ -165,6 +167,7 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   bool filling_ = false;
   bool shutDown_ = false;
   bool frameCorrected_ = false;
+  bool placingColumns_ = false;
   QSize savedOuter_;  // the outer size the settings gave at creation
 };
 
