@@ -103,6 +103,10 @@ void SmtpClient::Send(const OutgoingMail& mail, const ByteProgress& progress) {
   // host, as RFC 5321 asks of a client without a name of its own in the DNS.
   transfer_.Prepare(ehloName_);
   CURL* curl = transfer_.Easy();
+  // After a refused letter the session is in a state the library does not
+  // reset (a MAIL command would be "nested"): the next letter gets a new
+  // connection.
+  if (fresh_) curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
   const std::string from = "<" + mail.envelopeFrom + ">";
   curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.c_str());
   curl_slist* recipients = nullptr;
@@ -123,6 +127,7 @@ void SmtpClient::Send(const OutgoingMail& mail, const ByteProgress& progress) {
   quitting_ = false;
   const CURLcode code = transfer_.Perform(&progress);
   curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
+  fresh_ = code != CURLE_OK;
   if (code == CURLE_OK) return;
   if (code != CURLE_ABORTED_BY_CALLBACK) Refuse();
   transfer_.Raise(code, "send");

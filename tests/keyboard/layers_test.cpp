@@ -269,6 +269,8 @@ TEST(Panels, AltShowsTheGreekChartAndGrabsNothing) {
   MoreKeys(host, "-Alt");
 }
 
+// The commands that take the keyboard elsewhere rest the layer at once; the
+// scroll commands stay in it until Ctrl goes up (they repeat while it is held).
 TEST(Commands, EachWindowCommandClosesThePanelFirstAndSaysWhetherTheFrameGoes) {
   struct Case {
     std::string keys;
@@ -283,10 +285,10 @@ TEST(Commands, EachWindowCommandClosesThePanelFirstAndSaysWhetherTheFrameGoes) {
       {"+Ctrl F5", "EditAddresses", KeyOutcome::Handled},
       {"+Ctrl F6", "FocusSubject", KeyOutcome::Handled},
       {"+Ctrl F7", "EditAttachments", KeyOutcome::Handled},
-      {"+Ctrl Up", "ScrollUp", KeyOutcome::Handled},
-      {"+Ctrl Down", "ScrollDown", KeyOutcome::Handled},
-      {"+Ctrl Left", "ScrollLeft", KeyOutcome::Handled},
-      {"+Ctrl Right", "ScrollRight", KeyOutcome::Handled},
+      {"+Ctrl Up -Ctrl", "ScrollUp", KeyOutcome::Handled},
+      {"+Ctrl Down -Ctrl", "ScrollDown", KeyOutcome::Handled},
+      {"+Ctrl Left -Ctrl", "ScrollLeft", KeyOutcome::Handled},
+      {"+Ctrl Right -Ctrl", "ScrollRight", KeyOutcome::Handled},
   };
   for (const Case& c : kCases) {
     FakeHost host("a‸");
@@ -295,6 +297,15 @@ TEST(Commands, EachWindowCommandClosesThePanelFirstAndSaysWhetherTheFrameGoes) {
     EXPECT_EQ(host.panel, 0) << c.keys;
     EXPECT_EQ(Keyboard::Shared().ShownLayer(), 0) << c.keys;
   }
+}
+
+TEST(Commands, AScrollCommandRunsAtEveryPressWhileCtrlIsHeld) {
+  FakeHost host("a‸");
+  PlayKeys(host, "+Ctrl +Down +Down +Down");
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"ScrollDown", "ScrollDown", "ScrollDown"}));
+  EXPECT_EQ(host.panel, layer::Command);
+  MoreKeys(host, "-Down -Ctrl");
+  EXPECT_EQ(host.panel, 0);
 }
 
 TEST(Commands, ASendThatIsRefusedLeavesTheWindow) {
