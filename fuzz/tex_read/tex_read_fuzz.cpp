@@ -1,0 +1,35 @@
+// Any bytes as TeX (UTF-8) read both ways, as a TeX document and as plain
+// text with formulas: the reader gives a letter that follows the grammar or
+// refuses one too large with SExceptionLetterTooLarge, and the TeX of what it
+// read reads back to the same letter.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "document/model/code_string.h"
+#include "document/model/letter_limits.h"
+#include "tex/tex_export.h"
+#include "tex_read/tex_reader.h"
+#include "text/utf.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace vellumite;
+  const std::u16string tex = Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(data), size));
+  for (const TeXSource source : {TeXSource::Document, TeXSource::PlainText}) {
+    std::u16string read;
+    try {
+      read = ReadTeX(tex, source);
+    } catch (const SExceptionLetterTooLarge&) {
+      continue;
+    }
+    if (RepairCodeString(read) != read) std::abort();
+    (void)HoldsTeXMath(tex);
+    // What was read, written and read again, is a fixed point: the export's
+    // TeX of it reads back to a letter whose TeX is the same.
+    const std::u16string again = ReadTeX(ToTeX(read), TeXSource::Document);
+    if (ToTeX(again) != ToTeX(read)) std::abort();
+  }
+  return 0;
+}
