@@ -390,14 +390,32 @@ void LetterArea::KeepCaretVisible(bool scrollNow) {
   ScrollTo(hPos, vPos, scrollNow);
 }
 
-void LetterArea::ScrollHalfPage(bool vertical, bool forward) {
-  QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
-  const int32_t half = bar->pageStep() / 2;
-  const int32_t to = bar->value() + (forward ? half : -half);
-  if (vertical)
-    ScrollTo(view_.hScroll, to, true);
-  else
-    ScrollTo(to, view_.vScroll, true);
+void LetterArea::Apply(const KeyEffect& effect) {
+  using Scroll = KeyEffect::Scroll;
+  switch (effect.scroll) {
+    case Scroll::None:
+      break;
+    case Scroll::HalfPageUp:
+    case Scroll::HalfPageDown:
+    case Scroll::HalfPageLeft:
+    case Scroll::HalfPageRight: {
+      const bool vertical = effect.scroll == Scroll::HalfPageUp || effect.scroll == Scroll::HalfPageDown;
+      const bool forward = effect.scroll == Scroll::HalfPageDown || effect.scroll == Scroll::HalfPageRight;
+      QScrollBar* bar = vertical ? verticalScrollBar() : horizontalScrollBar();
+      const int32_t to = bar->value() + (forward ? bar->pageStep() / 2 : -(bar->pageStep() / 2));
+      if (vertical)
+        ScrollTo(view_.hScroll, to, false);
+      else
+        ScrollTo(to, view_.vScroll, false);
+      break;
+    }
+    case Scroll::PageUp:
+    case Scroll::PageDown:
+      SetVerticalScroll(PageScrollPosition(effect.scroll, view_.vScroll, context_.viewHeight, CaretY()));
+      break;
+  }
+  if (effect.caret) KeepCaretVisible(false);
+  if (effect.repaint || RepaintPending()) RefreshWindow();
 }
 
 void LetterArea::SetVerticalScroll(int32_t position) {

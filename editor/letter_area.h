@@ -21,6 +21,7 @@
 
 #include "document/model/edit_context.h"
 #include "document/model/letter_listener.h"
+#include "editor/keyboard/key_commands.h"
 #include "render/canvas/raster_canvas.h"
 #include "render/paint/letter_view.h"
 
@@ -71,6 +72,11 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
   const PaintCounts& Counts() const { return counts_; }
   void ResetCounts() { counts_ = {}; }
 
+  // What a key changed, applied once the key is over: the scroll it asks
+  // for, the caret kept in view and the scroll bars following the letter,
+  // then one paint of everything that waits.
+  void Apply(const KeyEffect& effect);
+
   // Whether a part of the area waits to be painted.
   bool RepaintPending() const { return wholePending_ || bandPending_ || highlightsPending_; }
 
@@ -82,8 +88,6 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
   void UpdateHover(int32_t x, int32_t y);
   void KeepCaretVisible(bool scrollNow);
   void RefreshScrollBars(bool updateNow);
-  // Half a page up or left (forward false), down or right (forward true).
-  void ScrollHalfPage(bool vertical, bool forward);
   int32_t VerticalScroll() const { return view_.vScroll; }
   void SetVerticalScroll(int32_t position);
   // The caret's top in the stacked letter.

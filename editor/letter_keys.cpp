@@ -43,24 +43,26 @@ void LetterWindow::Impl::AreaKey(QKeyEvent& event, bool pressed) {
   }
   // The area (and the frame) may go away during a command: keep hold of it.
   QPointer<LetterArea> guard(area);
-  inKey = true;
-  KeyOutcome outcome = KeyOutcome::Default;
+  if (keeper) keeper->HoldSaves(true);
+  KeyResult result;
   if (key->code != 0)
-    outcome = Keyboard::Shared().Key(*this, static_cast<KeyCode>(key->code), pressed, key->system);
-  if (outcome == KeyOutcome::Default && pressed && guard && open) {
+    result = Keyboard::Shared().Key(*this, static_cast<KeyCode>(key->code), pressed, key->system);
+  if (result.outcome == KeyOutcome::Default && pressed && guard && open) {
     // A press the keyboard left alone types its characters.
     const QString text = event.text();
     for (QChar c : text) {
-      outcome = Keyboard::Shared().Character(*this, c.unicode());
-      if (outcome == KeyOutcome::Closed || !guard || !open) break;
+      const KeyResult typed = Keyboard::Shared().Character(*this, c.unicode());
+      result.outcome = typed.outcome;
+      result.effect |= typed.effect;
+      if (result.outcome == KeyOutcome::Closed || !guard || !open) break;
     }
   }
-  inKey = false;
-  if (outcome == KeyOutcome::Closed || !guard || !open) return;
-  // Whatever the command changed and did not paint yet, then the pixels onto
-  // the widget now, and the save once the queued events are handled.
-  if (area->RepaintPending()) area->RefreshWindow();
-  if (savePending) {
+  if (keeper) keeper->HoldSaves(false);
+  if (result.outcome == KeyOutcome::Closed || !guard || !open) return;
+  // What the key changed is painted once, the pixels go onto the widget
+  // now, and the save runs once the queued events are handled.
+  area->Apply(result.effect);
+  if (result.effect.save && keeper->Pending()) {
     area->ShowNow();
     SaveSoon();
   }
@@ -74,13 +76,13 @@ bool LetterWindow::Impl::FieldKey(QKeyEvent& event, bool pressed) {
     return true;
   }
   QPointer<LetterFrame> guard(frame);
-  inKey = true;
-  const KeyOutcome outcome = Keyboard::Shared().HeaderKey(*this, static_cast<KeyCode>(key->code), pressed);
-  inKey = false;
+  if (keeper) keeper->HoldSaves(true);
+  const KeyResult result = Keyboard::Shared().HeaderKey(*this, static_cast<KeyCode>(key->code), pressed);
+  if (keeper) keeper->HoldSaves(false);
   if (!guard || !open) return true;
-  if (area != nullptr && area->RepaintPending()) area->RefreshWindow();
-  if (savePending) SaveLetter();
-  return outcome != KeyOutcome::Default;
+  if (area != nullptr) area->Apply(result.effect);
+  if (result.effect.save) SaveLetter();
+  return result.outcome != KeyOutcome::Default;
 }
 
 void LetterWindow::Impl::Deactivated() {
@@ -98,40 +100,32 @@ void LetterWindow::Impl::Deactivated() {
 
 Clipboard& LetterWindow::Impl::SystemClipboard() { return CurrentClipboard(); }
 
-void LetterWindow::Impl::RefreshWindow() {
-  if (area != nullptr) area->RefreshWindow();
-}
-void LetterWindow::Impl::PaintLetter() {
-  if (area != nullptr) area->RefreshWindow();
-}
-void LetterWindow::Impl::UpdateHighlights() {
-  if (area != nullptr) area->UpdateHighlights();
-}
-void LetterWindow::Impl::KeepCaretVisible(bool scrollNow) {
-  if (area != nullptr) area->KeepCaretVisible(scrollNow);
-}
-void LetterWindow::Impl::RefreshScrollBars(bool updateNow) {
-  if (area != nullptr) area->RefreshScrollBars(updateNow);
-}
-void LetterWindow::Impl::ScrollHalfPage(ScrollDirection direction) {
-  if (area == nullptr) return;
-  const bool vertical = direction == ScrollDirection::Up || direction == ScrollDirection::Down;
-  const bool forward = direction == ScrollDirection::Down || direction == ScrollDirection::Right;
-  area->ScrollHalfPage(vertical, forward);
-}
-int32_t LetterWindow::Impl::VerticalScroll() { return area != nullptr ? area->VerticalScroll() : 0; }
-void LetterWindow::Impl::SetVerticalScroll(int32_t position) {
-  if (area != nullptr) area->SetVerticalScroll(position);
-}
-int32_t LetterWindow::Impl::CaretY() { return area != nullptr ? area->CaretY() : 0; }
-
 void LetterWindow::Impl::CycleFocus() {
   if (frame) frame->CycleFocus();
 }
-void LetterWindow::Impl::FocusSubject() {
-  if (!frame) return;
-  frame->SetFocusWindow(kSubjectField);
-  frame->GiveFocus();
+bool LetterWindow::Impl::WindowCommand(KeyCommand command) {
+  switch (command) {
+    case KeyCommand::Send:
+      return Send();
+    case KeyCommand::SaveAs:
+      return SaveAs();
+    case KeyCommand::Close:
+      return Close();
+    case KeyCommand::Remove:
+      return Remove();
+    case KeyCommand::EditAddress:
+      return EditAddresses();
+    case KeyCommand::EditAttach:
+      return EditAttachments();
+    case KeyCommand::EditSubject:
+      if (frame) {
+        frame->SetFocusWindow(kSubjectField);
+        frame->GiveFocus();
+      }
+      return false;
+    default:
+      return false;
+  }
 }
 
 void LetterWindow::Impl::GrabKeyboard(bool grab) {

@@ -18,6 +18,7 @@
 #include "text/errors.h"
 #include "text/utf.h"
 #include "text/warnings.h"
+#include "widgets/error_boundary.h"
 
 namespace vellumite {
 namespace {
@@ -39,15 +40,6 @@ OptionalText FromQString(const QString& text) {
 
 }  // namespace
 
-LetterWindow::Impl::~Impl() { context.RemoveListener(*this); }
-
-void LetterWindow::Impl::LetterEdited() {
-  if (inKey)
-    savePending = true;
-  else
-    SaveLetter();
-}
-
 void LetterWindow::Impl::SaveSoon() {
   // A zero-time single shot: it runs once the events already queued are
   // handled.
@@ -55,12 +47,10 @@ void LetterWindow::Impl::SaveSoon() {
 }
 
 void LetterWindow::Impl::SaveLetter() {
-  savePending = false;
   saveTimer.stop();
-  if (message == nullptr || !context.modified) return;
   // A failed write keeps the change pending in the message; the next edit
   // and the closing of the window write it again.
-  SyncLetterText(context, *message);
+  if (keeper) keeper->SavePending();
 }
 
 void LetterWindow::Impl::FieldChanged(int32_t id, const QString& text) {
@@ -88,13 +78,11 @@ void LetterWindow::Impl::FieldChanged(int32_t id, const QString& text) {
 }
 
 std::optional<std::u16string> LetterWindow::Impl::ClosingSaveFailure() {
-  savePending = false;
   saveTimer.stop();
-  if (message == nullptr) return std::nullopt;
+  if (message == nullptr || !keeper) return std::nullopt;
   std::u16string failure;
   try {
-    const bool written = context.modified ? SyncLetterText(context, *message) : message->SaveMessage();
-    if (written) return std::nullopt;
+    if (keeper->SaveBeforeClose()) return std::nullopt;
     // The file was written but could not be put in place: nothing names it.
     failure = SExceptionIO(kErrorFileWrite, message->Path()).ErrorText();
   } catch (const SException& error) {
@@ -136,7 +124,7 @@ void LetterWindow::Impl::FrameClosing(bool tellHost) {
   saveTimer.stop();
   if (grabbed && area != nullptr) GrabKeyboard(false);
   Keyboard::Shared().Reset(this);
-  context.RemoveListener(*this);
+  keeper.reset();
   message = nullptr;
   area = nullptr;
   if (tellHost) host.LetterWindowClosed(self);
@@ -173,30 +161,45 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
   impl.account = &account;
   impl.saveTimer.setSingleShot(true);
   impl.saveTimer.setInterval(0);
-  QObject::connect(&impl.saveTimer, &QTimer::timeout, [&impl] { impl.SaveLetter(); });
+  // Every handler of the window runs inside the client's one error boundary.
+  QObject::connect(&impl.saveTimer, &QTimer::timeout, [&impl] { Guarded([&impl] { impl.SaveLetter(); }); });
   impl.message = &message;
   message.LoadMessage();
 
   LetterFrame::Callbacks callbacks;
-  callbacks.fieldChanged = [&impl](int32_t id, const QString& text) { impl.FieldChanged(id, text); };
+  callbacks.fieldChanged = [&impl](int32_t id, const QString& text) {
+    Guarded([&] { impl.FieldChanged(id, text); });
+  };
+  // Not guarded: the shut-down after an error still closes the window, and
+  // its letter is saved then (LetGo keeps every error to itself).
   callbacks.closing = [&impl](bool mayRefuse) {
     if (mayRefuse) return impl.RequestClose();
     impl.LetGo(true);
     return true;
   };
-  callbacks.deactivated = [&impl] { impl.Deactivated(); };
-  callbacks.fieldKey = [&impl](QKeyEvent& event, bool pressed) { return impl.FieldKey(event, pressed); };
+  callbacks.deactivated = [&impl] { Guarded([&impl] { impl.Deactivated(); }); };
+  callbacks.fieldKey = [&impl](QKeyEvent& event, bool pressed) {
+    bool taken = true;
+    Guarded([&] { taken = impl.FieldKey(event, pressed); });
+    return taken;
+  };
   auto* frame = new LetterFrame(callbacks);
   impl.frame = frame;
 
   LetterArea::Callbacks areaCallbacks;
-  areaCallbacks.key = [&impl](QKeyEvent& event, bool pressed) { impl.AreaKey(event, pressed); };
+  areaCallbacks.key = [&impl](QKeyEvent& event, bool pressed) {
+    Guarded([&] { impl.AreaKey(event, pressed); });
+  };
   areaCallbacks.focused = [&impl] {
-    if (impl.frame) impl.frame->SetFocusWindow(kLetterArea);
+    Guarded([&impl] {
+      if (impl.frame) impl.frame->SetFocusWindow(kLetterArea);
+    });
   };
   // Input that is not a key of the letter finds the letter saved.
   areaCallbacks.otherInput = [&impl] {
-    if (impl.savePending) impl.SaveLetter();
+    Guarded([&impl] {
+      if (impl.keeper && impl.keeper->Pending()) impl.SaveLetter();
+    });
   };
   auto* area = new LetterArea(frame, impl.context, areaCallbacks);
   impl.area = area;
@@ -205,7 +208,7 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
   const int32_t viewWidth = std::max(width, 0), viewHeight = std::max(height - kHeaderHeight, 0);
   ShowCodeString(impl.context, message.Body(), viewWidth, viewHeight);
   // From now on every completed edit saves the letter.
-  impl.context.AddListener(impl);
+  impl.keeper.emplace(impl.context, message);
   frame->SetFieldTexts(ToQString(message.To()), ToQString(message.Cc()), ToQString(message.Bcc()),
                        ToQString(message.Subject()));
   frame->setWindowTitle(ToQString(message.Subject()));

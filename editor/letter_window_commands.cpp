@@ -4,6 +4,7 @@
 
 #include "addressbook/ui/address_book_dialog.h"
 #include "attach/ui/attachments_dialog.h"
+#include "editor/letter_area.h"
 #include "editor/letter_commands.h"
 #include "editor/letter_frame.h"
 #include "editor/letter_window_impl.h"
@@ -18,7 +19,8 @@ void LetterWindow::Impl::ShowPanel(int32_t layer) {
   if (!frame) return;
   if (!panels) panels = std::make_unique<LayerPanels>(frame);
   panels->ShowPanel(layer);
-  RefreshWindow();
+  // The letter's pixels are current before the panel stands beside them.
+  if (area != nullptr && area->RepaintPending()) area->RefreshWindow();
 }
 
 void LetterWindow::Impl::ClosePanel() {

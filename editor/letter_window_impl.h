@@ -1,6 +1,6 @@
 #pragma once
-// What a letter window holds while it shows its message, and what the
-// keyboard asks of it (letter_keys.cpp).
+// What a letter window holds while it shows its message (kept in it by a
+// LetterKeeper), and what the keyboard asks of it (letter_keys.cpp).
 
 #include <QPointer>
 #include <QTimer>
@@ -10,11 +10,10 @@
 #include <string>
 
 #include "document/model/edit_context.h"
-#include "document/model/letter_listener.h"
 #include "editor/keyboard/keyboard.h"
 #include "editor/letter_window.h"
 #include "editor/panel_window.h"
-#include "store/letter_keeper.h"  // SyncLetterText
+#include "store/letter_keeper.h"
 
 class QKeyEvent;
 
@@ -25,9 +24,9 @@ class LetterFrame;
 
 // Gives the keyboard the platform's Caps Lock lock (once).
 
-struct LetterWindow::Impl : public KeyboardHost, public LetterListener {
+struct LetterWindow::Impl : public KeyboardHost {
   Impl(LetterWindow& owner, LetterWindowHost& host) : self(owner), host(host) {}
-  ~Impl() override;
+  ~Impl() override = default;
 
   // A header field changed: into the message, saved at once.
   void FieldChanged(int32_t id, const QString& text);
@@ -47,15 +46,14 @@ struct LetterWindow::Impl : public KeyboardHost, public LetterListener {
   // The message is let go after its closing save; the host hears of it
   // unless it is the one letting the window go.
   void FrameClosing(bool tellHost);
-  // An edit is complete: the letter is saved into its message, and the main
-  // window hears of it. Outside a key event that is at once. The save of a
-  // key event waits until the key's pixels are on the widget and the event
-  // loop has nothing queued (SaveSoon), so keys that arrive together, as an
-  // auto-repeated burst does, are saved once, and the next keystroke does not
-  // start behind the file's write. Any other input to the window (a click,
-  // a header field, the focus leaving the letter) and the closing of the
-  // window save first.
-  void LetterEdited() override;
+  // The letter is saved into its message by the keeper at every completed
+  // edit, and the main window hears of it. Outside a key event that is at
+  // once. The save of a key event waits until the key's pixels are on the
+  // widget and the event loop has nothing queued (SaveSoon), so keys that
+  // arrive together, as an auto-repeated burst does, are saved once, and
+  // the next keystroke does not start behind the file's write. Any other
+  // input to the window (a click, a header field, the focus leaving the
+  // letter) and the closing of the window save first.
   void SaveLetter();
   void SaveSoon();
 
@@ -67,34 +65,28 @@ struct LetterWindow::Impl : public KeyboardHost, public LetterListener {
   // --- KeyboardHost ---
   EditContext& Context() override { return context; }
   Clipboard& SystemClipboard() override;
-  void RefreshWindow() override;
-  void PaintLetter() override;
-  void UpdateHighlights() override;
-  void KeepCaretVisible(bool scrollNow) override;
-  void RefreshScrollBars(bool updateNow) override;
-  void ScrollHalfPage(ScrollDirection direction) override;
-  int32_t VerticalScroll() override;
-  void SetVerticalScroll(int32_t position) override;
-  int32_t CaretY() override;
   void CycleFocus() override;
-  void FocusSubject() override;
   void ShowPanel(int32_t layer) override;
   void ClosePanel() override;
   void GrabKeyboard(bool grab) override;
-  bool Send() override;
-  bool SaveAs() override;
-  bool Close() override;
-  bool Remove() override;
-  bool EditAddresses() override;
-  bool EditAttachments() override;
+  bool WindowCommand(KeyCommand command) override;
+
+  // The window commands (letter_window_commands.cpp); each answers whether
+  // the frame is closing.
+  bool Send();
+  bool SaveAs();
+  bool Close();
+  bool Remove();
+  bool EditAddresses();
+  bool EditAttachments();
 
   LetterWindow& self;
   LetterWindowHost& host;
   Account* account = nullptr;
   Message* message = nullptr;
   EditContext context;
-  bool inKey = false;
-  bool savePending = false;
+  // Keeps the letter in the message while the window is open.
+  std::optional<LetterKeeper> keeper;
   // The save of key events, started by SaveSoon; stopped by every save.
   QTimer saveTimer;
   QPointer<LetterFrame> frame;

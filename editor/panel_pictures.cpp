@@ -224,7 +224,7 @@ PixelBuffer BuildGreekChart() {
     for (size_t i = 0; i < keys.size(); ++i) {
       const CellCode letter = static_cast<CellCode>(base + i);
       // The capital final sigma does not exist: its place stays empty.
-      if (letter == 930) {
+      if (letter == kSmallSquare) {
         items.push_back({PixelBuffer(1, 1, kWhite), u""});
         continue;
       }
@@ -248,14 +248,17 @@ PixelBuffer BuildDelimiterChart() {
 }  // namespace
 
 PixelBuffer BuildCommandList() {
-  static constexpr std::pair<const char*, int32_t> kRows[] = {
-      {"EditAddress", 5}, {"EditSubject", 21}, {"EditAttach", 37},   {"Undo", 58},        {"Redo", 74},
-      {"ScrollUp", 95},   {"ScrollDown", 111}, {"ScrollRight", 127}, {"ScrollLeft", 143}, {"Cut", 164},
-      {"Copy", 180},      {"Paste", 196},      {"Delete", 212},      {"SelectAll", 228},  {"Send", 249},
-      {"SaveAs", 265},    {"Remove", 281},     {"Close", 297},
+  // The commands in the panel's order, at their places; the items are the
+  // commands' rows'.
+  using C = KeyCommand;
+  static constexpr std::pair<KeyCommand, int32_t> kRows[] = {
+      {C::EditAddress, 5}, {C::EditSubject, 21}, {C::EditAttach, 37},   {C::Undo, 58},        {C::Redo, 74},
+      {C::ScrollUp, 95},   {C::ScrollDown, 111}, {C::ScrollRight, 127}, {C::ScrollLeft, 143}, {C::Cut, 164},
+      {C::Copy, 180},      {C::Paste, 196},      {C::Delete, 212},      {C::SelectAll, 228},  {C::Send, 249},
+      {C::SaveAs, 265},    {C::Remove, 281},     {C::Close, 297},
   };
   std::vector<ListRow> rows;
-  for (const auto& [item, y] : kRows) rows.push_back(RowOf(u"EditorMenu", item, y));
+  for (const auto& [command, y] : kRows) rows.push_back(RowOf(u"EditorMenu", ItemName(command), y));
   return DrawList(rows, 315, {53, 91, 159, 245});
 }
 

@@ -72,7 +72,7 @@ bool StartRun(const CommandTarget& target, TransportTask task) {
     Guarded([&] {
       // The list followed the store while the run stored and moved mail.
       view->MailRunEnded();
-      if (result.error) QMessageBox::warning(owner, owner->windowTitle(), ErrorMessageText(result.error));
+      if (result.error) ShowRunFailure(owner, owner->windowTitle(), ErrorMessageText(result.error), result);
     });
   });
   return true;

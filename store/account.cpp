@@ -62,6 +62,7 @@ void Account::EnsureLoaded() const {
 void Account::LoadAccount() {
   if (loaded_) return;
   ReadUnits(ReadStoredFile(path_, kMaxAccountFileUnits));
+  servers_ = ReadServerSettings(ServerSettingsFile());
   // A password found in the clear is replaced by its protected form now, not
   // at some later change, and a lost one is dropped from the file now.
   if (dirty_) SaveAccount();
@@ -159,10 +160,32 @@ std::u16string Account::BuildUnits() {
 }
 
 bool Account::SaveAccount() {
+  if (serversDirty_) {
+    if (!WriteServerSettings(ServerSettingsFile(), servers_)) return false;
+    serversDirty_ = false;
+  }
   if (!dirty_) return true;
   if (!SafeWrite(path_, BuildUnits())) return false;
   dirty_ = false;
   return true;
+}
+
+std::string Account::ServerSettingsFile() const { return path_.substr(0, path_.size() - 4) + ".acs"; }
+
+const AccountServerSettings& Account::ServerSettings() const {
+  EnsureLoaded();
+  return servers_;
+}
+
+void Account::SetServerSettings(const AccountServerSettings& settings) {
+  EnsureLoaded();
+  AccountServerSettings clean = settings;
+  clean.deleteAfterDays = std::min(clean.deleteAfterDays, kMaxDeleteAfterDays);
+  for (ServerSecurity* server : {&clean.incoming, &clean.outgoing})
+    std::erase_if(server->certificateFile, [](char16_t unit) { return unit < 0x20 || unit == 0x7F; });
+  if (clean == servers_) return;
+  servers_ = std::move(clean);
+  serversDirty_ = true;
 }
 
 const std::u16string& Account::Text(AccountText field) const {

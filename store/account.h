@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "store/server_settings.h"
 #include "store/store.h"
 
 namespace vellumite {
@@ -73,7 +74,7 @@ class Account {
   // and a new key had to be made): the password was dropped from the file
   // when it was read, and stays empty until the user gives it again.
   bool PasswordLost() const { return passwordLost_; }
-  bool Dirty() const { return dirty_; }
+  bool Dirty() const { return dirty_ || serversDirty_; }
   const std::u16string& Name() const { return name_; }
   const std::string& FilePath() const { return path_; }
   const std::string& Directory() const { return directory_; }
@@ -115,6 +116,12 @@ class Account {
   void SetIncomingPort(std::u16string_view text) { SetText(AccountText::IncomingPort, text); }
   void SetIncomingUser(std::u16string_view text) { SetText(AccountText::IncomingUser, text); }
   void SetIncomingPassword(std::u16string_view text) { SetText(AccountText::IncomingPassword, text); }
+  // The settings of the servers kept beside the account file
+  // (store/server_settings.h); read with the account, written by SaveAccount.
+  const AccountServerSettings& ServerSettings() const;
+  void SetServerSettings(const AccountServerSettings& settings);
+  std::string ServerSettingsFile() const;
+
   bool OutgoingOption() const { return Flag(AccountFlag::OutgoingOption); }
   bool IncomingOption() const { return Flag(AccountFlag::IncomingOption); }
   bool OutgoingAuthentication() const { return Flag(AccountFlag::OutgoingAuthentication); }
@@ -133,6 +140,8 @@ class Account {
   bool pathsSet_ = false;
   bool loaded_ = false;
   bool dirty_ = false;
+  bool serversDirty_ = false;
+  AccountServerSettings servers_;
   bool passwordLost_ = false;
   std::u16string name_;
   std::string directory_;

@@ -17,7 +17,15 @@ LetterKeeper::LetterKeeper(EditContext& ctx, Message& message) : ctx_(ctx), mess
 
 LetterKeeper::~LetterKeeper() { ctx_.RemoveListener(*this); }
 
-void LetterKeeper::LetterEdited() { lastSaveWritten_ = SyncLetterText(ctx_, message_); }
+void LetterKeeper::LetterEdited() {
+  if (!held_) SavePending();
+}
+
+bool LetterKeeper::SavePending() {
+  if (!ctx_.modified) return false;
+  lastSaveWritten_ = SyncLetterText(ctx_, message_);
+  return true;
+}
 
 bool LetterKeeper::SaveBeforeClose() {
   if (ctx_.modified) {

@@ -6,9 +6,10 @@
 // Fires when: the keeper listens to the letter (document/model/
 // letter_listener.h). At every LetterEdited — the end of a command, an Undo
 // or a Redo press that changed the letter — it copies the letter's code
-// string into the message body and saves the message (SyncLetterText). The
-// store then tells its own listeners that the message changed
-// (store/store_listener.h).
+// string into the message body and saves the message (SyncLetterText),
+// unless saves are held: then the window asks for the save (SavePending)
+// once the key's pixels are shown. The store then tells its own listeners
+// that the message changed (store/store_listener.h).
 
 #include "document/model/edit_context.h"
 #include "document/model/letter_listener.h"
@@ -35,6 +36,15 @@ class LetterKeeper : public LetterListener {
 
   void LetterEdited() override;
 
+  // While saves are held (the window is handling a key) an edit only leaves
+  // the letter marked modified; SavePending writes it when the window says.
+  void HoldSaves(bool hold) { held_ = hold; }
+  // Whether an edit waits to be written.
+  bool Pending() const { return ctx_.modified; }
+  // Writes the letter when an edit waits; answers whether it wrote one.
+  // Errors of the store pass on to the caller, as for LetterEdited.
+  bool SavePending();
+
   // The call the window makes before it closes: the letter when it is still
   // marked modified, and whatever else of the message is pending (its header
   // fields, a save that failed before). True when everything is on disk.
@@ -47,6 +57,7 @@ class LetterKeeper : public LetterListener {
   EditContext& ctx_;
   Message& message_;
   bool lastSaveWritten_ = true;
+  bool held_ = false;
 };
 
 }  // namespace vellumite

@@ -57,15 +57,15 @@ bool RewriteMatrix(std::vector<Piece>& pieces, size_t open) {
   std::vector<Piece> rewritten;
   rewritten.reserve(matrixClose - open);
   rewritten.push_back(pieces[left]);
-  rewritten.push_back({MatrixBodyBegin, false, {}});
+  rewritten.push_back(MarkerPiece(MatrixBodyBegin));
   for (size_t row = 0; row < rows; ++row) {
     for (size_t column = 0; column < columns; ++column) {
       const Entry& entry = entries[column * rows + row];
       rewritten.insert(rewritten.end(), pieces.begin() + entry.open, pieces.begin() + entry.close + 1);
-      if (column + 1 == columns) rewritten.back() = {MatrixRowEnd, false, {}};
+      if (column + 1 == columns) rewritten.back() = MarkerPiece(MatrixRowEnd);
     }
   }
-  rewritten.push_back({MatrixBodyEnd, false, {}});
+  rewritten.push_back(MarkerPiece(MatrixBodyEnd));
   rewritten.push_back(pieces[left + 1]);
 
   // The rows need less room than the columns: two markers per column are gone

@@ -36,6 +36,82 @@ struct PlainAscii {
 };
 constexpr PlainAscii kPlainAscii;
 
+// The operator names TeX sets upright with their own spacing.
+struct OperatorName {
+  std::u16string_view name;
+  std::u16string_view command;
+};
+constexpr OperatorName kOperatorNames[] = {
+    {u"arccos", u"\\arccos "}, {u"arcsin", u"\\arcsin "}, {u"arctan", u"\\arctan "},
+    {u"arg", u"\\arg "},       {u"cos", u"\\cos "},       {u"cosh", u"\\cosh "},
+    {u"cot", u"\\cot "},       {u"coth", u"\\coth "},     {u"csc", u"\\csc "},
+    {u"deg", u"\\deg "},       {u"det", u"\\det "},       {u"dim", u"\\dim "},
+    {u"exp", u"\\exp "},       {u"gcd", u"\\gcd "},       {u"hom", u"\\hom "},
+    {u"inf", u"\\inf "},       {u"ker", u"\\ker "},       {u"lg", u"\\lg "},
+    {u"lim", u"\\lim "},       {u"liminf", u"\\liminf "}, {u"limsup", u"\\limsup "},
+    {u"ln", u"\\ln "},         {u"log", u"\\log "},       {u"max", u"\\max "},
+    {u"min", u"\\min "},       {u"Pr", u"\\Pr "},         {u"sec", u"\\sec "},
+    {u"sin", u"\\sin "},       {u"sinh", u"\\sinh "},     {u"sup", u"\\sup "},
+    {u"tan", u"\\tan "},       {u"tanh", u"\\tanh "},
+};
+
+constexpr bool IsAsciiLetter(CellCode code) {
+  return (code >= u'a' && code <= u'z') || (code >= u'A' && code <= u'Z');
+}
+
+// A letter of a word: Latin (with the accented letters), Cyrillic; not the
+// letters a zone spells as commands (Greek, the h-bar, the A with ring).
+bool IsWordLetter(CellCode code) {
+  if (IsAsciiLetter(code)) return true;
+  const bool latin = code >= 0xC0 && code <= 0x24F && code != 0xD7 && code != 0xF7;
+  const bool cyrillic = code >= 0x400 && code <= 0x4FF;
+  return (latin || cyrillic) && !TeXSpelling(code, true);
+}
+
+// Inside zones: a word space is kept as "\ "; a run of letters that is an
+// operator name becomes TeX's operator ("\sin "), and a word is written as
+// text: two or more letters between word spaces, or three or more between a
+// word space and the zone's edge ("0 otherwise"). Single letters and letters
+// side by side (a product "ab", also in "ab + c") stay mathematics.
+void MarkZoneWords(std::u16string_view codes, std::vector<Piece>& pieces) {
+  bool inZone = false;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const CellCode code = codes[i];
+    if (code == FormulaOpen) inZone = true;
+    if (code == FormulaClose || code == LineEnd) inZone = false;
+    if (!inZone) continue;
+    if (code == u' ') {
+      pieces[i].text = u"\\ ";
+      continue;
+    }
+    if (!IsWordLetter(code)) continue;
+    size_t end = i;
+    bool ascii = true;
+    for (; end < codes.size() && IsWordLetter(codes[end]); ++end) ascii = ascii && IsAsciiLetter(codes[end]);
+    const std::u16string_view word = codes.substr(i, end - i);
+    const OperatorName* op = nullptr;
+    for (const OperatorName& name : kOperatorNames)
+      if (ascii && name.name == word) op = &name;
+    if (op != nullptr) {
+      pieces[i].text = op->command;
+      for (size_t k = i + 1; k < end; ++k) pieces[k].text = {};
+    } else if (word.size() >= 2) {
+      const CellCode left = codes[i - 1];  // the zone's opener at least
+      const CellCode right = end < codes.size() ? codes[end] : FormulaClose;
+      const bool leftSpace = left == u' ', rightSpace = right == u' ';
+      const bool leftEdge = left == FormulaOpen;
+      const bool rightEdge = right == FormulaClose || right == LineEnd;
+      const bool atEdge = word.size() >= 3 && ((leftSpace && rightEdge) || (leftEdge && rightSpace));
+      if ((leftSpace && rightSpace) || atEdge) {
+        pieces[i].before = u"\\text{";
+        pieces[end - 1].after = u"}";
+        for (size_t k = i; k < end; ++k) pieces[k].inWord = true;
+      }
+    }
+    i = end - 1;
+  }
+}
+
 }  // namespace
 
 std::vector<Piece> SpellPass(std::u16string_view codes) {
@@ -80,6 +156,7 @@ std::vector<Piece> SpellPass(std::u16string_view codes) {
     }
     pieces.push_back(piece);
   }
+  MarkZoneWords(codes, pieces);
   return pieces;
 }
 

@@ -210,9 +210,26 @@ class StructureWriter {
     } else {
       out_ += u"\\text{";
     }
-    out_.push_back(unit);
+    WriteTextUnit(unit);
     out_.push_back(u'}');
     textRunEnd_ = out_.size();
+  }
+
+  // One unit of text. Cyrillic letters are set in the T2A encoding the
+  // preamble loads beside T1, one group for a run.
+  void WriteTextUnit(char16_t unit) {
+    if (unit < 0x400 || unit > 0x4FF) {
+      out_.push_back(unit);
+      return;
+    }
+    if (cyrillicRunEnd_ == out_.size()) {
+      out_.pop_back();
+    } else {
+      out_ += u"{\\fontencoding{T2A}\\selectfont ";
+    }
+    out_.push_back(unit);
+    out_.push_back(u'}');
+    cyrillicRunEnd_ = out_.size();
   }
 
   void Write(const Piece& piece) {
@@ -343,13 +360,16 @@ class StructureWriter {
           if (piece.code == u'\'' && InFormula()) SeparateScripts();
           // A star right after a row end would make it the starred row end.
           if (piece.code == u'*' && matrixDepth_ > 0 && OnlySpacesSince(rowEndAt_)) out_ += u"{}";
-          if (InFormula() && piece.code >= 0x80 && piece.text.size() == 1 && piece.text[0] == piece.code) {
+          out_ += piece.before;
+          if (InFormula() && !piece.inWord && piece.code >= 0x80 && piece.text.size() == 1 &&
+              piece.text[0] == piece.code) {
             WriteTextInMath(piece.code);
           } else if (piece.text.size() == 1) {
-            out_.push_back(piece.text[0]);
+            WriteTextUnit(piece.text[0]);
           } else {
             out_ += piece.text;
           }
+          out_ += piece.after;
           // The primes are spelled as a superscript of their own.
           if (piece.code == kDoublePrime || piece.code == kTriplePrime) scriptEndAt_ = out_.size();
         }
@@ -369,6 +389,7 @@ class StructureWriter {
   size_t rowEndAt_ = std::u16string::npos;
   size_t scriptEndAt_ = std::u16string::npos;
   size_t textRunEnd_ = std::u16string::npos;
+  size_t cyrillicRunEnd_ = std::u16string::npos;
   int matrixDepth_ = 0;
   std::vector<Group> groups_;
   std::vector<Role> delimiterRole_;

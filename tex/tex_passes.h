@@ -22,8 +22,18 @@ inline constexpr CellCode Filler = 0;
 struct Piece {
   CellCode code = Filler;
   bool joinsFormula = false;  // the atom before a zone that starts with a script
+  bool inWord = false;        // a letter of a word a zone writes as text: as it stands
   std::u16string_view text;
+  std::u16string_view before;  // written before the text ("\\text{" opening a word)
+  std::u16string_view after;   // and after it ("}" closing one)
 };
+
+// A piece of a marker, which carries no text.
+inline Piece MarkerPiece(CellCode code) {
+  Piece piece;
+  piece.code = code;
+  return piece;
+}
 
 // Pass 1: every code with its spelling (texts point into the input or into the
 // spelling table, which both outlive the pieces).

@@ -64,11 +64,16 @@ std::u16string CodePointHex(char32_t point) {
 
 std::u16string TeXPreamble(std::u16string_view codes, std::u16string_view body) {
   codes = codes.substr(0, codes.find(u'\0'));
-  // T1 for \textquotedbl and the text forms of < > | { }, txfonts for the
-  // double and triple contour integrals.
-  std::u16string text =
-      u"\\documentclass{article}\r\n"
-      u"\\usepackage[T1]{fontenc}\r\n"
+  const std::set<char32_t> beyondAscii = CharactersBeyondAscii(body);
+  const bool cyrillic = std::any_of(beyondAscii.begin(), beyondAscii.end(),
+                                    [](char32_t c) { return c >= 0x400 && c <= 0x4FF; });
+  // T1 for \textquotedbl and the text forms of < > | { }, T2A beside it for
+  // Cyrillic letters (with cmap, so that the PDF's text holds them, not the
+  // font's codes), txfonts for the double and triple contour integrals.
+  std::u16string text = u"\\documentclass{article}\r\n";
+  text += cyrillic ? u"\\usepackage{cmap}\r\n\\usepackage[T2A,T1]{fontenc}\r\n"
+                   : u"\\usepackage[T1]{fontenc}\r\n";
+  text +=
       u"\\usepackage[utf8]{inputenc}\r\n"
       u"\\usepackage{amsmath}\r\n"
       u"\\usepackage{amssymb}\r\n"
@@ -80,7 +85,7 @@ std::u16string TeXPreamble(std::u16string_view codes, std::u16string_view body) 
   // A character that the fonts loaded here cannot set (Cyrillic, CJK, Greek
   // with accents...) would stop TeX; each one the input encoding does not
   // know is printed as a boxed question mark instead.
-  for (const char32_t character : CharactersBeyondAscii(body)) {
+  for (const char32_t character : beyondAscii) {
     text += u"\\ifcsname u8:\\detokenize{" + Utf16Of(character) +
             u"}\\endcsname\\else\\DeclareUnicodeCharacter{" + CodePointHex(character) +
             u"}{\\fbox{?}}\\fi\r\n";

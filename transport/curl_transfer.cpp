@@ -1,8 +1,10 @@
 #include "transport/curl_transfer.h"
 
+#include <cctype>
 #include <cerrno>
 #include <mutex>
 
+#include "encoding/base64.h"
 #include "transport/transport_error.h"
 
 namespace vellumite {
@@ -20,10 +22,21 @@ bool StartsWithWord(std::string_view line, std::string_view word) {
   return line.size() == word.size() || line[word.size()] == ' ';
 }
 
+// True when `line` is base64 whose bytes hold `password` (a SASL answer
+// sent without a challenge before it).
+bool EncodesPassword(std::string_view line, const std::string& password) {
+  if (password.empty() || line.size() < 4 || line.size() > 4096) return false;
+  for (char c : line)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '/' && c != '=') return false;
+  std::string bytes(DecodeBase64Length(line.size()), '\0');
+  bytes.resize(DecodeBase64(line, bytes));
+  return bytes.find(password) != std::string::npos;
+}
+
 }  // namespace
 
 std::string BlottedCommand(std::string_view line, bool afterChallenge, const std::string& password) {
-  if (afterChallenge) return "***";
+  if (afterChallenge || EncodesPassword(line, password)) return "***";
   if (StartsWithWord(line, "PASS")) return "PASS ***";
   if (StartsWithWord(line, "AUTH") || StartsWithWord(line, "APOP")) {
     // The verb and its first word (the mechanism, or the APOP user) stay.
@@ -113,6 +126,10 @@ CurlTransfer::CurlTransfer(const ServerAccess& access, const ConnectionSettings&
   if (!IsPlainHostName(access_.host))
     throw TransportError(TransportSection::Socket, socket_error::kHostNotFound, ServerName(),
                          "bad host name");
+  // No byte goes to a server off this machine without TLS.
+  if (TlsUseOf(access_, protocol_ == Protocol::Smtp) == TlsUse::None && !IsLoopbackHost(access_.host))
+    throw TransportError(TransportSection::Tls, tls_error::kPlainRefused, ServerName(),
+                         "no TLS chosen for a server that is not on the loopback address");
   state_->curl = curl_easy_init();
   state_->multi = curl_multi_init();
   if (state_->curl == nullptr || state_->multi == nullptr)
@@ -135,7 +152,8 @@ void CurlTransfer::Prepare(const std::string& path) {
   CURL* curl = state_->curl;
   const bool smtp = protocol_ == Protocol::Smtp;
   curl_easy_reset(curl);
-  const bool implicitTls = access_.port == (smtp ? 465 : 995);
+  const TlsUse tls = TlsUseOf(access_, smtp);
+  const bool implicitTls = tls == TlsUse::Implicit;
   std::string host = access_.host;
   if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
   const std::string url =
@@ -158,9 +176,11 @@ void CurlTransfer::Prepare(const std::string& path) {
   // against can be chosen.
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!settings_.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, settings_.caFile.c_str());
-  if (!implicitTls)
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, IsLoopbackHost(access_.host) ? CURLUSESSL_TRY : CURLUSESSL_ALL);
+  const std::string& trusted = access_.certificateFile.empty() ? settings_.caFile : access_.certificateFile;
+  if (!trusted.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, trusted.c_str());
+  if (tls == TlsUse::Required) curl_easy_setopt(curl, CURLOPT_USE_SSL, CURLUSESSL_ALL);
+  if (tls == TlsUse::WhenOffered) curl_easy_setopt(curl, CURLOPT_USE_SSL, CURLUSESSL_TRY);
+  if (tls == TlsUse::None) curl_easy_setopt(curl, CURLOPT_USE_SSL, CURLUSESSL_NONE);
   if (access_.logIn) {
     curl_easy_setopt(curl, CURLOPT_USERNAME, access_.user.c_str());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, access_.password.c_str());

@@ -1,7 +1,6 @@
 #include "transport/mime_compose.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <random>
 
@@ -13,6 +12,7 @@
 #include "store/message_id.h"
 #include "tex/tex_export.h"
 #include "text/errors.h"
+#include "text/file_bytes.h"
 #include "text/utf.h"
 #include "transport/formula_html.h"
 
@@ -144,14 +144,6 @@ void AddTextHeader(std::string& out, std::string_view key, std::u16string_view v
     start = end;
   }
   out += line + "\r\n";
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) RaiseFileError(kErrorFileOpen, path);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) RaiseFileError(kErrorFileRead, path);
-  return bytes;
 }
 
 void AddBase64Part(std::string& out, std::string_view headers, std::string_view bytes) {
@@ -362,7 +354,7 @@ OutgoingMail ComposeMail(const MailDraft& draft) {
     AddBase64Part(out,
                   "Content-Type: application/octet-stream; " + FileNameParameter("name", name) +
                       "\r\nContent-Disposition: attachment; " + FileNameParameter("filename", name) + "\r\n",
-                  ReadFile(path));
+                  ReadFileBytes(path));
   }
   out += "--" + mixed + "--\r\n";
   return mail;

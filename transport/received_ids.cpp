@@ -15,6 +15,7 @@
 #include "text/errors.h"
 #include "text/file_bytes.h"
 #include "text/file_descriptor.h"
+#include "text/utf.h"
 
 namespace vellumite {
 namespace {
@@ -54,18 +55,13 @@ void RemoveMessageFiles(const std::string& directory, const std::u16string& name
 ReceivedIds ParseReceivedIds(std::string_view bytes) {
   ReceivedIds ids;
   ids.torn = bytes.size() % 2 != 0;
-  std::u16string line;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                (static_cast<unsigned char>(bytes[i + 1]) << 8));
-    if (unit == u'\n') {
-      ids.lines.push_back(std::move(line));
-      line.clear();
-    } else {
-      line.push_back(unit);
-    }
+  const std::u16string text = DecodeUtf16Le(bytes);
+  size_t start = 0;
+  for (size_t end = text.find(u'\n'); end != std::u16string::npos; end = text.find(u'\n', start)) {
+    ids.lines.emplace_back(text, start, end - start);
+    start = end + 1;
   }
-  if (!line.empty()) ids.torn = true;
+  if (start < text.size()) ids.torn = true;
   return ids;
 }
 

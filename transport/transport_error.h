@@ -28,7 +28,7 @@ inline constexpr int kNoGreeting = 1, kUserRefused = 2, kPasswordRefused = 3, kL
                      kDelete = 6, kClosed = 7, kOther = 99;
 }
 namespace tls_error {
-inline constexpr int kHandshake = 1, kCertificate = 2, kNotOffered = 3, kOther = 99;
+inline constexpr int kHandshake = 1, kCertificate = 2, kNotOffered = 3, kPlainRefused = 4, kOther = 99;
 }
 
 // 5000 + 100 x section + text number, so that every transport failure has a

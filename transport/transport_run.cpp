@@ -85,8 +85,15 @@ struct Run {
     ServerAccess access;
     bool remembered = false, logIn = true;
     Owner([&] {
+      const ServerSecurity& security =
+          outgoing ? account.ServerSettings().outgoing : account.ServerSettings().incoming;
+      access.security = security.security;
+      access.certificateFile = Utf16ToUtf8(security.certificateFile);
       access.host = Utf16ToUtf8(outgoing ? account.OutgoingServer() : account.IncomingServer());
-      access.port = PortOf(outgoing ? account.OutgoingPort() : account.IncomingPort(), outgoing ? 587 : 110);
+      // Without a port: the protocol's port for the chosen security.
+      const bool implicit = access.security == ConnectionSecurity::ImplicitTls;
+      access.port = PortOf(outgoing ? account.OutgoingPort() : account.IncomingPort(),
+                           outgoing ? (implicit ? 465 : 587) : (implicit ? 995 : 110));
       access.user = Utf16ToUtf8(outgoing ? account.OutgoingUser() : account.IncomingUser());
       remembered = outgoing ? account.OutgoingOption() : account.IncomingOption();
       logIn = outgoing ? account.OutgoingAuthentication() : true;
@@ -94,6 +101,8 @@ struct Run {
         access.password = Utf16ToUtf8(outgoing ? account.OutgoingPassword() : account.IncomingPassword());
     });
     access.logIn = logIn;
+    // An international server name is reached by its A-labels.
+    if (std::optional<std::string> ascii = AsciiDomain(access.host)) access.host = *ascii;
     const std::string server = access.host + ":" + std::to_string(access.port);
     // A server that is not set or cannot be named is refused before any
     // password is asked for.
@@ -102,6 +111,9 @@ struct Run {
                            "no usable host name");
     if (access.port == 0)
       throw TransportError(TransportSection::Socket, socket_error::kConnect, server, "bad port");
+    if (TlsUseOf(access, outgoing) == TlsUse::None && !IsLoopbackHost(access.host))
+      throw TransportError(TransportSection::Tls, tls_error::kPlainRefused, server,
+                           "no TLS chosen for a server that is not on the loopback address");
     // A remembered password that is empty was lost (its protected form could
     // not be opened any more): it is asked for as if it were not remembered.
     if (logIn && (!remembered || access.password.empty())) {

@@ -63,26 +63,11 @@ class AreaHost : public KeyboardHost {
   explicit AreaHost(LetterArea& area) : area_(area) {}
   EditContext& Context() override { return area_.Context(); }
   Clipboard& SystemClipboard() override { return clipboard_; }
-  void RefreshWindow() override { area_.RefreshWindow(); }
-  void PaintLetter() override { area_.RefreshWindow(); }
-  void UpdateHighlights() override { area_.UpdateHighlights(); }
-  void KeepCaretVisible(bool scrollNow) override { area_.KeepCaretVisible(scrollNow); }
-  void RefreshScrollBars(bool updateNow) override { area_.RefreshScrollBars(updateNow); }
-  void ScrollHalfPage(ScrollDirection) override {}
-  int32_t VerticalScroll() override { return area_.VerticalScroll(); }
-  void SetVerticalScroll(int32_t position) override { area_.SetVerticalScroll(position); }
-  int32_t CaretY() override { return area_.CaretY(); }
   void CycleFocus() override {}
-  void FocusSubject() override {}
   void ShowPanel(int32_t) override {}
   void ClosePanel() override {}
   void GrabKeyboard(bool) override {}
-  bool Send() override { return false; }
-  bool SaveAs() override { return false; }
-  bool Close() override { return false; }
-  bool Remove() override { return false; }
-  bool EditAddresses() override { return false; }
-  bool EditAttachments() override { return false; }
+  bool WindowCommand(KeyCommand) override { return false; }
 
  private:
   LetterArea& area_;
@@ -126,11 +111,12 @@ std::unique_ptr<AreaScene> MakeAreaScene(BenchShape shape) {
   callbacks.key = [s](QKeyEvent& event, bool pressed) {
     const auto key = s->translator.Translate(event);
     if (!key || key->code == 0) return;
-    if (Keyboard::Shared().Key(*s->host, static_cast<KeyCode>(key->code), pressed, key->system) ==
-            KeyOutcome::Default &&
-        pressed)
-      for (QChar c : event.text()) Keyboard::Shared().Character(*s->host, c.unicode());
-    if (s->area->RepaintPending()) s->area->RefreshWindow();
+    KeyResult result =
+        Keyboard::Shared().Key(*s->host, static_cast<KeyCode>(key->code), pressed, key->system);
+    if (result.outcome == KeyOutcome::Default && pressed)
+      for (QChar c : event.text())
+        result.effect |= Keyboard::Shared().Character(*s->host, c.unicode()).effect;
+    s->area->Apply(result.effect);
   };
   scene->area = std::make_unique<LetterArea>(nullptr, scene->context, callbacks);
   scene->host = std::make_unique<AreaHost>(*scene->area);

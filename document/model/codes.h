@@ -111,6 +111,12 @@ inline constexpr CellCode DelimDownArrow = 60221;
 inline constexpr CellCode DelimDoubleDownArrow = 60222;
 inline constexpr CellCode DelimEmpty = 60223;
 
+// Symbol glyphs that typed characters stand for in a letter.
+inline constexpr CellCode GlyphLess = 60123;
+inline constexpr CellCode GlyphGreater = 60125;
+inline constexpr CellCode GlyphTilde = 60131;
+inline constexpr CellCode GlyphAsterisk = 60142;
+
 // Ordinary characters with a fixed role in the palettes.
 inline constexpr CellCode kSmallSquare = 930;  // U+03A2
 inline constexpr CellCode kDegreeRing = 186;   // U+00BA

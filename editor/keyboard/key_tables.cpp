@@ -61,9 +61,18 @@ constexpr KeyCode kGreekKeys[] = {'A', 'B', 'G', 'D', 'E',        'Z', 'H', 'Q',
                                   'X', 'O', 'P', 'R', vk::Insert, 'S', 'T', 'U', 'F', 'C', 'J', 'W'};
 
 constexpr DelimiterChoice kDelimiterChoices[] = {
-    {'A', 60212, 60213}, {'B', 60210, 60211}, {'C', 60201, 60202}, {'D', 60203, 60204},
-    {'E', 60205, 60206}, {'F', 60207, 60208}, {'G', 60216, 60221}, {'H', 60217, 60222},
-    {'I', 60218, 60209}, {'K', 60214, 60215}, {'M', 60219, 60220}, {'N', 60223, 60223},
+    {'A', DelimLeftParen, DelimRightParen},
+    {'B', DelimLeftSquare, DelimRightSquare},
+    {'C', DelimLeftBrace, DelimRightBrace},
+    {'D', DelimLeftAngle, DelimRightAngle},
+    {'E', DelimLeftFloor, DelimRightFloor},
+    {'F', DelimLeftCeiling, DelimRightCeiling},
+    {'G', DelimUpArrow, DelimDownArrow},
+    {'H', DelimDoubleUpArrow, DelimDoubleDownArrow},
+    {'I', DelimSlash, DelimBackslash},
+    {'K', DelimBar, DelimDoubleBar},
+    {'M', DelimUpDownArrow, DelimDoubleUpDownArrow},
+    {'N', DelimEmpty, DelimEmpty},
 };
 
 using K = MnemonicKind;
@@ -82,28 +91,28 @@ constexpr Mnemonic kMnemonics[] = {
     {"te", K::OverSet, 0, "over-set"},
     {"be", K::UnderSet, 0, "under-set"},
     {"tbe", K::OverUnderSet, 0, "over-under set"},
-    {"br", K::Brackets, 0, "brackets", 60212, 60213, 0, 0},
-    {"m", K::Matrix, 0, "matrix", 60212, 60213, 2, 2},
-    {"eq", K::Matrix, 0, "system with a left brace", 60201, 60223, 2, 1},
-    {"eqs", K::Matrix, 0, "system with a left bracket", 60210, 60223, 2, 1},
-    {"1", K::AccentOver, 60356, "accent over"},
-    {"2", K::AccentOver, 60358, "accent over"},
-    {"3", K::AccentOver, 60357, "accent over"},
-    {"4", K::AccentOver, 60359, "accent over"},
-    {"5", K::AccentOver, 60364, "accent over"},
-    {"6", K::AccentOver, 60366, "accent over"},
-    {"7", K::AccentOver, 60367, "accent over"},
-    {"1'", K::AccentUnder, 60360, "accent under"},
-    {"2'", K::AccentUnder, 60362, "accent under"},
-    {"3'", K::AccentUnder, 60361, "accent under"},
-    {"4'", K::AccentUnder, 60363, "accent under"},
-    {"5'", K::AccentUnder, 60365, "accent under"},
+    {"br", K::Brackets, 0, "brackets", DelimLeftParen, DelimRightParen, 0, 0},
+    {"m", K::Matrix, 0, "matrix", DelimLeftParen, DelimRightParen, 2, 2},
+    {"eq", K::Matrix, 0, "system with a left brace", DelimLeftBrace, DelimEmpty, 2, 1},
+    {"eqs", K::Matrix, 0, "system with a left bracket", DelimLeftSquare, DelimEmpty, 2, 1},
+    {"1", K::AccentOver, AccentLineOver, "accent over"},
+    {"2", K::AccentOver, AccentRightArrowOver, "accent over"},
+    {"3", K::AccentOver, AccentLeftArrowOver, "accent over"},
+    {"4", K::AccentOver, AccentLeftRightArrowOver, "accent over"},
+    {"5", K::AccentOver, AccentBraceOver, "accent over"},
+    {"6", K::AccentOver, AccentWideHatOver, "accent over"},
+    {"7", K::AccentOver, AccentWideTildeOver, "accent over"},
+    {"1'", K::AccentUnder, AccentLineUnder, "accent under"},
+    {"2'", K::AccentUnder, AccentRightArrowUnder, "accent under"},
+    {"3'", K::AccentUnder, AccentLeftArrowUnder, "accent under"},
+    {"4'", K::AccentUnder, AccentLeftRightArrowUnder, "accent under"},
+    {"5'", K::AccentUnder, AccentBraceUnder, "accent under"},
     // Symbols, one key.
     Sym("c", 60166, "\\mathbb{C}"),
-    Sym("d", 8706, "\\partial"),
+    Sym("d", kPartial, "\\partial"),
     Sym("e", 60162, "\\exists"),
     Sym("g", 60180, "\\nabla"),
-    Sym("h", 1115, "\\hbar"),
+    Sym("h", kHBar, "\\hbar"),
     Sym("i", 60173, "\\int"),
     Sym("k", 60165, "\\Bbbk"),
     Sym("n", 60167, "\\mathbb{N}"),
@@ -117,9 +126,9 @@ constexpr Mnemonic kMnemonics[] = {
     Sym("w", 60159, "\\wedge"),
     Sym("z", 60170, "\\mathbb{Z}"),
     Sym("0", 60102, "\\supset"),
-    Sym("8", 60142, "\\textasteriskcentered"),
+    Sym("8", GlyphAsterisk, "\\textasteriskcentered"),
     Sym("9", 60101, "\\subset"),
-    Sym("*", 60142, "\\textasteriskcentered"),
+    Sym("*", GlyphAsterisk, "\\textasteriskcentered"),
     Sym("{", 60190, "\\leftarrow"),
     Sym("^", 60216, "\\uparrow"),
     Sym("}", 60189, "\\rightarrow"),
@@ -129,13 +138,13 @@ constexpr Mnemonic kMnemonics[] = {
     Sym("]", 60106, "\\sqsupset"),
     Sym("'", 60141, "\\cdot"),
     // Two keys.
-    Sym("ao", 506, "\\AA"),
+    Sym("ao", kAngstrom, "\\AA"),
     Sym("bv", 60171, "\\bigvee"),
     Sym("bw", 60172, "\\bigwedge"),
     Sym("de", 60185, "\\doteq"),
-    Sym("dg", 186, "degree ring"),
+    Sym("dg", kDegreeRing, "degree ring"),
     Sym("dp", 60145, "\\dotplus"),
-    Sym("gg", 8710, "\\triangle"),
+    Sym("gg", kTriangle, "\\triangle"),
     Sym("in", 60109, "\\in"),
     Sym("mp", 60139, "\\mp"),
     Sym("ne", 60163, "\\nexists"),
@@ -165,10 +174,10 @@ constexpr Mnemonic kMnemonics[] = {
     Sym(":=", 60184, ":="),
     Sym("=p", 60187, "\\fallingdotseq"),
     Sym("=:", 60188, "\\doteqdot"),
-    Sym("==", 8801, "\\equiv"),
+    Sym("==", kIdentical, "\\equiv"),
     Sym("=<", 60194, "\\Leftarrow"),
     Sym("=>", 60193, "\\Rightarrow"),
-    Sym("=|", 8800, "\\neq"),
+    Sym("=|", kNotEqual, "\\neq"),
     Sym("<=", 60111, "\\leqq"),
     Sym("<<", 60124, "\\ll"),
     Sym("<-", 60113, "\\leq"),
@@ -196,7 +205,7 @@ constexpr Mnemonic kMnemonics[] = {
     // Three and four keys.
     Sym("oii", 60175, "\\oiint"),
     Sym("'''", 60183, "{}^{\\prime\\prime\\prime}"),
-    Sym("ggg", 930, "\\square"),
+    Sym("ggg", kSmallSquare, "\\square"),
     Sym("***", 60143, "\\textbullet"),
     Sym("888", 60143, "\\textbullet"),
     Sym("<<<", 60127, "\\lll"),
@@ -218,67 +227,6 @@ constexpr Mnemonic kMnemonics[] = {
 constexpr size_t kLongestMnemonic = 4;
 
 }  // namespace
-
-std::string_view ItemName(KeyCommand command) {
-  switch (command) {
-    case C::Send:
-      return "Send";
-    case C::ScrollLeft:
-      return "ScrollLeft";
-    case C::ScrollRight:
-      return "ScrollRight";
-    case C::ScrollUp:
-      return "ScrollUp";
-    case C::ScrollDown:
-      return "ScrollDown";
-    case C::Remove:
-      return "Remove";
-    case C::SelectAll:
-      return "SelectAll";
-    case C::Copy:
-      return "Copy";
-    case C::Delete:
-      return "Delete";
-    case C::Close:
-      return "Close";
-    case C::SaveAs:
-      return "SaveAs";
-    case C::Paste:
-      return "Paste";
-    case C::Cut:
-      return "Cut";
-    case C::Redo:
-      return "Redo";
-    case C::Undo:
-      return "Undo";
-    case C::EditAddress:
-      return "EditAddress";
-    case C::EditSubject:
-      return "EditSubject";
-    case C::EditAttach:
-      return "EditAttach";
-    case C::InsertLeftElement:
-      return "InsertLeftElement";
-    case C::InsertRightElement:
-      return "InsertRightElement";
-    case C::RemoveElement:
-      return "RemoveElement";
-    case C::InsertLeftCol:
-      return "InsertLeftCol";
-    case C::InsertRightCol:
-      return "InsertRightCol";
-    case C::InsertUpRow:
-      return "InsertUpRow";
-    case C::InsertDownRow:
-      return "InsertDownRow";
-    case C::RemoveCol:
-      return "RemoveCol";
-    case C::RemoveRow:
-      return "RemoveRow";
-    default:
-      return {};
-  }
-}
 
 std::span<const PlainKey> PlainKeys() { return kPlainKeys; }
 std::span<const KeyBinding> CommandKeys() { return kCommandKeys; }

@@ -1,8 +1,8 @@
 #pragma once
 // The keyboard's bindings as plain data: every key of every layer, with the
-// command it runs. The dispatcher (keyboard.cpp) reads these tables and the
-// help pages' key tables are generated from them, so a binding is changed in
-// one place only.
+// command it runs (key_commands.h). The dispatcher (keyboard.cpp) reads these
+// tables and the help pages' key tables are generated from them, so a
+// binding is changed in one place only.
 
 #include <cstdint>
 #include <optional>
@@ -11,70 +11,10 @@
 
 #include "document/model/codes.h"
 #include "document/model/edit_context.h"
+#include "editor/keyboard/key_commands.h"
 #include "editor/keyboard/keys.h"
 
 namespace vellumite {
-
-// Everything a key can ask for. The names of the commands of the Ctrl layer
-// and of the Caps Lock layers are those of the panels' language-file items
-// (ItemName below).
-enum class KeyCommand : uint8_t {
-  Nothing,
-  // Plain keys and their Shift forms.
-  DeleteBackward,
-  BreakLine,
-  PageUp,
-  PageDown,
-  MoveEnd,
-  MoveHome,
-  MoveLeft,
-  MoveUp,
-  MoveRight,
-  MoveDown,
-  DeleteForward,  // the selection when there is one
-  ExtendPageUp,
-  ExtendPageDown,
-  ExtendEnd,
-  ExtendHome,
-  ExtendLeft,
-  ExtendUp,
-  ExtendRight,
-  ExtendDown,
-  // The Ctrl layer.
-  Send,
-  ScrollLeft,
-  ScrollRight,
-  ScrollUp,
-  ScrollDown,
-  Remove,
-  SelectAll,
-  Copy,
-  Delete,
-  Close,
-  SaveAs,
-  Paste,
-  Cut,
-  Redo,
-  Undo,
-  EditAddress,
-  EditSubject,
-  EditAttach,
-  // Caps Lock inside a bracket element.
-  InsertLeftElement,
-  InsertRightElement,
-  RemoveElement,
-  // Caps Lock inside a matrix entry.
-  InsertLeftCol,
-  InsertRightCol,
-  InsertUpRow,
-  InsertDownRow,
-  RemoveCol,
-  RemoveRow,
-};
-
-// The language-file item of a command ("Send", "InsertLeftCol", ...); empty
-// for the plain keys, which have no item.
-std::string_view ItemName(KeyCommand command);
 
 struct KeyBinding {
   KeyCode key;

@@ -1,20 +1,14 @@
 #include "editor/keyboard/keyboard.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "document/edit/action.h"
 #include "document/edit/bracket_menu.h"
-#include "document/edit/clipboard_exchange.h"
-#include "document/edit/delete_selection.h"
-#include "document/edit/deleting.h"
-#include "document/edit/extend.h"
-#include "document/edit/line_break.h"
 #include "document/edit/matrix_menu.h"
-#include "document/edit/movement.h"
 #include "document/edit/selection.h"
 #include "document/edit/templates.h"
 #include "document/edit/typing.h"
-#include "document/edit/undo_commands.h"
 #include "document/model/queries.h"
 #include "platform/api/caps_lock.h"
 
@@ -57,13 +51,13 @@ KeyCommand FindBinding(std::span<const KeyBinding> table, KeyCode key) {
 CellCode TypedCode(char16_t c) {
   switch (c) {
     case u'*':
-      return 60142;
+      return GlyphAsterisk;
     case u'<':
-      return 60123;
+      return GlyphLess;
     case u'>':
-      return 60125;
+      return GlyphGreater;
     case u'~':
-      return 60131;
+      return GlyphTilde;
     default:
       return c;
   }
@@ -194,7 +188,13 @@ void Keyboard::Append(KeyCode key) {
   sequence_[length_++] = key;
 }
 
-KeyOutcome Keyboard::Key(KeyboardHost& host, KeyCode key, bool pressed, bool system) {
+KeyResult Keyboard::Key(KeyboardHost& host, KeyCode key, bool pressed, bool system) {
+  effect_ = kNoEffect;
+  const KeyOutcome outcome = AreaKey(host, key, pressed, system);
+  return {outcome, std::exchange(effect_, kNoEffect)};
+}
+
+KeyOutcome Keyboard::AreaKey(KeyboardHost& host, KeyCode key, bool pressed, bool system) {
   if (pressed) {
     if (key == vk::Alt) {
       keyUnderAlt_ = false;
@@ -316,7 +316,7 @@ KeyOutcome Keyboard::AreaKeyReleased(KeyboardHost& host, KeyCode key) {
     ToRest(&host);
     if (const std::optional<CellCode> letter = GreekLetter(first, second)) {
       RunAction(ctx, [&] { TypeCode(ctx, *letter); });
-      host.RefreshWindow();
+      effect_ |= kLetterChanged;
     }
     return KeyOutcome::Handled;
   }
@@ -363,19 +363,23 @@ KeyOutcome Keyboard::AreaSystemKeyReleased(KeyboardHost& host, KeyCode key) {
   return KeyOutcome::Default;
 }
 
-KeyOutcome Keyboard::Character(KeyboardHost& host, char16_t c) {
+KeyResult Keyboard::Character(KeyboardHost& host, char16_t c) {
   EditContext& ctx = host.Context();
   lastKey_ = c;
-  if (areaLayer_ != 0) return KeyOutcome::Handled;
-  if (c <= 31 || OnFrameDelimiter(ctx)) return KeyOutcome::Default;
+  if (areaLayer_ != 0) return {KeyOutcome::Handled, kNoEffect};
+  if (c <= 31 || OnFrameDelimiter(ctx)) return {KeyOutcome::Default, kNoEffect};
   RunAction(ctx, [&] { TypeCode(ctx, TypedCode(c)); });
   ClearSelection(ctx.Doc());
-  host.KeepCaretVisible(true);
-  host.PaintLetter();
-  return KeyOutcome::Handled;
+  return {KeyOutcome::Handled, kTyped};
 }
 
-KeyOutcome Keyboard::HeaderKey(KeyboardHost& host, KeyCode key, bool pressed) {
+KeyResult Keyboard::HeaderKey(KeyboardHost& host, KeyCode key, bool pressed) {
+  effect_ = kNoEffect;
+  const KeyOutcome outcome = FieldKey(host, key, pressed);
+  return {outcome, std::exchange(effect_, kNoEffect)};
+}
+
+KeyOutcome Keyboard::FieldKey(KeyboardHost& host, KeyCode key, bool pressed) {
   if (pressed) {
     if (key == vk::Ctrl) {
       if (headerCtrl_ == 0) {
@@ -417,201 +421,30 @@ KeyOutcome Keyboard::HeaderKey(KeyboardHost& host, KeyCode key, bool pressed) {
 }
 
 KeyOutcome Keyboard::RunCommand(KeyboardHost& host, KeyCode key) {
-  return Execute(host, FindBinding(CommandKeys(), key));
+  return Run(host, FindBinding(CommandKeys(), key));
 }
 
-KeyOutcome Keyboard::Execute(KeyboardHost& host, KeyCommand command) {
-  EditContext& ctx = host.Context();
-  const auto closing = [](bool closed) { return closed ? KeyOutcome::Closed : KeyOutcome::Handled; };
-  switch (command) {
-    case KeyCommand::Send:
-      return closing(host.Send());
-    case KeyCommand::ScrollLeft:
-      host.ScrollHalfPage(ScrollDirection::Left);
-      break;
-    case KeyCommand::ScrollRight:
-      host.ScrollHalfPage(ScrollDirection::Right);
-      break;
-    case KeyCommand::ScrollUp:
-      host.ScrollHalfPage(ScrollDirection::Up);
-      break;
-    case KeyCommand::ScrollDown:
-      host.ScrollHalfPage(ScrollDirection::Down);
-      break;
-    case KeyCommand::Remove:
-      ComputeLayer(host, vk::Ctrl, false);
-      return closing(host.Remove());
-    case KeyCommand::SelectAll:
-      SelectAll(ctx);
-      host.PaintLetter();
-      break;
-    case KeyCommand::Copy:
-      CopySelection(ctx, host.SystemClipboard());
-      break;
-    case KeyCommand::Delete:
-      RunAction(ctx, [&] { DeleteSelection(ctx); });
-      host.RefreshWindow();
-      break;
-    case KeyCommand::Close:
-      ComputeLayer(host, vk::Ctrl, false);
-      return closing(host.Close());
-    case KeyCommand::SaveAs:
-      ComputeLayer(host, vk::Ctrl, false);
-      return closing(host.SaveAs());
-    case KeyCommand::Paste:
-      ClearSelection(ctx.Doc());
-      PasteClipboard(ctx, host.SystemClipboard());
-      host.RefreshWindow();
-      break;
-    case KeyCommand::Cut:
-      CutSelection(ctx, host.SystemClipboard());
-      host.PaintLetter();
-      break;
-    case KeyCommand::Redo:
-      Redo(ctx);
-      host.RefreshWindow();
-      break;
-    case KeyCommand::Undo:
-      Undo(ctx);
-      host.RefreshWindow();
-      break;
-    case KeyCommand::EditAddress:
-      ComputeLayer(host, vk::Ctrl, false);
-      return closing(host.EditAddresses());
-    case KeyCommand::EditSubject:
-      host.FocusSubject();
-      break;
-    case KeyCommand::EditAttach:
-      ComputeLayer(host, vk::Ctrl, false);
-      return closing(host.EditAttachments());
-    case KeyCommand::InsertLeftElement:
-      RunAction(ctx, [&] { InsertElementLeft(ctx); });
-      break;
-    case KeyCommand::InsertRightElement:
-      RunAction(ctx, [&] { InsertElementRight(ctx); });
-      break;
-    case KeyCommand::RemoveElement:
-      RunAction(ctx, [&] { vellumite::RemoveElement(ctx); });
-      break;
-    case KeyCommand::InsertLeftCol:
-      RunAction(ctx, [&] { InsertColumnLeft(ctx); });
-      break;
-    case KeyCommand::InsertRightCol:
-      RunAction(ctx, [&] { InsertColumnRight(ctx); });
-      break;
-    case KeyCommand::InsertUpRow:
-      RunAction(ctx, [&] { InsertRowAbove(ctx); });
-      break;
-    case KeyCommand::InsertDownRow:
-      RunAction(ctx, [&] { InsertRowBelow(ctx); });
-      break;
-    case KeyCommand::RemoveCol:
-      RunAction(ctx, [&] { RemoveColumn(ctx); });
-      break;
-    case KeyCommand::RemoveRow:
-      RunAction(ctx, [&] { vellumite::RemoveRow(ctx); });
-      break;
-    default:
-      break;  // the plain keys run through RunPlainKey
-  }
-  return KeyOutcome::Handled;
+KeyOutcome Keyboard::Run(KeyboardHost& host, KeyCommand command) {
+  const KeyCommandRow& row = CommandRow(command);
+  if (row.leavesWindow) ComputeLayer(host, vk::Ctrl, false);
+  const bool closing = row.run(host);
+  effect_ |= row.effect;
+  return closing ? KeyOutcome::Closed : KeyOutcome::Handled;
 }
 
 void Keyboard::RunPlainKey(KeyboardHost& host, const PlainKey& key) {
-  EditContext& ctx = host.Context();
-  const KeyCommand command = shift_ ? key.shifted : key.plain;
-  switch (command) {
-    case KeyCommand::DeleteBackward:
-      RunAction(ctx, [&] { DeleteBackward(ctx); });
-      host.PaintLetter();
-      break;
-    case KeyCommand::BreakLine:
-      RunAction(ctx, [&] { BreakLine(ctx); });
-      host.PaintLetter();
-      break;
-    case KeyCommand::DeleteForward:
-      RunAction(ctx, [&] {
-        if (ctx.Doc().selection.Empty()) {
-          DeleteForward(ctx);
-        } else {
-          DeleteSelection(ctx);
-        }
-      });
-      host.PaintLetter();
-      break;
-    case KeyCommand::PageUp: {
-      vellumite::PageUp(ctx);
-      const int32_t position = host.VerticalScroll() - ctx.viewHeight + 16;
-      host.SetVerticalScroll(std::min(position, host.CaretY() - 16));
-      host.KeepCaretVisible(false);
-      host.RefreshScrollBars(false);
-      host.PaintLetter();
-      break;
-    }
-    case KeyCommand::PageDown:
-      vellumite::PageDown(ctx);
-      host.SetVerticalScroll(host.VerticalScroll() + ctx.viewHeight - 22);
-      host.KeepCaretVisible(false);
-      host.RefreshScrollBars(false);
-      host.PaintLetter();
-      break;
-    case KeyCommand::MoveEnd:
-      MoveEnd(ctx);
-      break;
-    case KeyCommand::MoveHome:
-      MoveHome(ctx);
-      break;
-    case KeyCommand::MoveLeft:
-      MoveLeft(ctx);
-      break;
-    case KeyCommand::MoveUp:
-      MoveUp(ctx);
-      break;
-    case KeyCommand::MoveRight:
-      MoveRight(ctx);
-      break;
-    case KeyCommand::MoveDown:
-      MoveDown(ctx);
-      break;
-    case KeyCommand::ExtendPageUp:
-      vellumite::ExtendPageUp(ctx);
-      break;
-    case KeyCommand::ExtendPageDown:
-      vellumite::ExtendPageDown(ctx);
-      break;
-    case KeyCommand::ExtendEnd:
-      ExtendEnd(ctx);
-      break;
-    case KeyCommand::ExtendHome:
-      ExtendHome(ctx);
-      break;
-    case KeyCommand::ExtendLeft:
-      ExtendLeft(ctx);
-      break;
-    case KeyCommand::ExtendUp:
-      ExtendUp(ctx);
-      break;
-    case KeyCommand::ExtendRight:
-      ExtendRight(ctx);
-      break;
-    case KeyCommand::ExtendDown:
-      ExtendDown(ctx);
-      break;
-    default:
-      break;
-  }
-  if (!shift_) ClearSelection(ctx.Doc());
-  host.KeepCaretVisible(true);
-  host.RefreshScrollBars(true);
-  host.UpdateHighlights();
+  Run(host, shift_ ? key.shifted : key.plain);
+  // Every plain key ends with the selection cleared (unless Shift extends
+  // it) and the caret in view.
+  if (!shift_) ClearSelection(host.Context().Doc());
+  effect_ |= kCaretMoved;
 }
 
 void Keyboard::RunStructureKey(KeyboardHost& host, std::span<const KeyBinding> table, KeyCode key) {
   if (!vk::IsLetter(key)) return;
   const KeyCommand command = FindBinding(table, key);
   if (command == KeyCommand::Nothing) return;
-  Execute(host, command);
-  host.RefreshWindow();
+  Run(host, command);
   // The caret may have left the structure: the panel follows it.
   if (caps_) areaLayer_ = ComputeLayer(host, vk::CapsLock, true);
 }
@@ -624,7 +457,7 @@ void Keyboard::EndSymbolLayer(KeyboardHost& host) {
   if (const Mnemonic* mnemonic = FindMnemonic(std::span<const KeyCode>(keys.data(), length))) {
     RunAction(ctx, [&] { InsertMnemonic(ctx, *mnemonic); });
   }
-  host.RefreshWindow();
+  effect_ |= kLetterChanged;
 }
 
 void Keyboard::ApplyDelimiterChoice(KeyboardHost& host) {
@@ -634,7 +467,7 @@ void Keyboard::ApplyDelimiterChoice(KeyboardHost& host) {
   const CellCode before = ctx.Doc().lines[ctx.cursorLine].cells[ctx.cursorColumn].code;
   if (before == *chosen) return;
   RunAction(ctx, [&] { ReplaceAtCursor(ctx, *chosen); });
-  host.RefreshWindow();
+  effect_ |= kLetterChanged;
 }
 
 void Keyboard::RestoreCapsLock() {

@@ -5,98 +5,56 @@
 // program: a layer entered in one letter window is still in force when
 // another window or a header field gets the next key.
 //
-// How the letter widget uses it:
+// This is the layer state machine; the commands it runs are the rows of
+// key_commands.h, found through the key tables of key_tables.h. How the
+// letter window uses it:
 //
-//   class LetterArea : public QWidget, public KeyboardHost { ... };
-//
-//   void LetterArea::keyPressEvent(QKeyEvent* e) {
-//     const KeyCode key = VirtualKeyOf(*e);          // the widget's key table
-//     const bool system = /* Alt down after it, Ctrl not */;
-//     switch (Keyboard::Shared().Key(*this, key, true, system)) {
-//       case KeyOutcome::Default:                     // not the keyboard's:
-//         if (!e->text().isEmpty())                   // a character, if any
-//           for (QChar c : e->text()) Keyboard::Shared().Character(*this, c.unicode());
-//         break;
-//       case KeyOutcome::Handled: break;
-//       case KeyOutcome::Closed: return;               // the frame is going: touch nothing
-//     }
-//   }
-//   void LetterArea::keyReleaseEvent(QKeyEvent* e) {
-//     if (e->isAutoRepeat()) return;                  // only real releases count
-//     Keyboard::Shared().Key(*this, VirtualKeyOf(*e), false, /* Alt down before, Ctrl not */);
+//   void LetterWindow::Impl::AreaKey(QKeyEvent& e, bool pressed) {
+//     const TranslatedKey key = translator.Translate(e);   // the virtual key
+//     KeyResult result = Keyboard::Shared().Key(*this, key.code, pressed, key.system);
+//     if (result.outcome == KeyOutcome::Default && pressed)   // not the keyboard's:
+//       for (QChar c : e.text())                               // its characters
+//         result.effect |= Keyboard::Shared().Character(*this, c.unicode()).effect;
+//     if (result.outcome == KeyOutcome::Closed) return;       // the frame is going
+//     area->Apply(result.effect);                             // the one repaint
+//     if (result.effect.save) SaveSoon();
 //   }
 //
-// Header fields (To, Cc, Bcc, Subject) pass their presses and releases to
-// HeaderKey in an event filter; KeyOutcome::Default means the line edit goes
-// on with its own handling. When the application is deactivated the window
-// calls Reset.
+// Releases are passed on too (auto-repeated ones are presses). Header fields
+// (To, Cc, Bcc, Subject) pass their presses and releases to HeaderKey;
+// KeyOutcome::Default means the line edit goes on with its own handling.
+// When the application is deactivated the window calls Reset.
 //
 // Every command runs on the host's EditContext, editing commands each as one
 // undoable action, and the host is called back for what only the window can
-// do (painting, scrolling, focus, the panel, the window commands). A host
-// call that closes the frame must not destroy the host before the keyboard
-// returns (use deleteLater): the keyboard then answers KeyOutcome::Closed.
+// do (focus, the panel, the window commands). A host call that closes the
+// frame must not destroy the host before the keyboard returns (use
+// deleteLater): the keyboard then answers KeyOutcome::Closed.
 
 #include <array>
 #include <cstdint>
 #include <span>
 
 #include "document/model/edit_context.h"
+#include "editor/keyboard/key_commands.h"
 #include "editor/keyboard/key_tables.h"
+#include "editor/keyboard/keyboard_host.h"
 #include "editor/keyboard/keys.h"
 
 namespace vellumite {
 
-class Clipboard;
 class CapsLockState;
-
-enum class ScrollDirection : uint8_t { Up, Down, Left, Right };
-
-// What the keyboard asks of a letter window.
-class KeyboardHost {
- public:
-  virtual ~KeyboardHost() = default;
-
-  virtual EditContext& Context() = 0;
-  virtual Clipboard& SystemClipboard() = 0;
-
-  // Painting and scrolling.
-  virtual void RefreshWindow() = 0;
-  virtual void PaintLetter() = 0;
-  virtual void UpdateHighlights() = 0;
-  virtual void KeepCaretVisible(bool scrollNow) = 0;
-  virtual void RefreshScrollBars(bool updateNow) = 0;
-  virtual void ScrollHalfPage(ScrollDirection direction) = 0;
-  // The vertical scroll position; the window clamps what it is given.
-  virtual int32_t VerticalScroll() = 0;
-  virtual void SetVerticalScroll(int32_t position) = 0;
-  // The caret's top in the letter (stacked rows), for Page Up.
-  virtual int32_t CaretY() = 0;
-
-  // Focus.
-  virtual void CycleFocus() = 0;
-  virtual void FocusSubject() = 0;
-
-  // The panel of a layer (0 closes it), and closing it before a command.
-  virtual void ShowPanel(int32_t layer) = 0;
-  virtual void ClosePanel() = 0;
-  // The whole keyboard taken from the desktop while the symbol layer is held,
-  // so that the desktop's own Ctrl + Alt shortcuts do not take its keys.
-  virtual void GrabKeyboard(bool grab) = 0;
-
-  // The window commands. Each answers whether the frame is closing.
-  virtual bool Send() = 0;
-  virtual bool SaveAs() = 0;
-  virtual bool Close() = 0;
-  virtual bool Remove() = 0;
-  virtual bool EditAddresses() = 0;
-  virtual bool EditAttachments() = 0;
-};
 
 enum class KeyOutcome : uint8_t {
   Default,  // not the keyboard's: the widget goes on with its own handling
   Handled,
   Closed,  // a command is closing the frame
+};
+
+// What the keyboard did with a key, and what the key changed.
+struct KeyResult {
+  KeyOutcome outcome = KeyOutcome::Default;
+  KeyEffect effect;
 };
 
 class Keyboard {
@@ -110,11 +68,11 @@ class Keyboard {
   // A key of the letter area pressed or released. `system` marks the keys
   // that go with Alt held without Ctrl: pressed while Alt is down and Ctrl
   // is not, released while Alt was down and Ctrl was not.
-  KeyOutcome Key(KeyboardHost& host, KeyCode key, bool pressed, bool system);
+  KeyResult Key(KeyboardHost& host, KeyCode key, bool pressed, bool system);
   // A character the letter area's default handling of a press produced.
-  KeyOutcome Character(KeyboardHost& host, char16_t c);
+  KeyResult Character(KeyboardHost& host, char16_t c);
   // A key pressed or released in a header field.
-  KeyOutcome HeaderKey(KeyboardHost& host, KeyCode key, bool pressed);
+  KeyResult HeaderKey(KeyboardHost& host, KeyCode key, bool pressed);
 
   // Back to rest: no key held, no layer, no sequence, no panel.
   void Reset(KeyboardHost* host);
@@ -133,13 +91,16 @@ class Keyboard {
   static constexpr int32_t kSequenceUnits = 16;  // at most 15 keys and a 0
 
  private:
+  KeyOutcome AreaKey(KeyboardHost& host, KeyCode key, bool pressed, bool system);
+  KeyOutcome FieldKey(KeyboardHost& host, KeyCode key, bool pressed);
   KeyOutcome AreaKeyPressed(KeyboardHost& host, KeyCode key);
   KeyOutcome AreaKeyReleased(KeyboardHost& host, KeyCode key);
   KeyOutcome AreaSystemKeyPressed(KeyboardHost& host, KeyCode key);
   KeyOutcome AreaSystemKeyReleased(KeyboardHost& host, KeyCode key);
   void RunPlainKey(KeyboardHost& host, const PlainKey& key);
   void RunStructureKey(KeyboardHost& host, std::span<const KeyBinding> table, KeyCode key);
-  KeyOutcome Execute(KeyboardHost& host, KeyCommand command);
+  // Runs the command's row; its effect joins the key's.
+  KeyOutcome Run(KeyboardHost& host, KeyCommand command);
   void EndSymbolLayer(KeyboardHost& host);
   void ApplyDelimiterChoice(KeyboardHost& host);
   void RestoreCapsLock();
@@ -166,6 +127,8 @@ class Keyboard {
   bool keyUnderAlt_ = false;
   bool grabbed_ = false;
   CapsLockState* capsLock_ = nullptr;
+  // What the key being handled changed so far.
+  KeyEffect effect_;
 };
 
 }  // namespace vellumite

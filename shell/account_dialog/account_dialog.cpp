@@ -1,5 +1,6 @@
 #include "shell/account_dialog/account_dialog.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -79,6 +80,66 @@ QLineEdit* AccountDialog::Edit(int id) const {
   return Dialog() == nullptr ? nullptr : Dialog()->findChild<QLineEdit*>(ControlName(id));
 }
 
+QComboBox* AccountDialog::Choice(int id) const {
+  return Dialog() == nullptr ? nullptr : Dialog()->findChild<QComboBox*>(ControlName(id));
+}
+
+namespace {
+
+// The choices of the security boxes, in their order, with their captions.
+constexpr std::pair<ConnectionSecurity, const char16_t*> kSecurityChoices[] = {
+    {ConnectionSecurity::Automatic, u"Text19"},
+    {ConnectionSecurity::StartTls, u"Text20"},
+    {ConnectionSecurity::ImplicitTls, u"Text21"},
+    {ConnectionSecurity::None, u"Text22"},
+};
+
+}  // namespace
+
+void AccountDialog::CreateServerControls() {
+  QDialog& dialog = *Dialog();
+  const AccountServerSettings& settings = account_.ServerSettings();
+  struct Column {
+    int security, certificate, top;
+    const ServerSecurity& server;
+  };
+  for (const Column& column : {Column{kIncomingSecurity, kIncomingCertificate, 136, settings.incoming},
+                               Column{kOutgoingSecurity, kOutgoingCertificate, 232, settings.outgoing}}) {
+    AddLabel(dialog, LangQt(kSection, u"Text15"), {440, column.top + 2, 80, 22});
+    auto* choice = new QComboBox(&dialog);
+    choice->setObjectName(ControlName(column.security));
+    choice->setFont(DialogFont());
+    choice->setGeometry(525, column.top - 2, 160, 21);
+    for (const auto& [security, key] : kSecurityChoices) {
+      choice->addItem(LangQt(kSection, key), static_cast<int>(security));
+      if (security == column.server.security) choice->setCurrentIndex(choice->count() - 1);
+    }
+    AddLabel(dialog, LangQt(kSection, u"Text16"), {440, column.top + 24, 80, 22});
+    AddEdit(dialog, column.certificate, {525, column.top + 22, 160, 17})
+        ->setText(QString::fromStdU16String(column.server.certificateFile));
+  }
+  AddLabel(dialog, LangQt(kSection, u"Text17"), {440, 184, 140, 22});
+  QLineEdit* days = AddEdit(dialog, kDeleteAfterDays, {585, 180, 40, 17});
+  days->setText(QString::number(settings.deleteAfterDays));
+  days->setMaxLength(5);
+  AddLabel(dialog, LangQt(kSection, u"Text18"), {630, 184, 60, 22});
+}
+
+void AccountDialog::TakeServerSettings() {
+  AccountServerSettings settings = account_.ServerSettings();
+  settings.incoming.security =
+      static_cast<ConnectionSecurity>(Choice(kIncomingSecurity)->currentData().toInt());
+  settings.outgoing.security =
+      static_cast<ConnectionSecurity>(Choice(kOutgoingSecurity)->currentData().toInt());
+  settings.incoming.certificateFile = Edit(kIncomingCertificate)->text().trimmed().toStdU16String();
+  settings.outgoing.certificateFile = Edit(kOutgoingCertificate)->text().trimmed().toStdU16String();
+  // Days that are not a number keep what was set.
+  bool number = false;
+  const uint days = Edit(kDeleteAfterDays)->text().trimmed().toUInt(&number);
+  if (number) settings.deleteAfterDays = std::min<uint32_t>(days, kMaxDeleteAfterDays);
+  account_.SetServerSettings(settings);
+}
+
 AccountCheckBox* AccountDialog::Box(int id) const {
   return Dialog() == nullptr ? nullptr : Dialog()->findChild<AccountCheckBox*>(ControlName(id));
 }
@@ -116,10 +177,11 @@ void AccountDialog::CreateControls() {
     QObject::connect(box, &QCheckBox::clicked, box,
                      [target, id] { SendDialogMessage(*target, DialogMessage::Command, id); });
   }
+  CreateServerControls();
   AddButton(dialog, kOk, LangQt(u"Button", u"OK"), {257, 325, 80, 22});
   AddButton(dialog, kCancel, LangQt(u"Button", u"Cancel"), {345, 325, 80, 22});
   if (!account_.OutgoingAuthentication()) ShowAuthentication(false);
-  CentreDialog(dialog, 432, 353);
+  CentreDialog(dialog, kWidth, kHeight);
   Edit(kDisplayName)->setFocus();
 }
 
@@ -144,6 +206,7 @@ void AccountDialog::TakeEdits() {
   account_.SetFlag(AccountFlag::OutgoingOption, Box(kOutgoingOption)->checkState() == Qt::Checked);
   account_.SetFlag(AccountFlag::OutgoingAuthentication,
                    Box(kOutgoingAuthentication)->checkState() == Qt::Checked);
+  TakeServerSettings();
 }
 
 bool AccountDialog::DialogProc(DialogMessage message, int id) {

@@ -1,6 +1,9 @@
 #pragma once
 // The account settings dialog (command 128 of the main window): the eleven
-// texts and three flags of an account. A click on a check box changes its
+// texts and three flags of an account, and beside them the settings of the
+// two servers' connections (store/server_settings.h): each server's
+// security and certificate file, and the days after which received mail is
+// deleted from the incoming server. A click on a check box changes its
 // flag at once; OK gives every edit to its field and writes the account file,
 // which the account does only when something changed. While the outgoing
 // server needs no authentication, its user and password cannot be edited and
@@ -14,6 +17,7 @@
 #include "store/account.h"
 #include "widgets/dialog_host.h"
 
+class QComboBox;
 class QLineEdit;
 
 namespace vellumite {
@@ -53,7 +57,15 @@ class AccountDialog : public DialogObject {
     kIncomingOption = 114,
     kOutgoingOption = 115,
     kOutgoingAuthentication = 116,
+    kIncomingSecurity = 120,
+    kIncomingCertificate = 121,
+    kOutgoingSecurity = 122,
+    kOutgoingCertificate = 123,
+    kDeleteAfterDays = 124,
   };
+  // The client area: the original 432 x 353 and the column of the server
+  // connections beside it.
+  static constexpr int kWidth = 690, kHeight = 353;
 
   explicit AccountDialog(Account& account) : account_(account) {}
   bool DialogProc(DialogMessage message, int id) override;
@@ -61,11 +73,14 @@ class AccountDialog : public DialogObject {
   // The control of an id, once the dialog is open (for tests).
   QLineEdit* Edit(int id) const;
   AccountCheckBox* Box(int id) const;
+  QComboBox* Choice(int id) const;
 
  private:
   void CreateControls();
   void ShowAuthentication(bool required);
   void TakeEdits();
+  void CreateServerControls();
+  void TakeServerSettings();
 
   Account& account_;
 };

@@ -1,6 +1,7 @@
 #include "shell/commands/letter_commands.h"
 
 #include "editor/letter_window.h"
+#include "shell/commands/message_commands.h"
 #include "store/account.h"
 #include "store/date_text.h"
 #include "store/folder.h"
@@ -50,9 +51,19 @@ bool ComposeNewLetterCommand(const CommandTarget& target) {
   return true;
 }
 
+bool ReadableMessage(Message& message) noexcept {
+  try {
+    message.LoadMessage();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 bool OpenCurrentMessageCommand(const CommandTarget& target) {
-  if (target.current == nullptr) return false;
+  if (target.current == nullptr || !ReadableMessage(*target.current)) return false;
   OpenLetterWindow(target, *target.current);
+  MarkMessageRead(*target.current);
   return true;
 }
 

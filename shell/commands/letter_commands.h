@@ -22,6 +22,11 @@ Message& ComposeNewLetter(const CommandTarget& target);
 // size. Raises 999 when the window cannot be made.
 void OpenLetterWindow(const CommandTarget& target, Message& message);
 
+// True when the message's file can be read. One that cannot (damaged, or
+// larger than a letter) is shown as unreadable and left alone: the commands
+// that need its content do nothing with it.
+bool ReadableMessage(Message& message) noexcept;
+
 // The command forms (command_table.h).
 bool ComposeNewLetterCommand(const CommandTarget& target);
 bool OpenCurrentMessageCommand(const CommandTarget& target);  // false without a selection mark

@@ -26,6 +26,7 @@ std::u16string TwoLineEnds() { return {static_cast<char16_t>(LineEnd), static_ca
 
 bool Reply(const CommandTarget& target, bool toAll) {
   Message* source = target.current;
+  if (source != nullptr && !ReadableMessage(*source)) return false;
   Message& reply = NewDraft(target);
   if (source == nullptr) {
     reply.SaveMessage();
@@ -66,9 +67,12 @@ bool Reply(const CommandTarget& target, bool toAll) {
 }
 
 bool Forward(const CommandTarget& target) {
+  std::vector<Message*> sources = target.selected;
+  std::erase_if(sources, [](Message* source) { return !ReadableMessage(*source); });
+  if (!target.selected.empty() && sources.empty()) return false;
   Message& forward = NewDraft(target);
   std::u16string body;
-  for (Message* source : target.selected) {
+  for (Message* source : sources) {
     if (!forward.Subject().has_value()) {
       forward.SetSubject(u"Fw: " + source->Subject().value_or(std::u16string()));
     }
@@ -170,6 +174,13 @@ bool EmptyTrashCommand(const CommandTarget& target) {
     CaptureAndSaveSettings();
   }
   return true;
+}
+
+void MarkMessageRead(Message& message) {
+  Entry* entry = message.GetEntry();
+  if (entry == nullptr || entry->deleted || !entry->unread || entry->folder == nullptr) return;
+  entry->folder->SetRead(*entry);
+  entry->folder->SaveFolderIndex();
 }
 
 bool MarkReadCommand(const CommandTarget& target) {

@@ -93,6 +93,11 @@ MainWindow::MainWindow(Application& app) : app_(app) {
   move(placed.left, placed.top);
   resize(s.width, s.height);
   savedOuter_ = QSize(s.width, s.height);
+  if (!app_.dataDirectory.empty()) view_ = LoadViewSettings(app_.dataDirectory + kViewSettingsFileName);
+  previewRead_ = new QTimer(this);
+  previewRead_->setSingleShot(true);
+  previewRead_->setInterval(kPreviewReadDelayMs);
+  connect(previewRead_, &QTimer::timeout, this, [this] { Guarded([this] { MarkPreviewRead(); }); });
   CreateChildren();
   BuildMenuBar();
   filling_ = true;
@@ -164,6 +169,10 @@ void MainWindow::CreateChildren() {
   list_->header()->setSectionsMovable(false);
   list_->header()->setStretchLastSection(false);
   list_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  list_->header()->setMinimumSectionSize(kMinColumnWidth);
+  list_->header()->setSectionResizeMode(0, QHeaderView::Fixed);
+  connect(list_->header(), &QHeaderView::sectionResized, this,
+          [this](int column, int, int width) { Guarded([&] { OnColumnResized(column, width); }); });
   list_->installEventFilter(this);
   model_->SetBoldFont(BoldFontOf(list_->font()));
 
@@ -232,8 +241,21 @@ void MainWindow::PlaceChildren() {
   preview_->setGeometry(layout.preview);
   for (size_t i = 0; i < 6; ++i) buttons_[i]->setGeometry(layout.buttons[i]);
   s.columnWidths[3] = layout.column3;
+  placingColumns_ = true;
   for (int c = 0; c < 4; ++c) list_->setColumnWidth(c, s.columnWidths[static_cast<size_t>(c)] & 0xFFFF);
+  placingColumns_ = false;
   SaveSettings();
+}
+
+void MainWindow::OnColumnResized(int column, int width) {
+  if (placingColumns_ || !created_) return;
+  Settings& s = app_.settings;
+  // The date and sender columns keep what the user gave them; the state
+  // column is fixed and the subject column takes what is left.
+  if (column == 1 || column == 2)
+    s.columnWidths[static_cast<size_t>(column)] =
+        DraggedColumnWidth(column, width, s.columnWidths, client_->width() - kRightPaneX);
+  PlaceChildren();
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {

@@ -9,6 +9,7 @@
 #include <QTreeView>
 
 #include "shell/application.h"
+#include "shell/commands/message_commands.h"
 #include "shell/main_window/folder_tree_model.h"
 #include "shell/main_window/main_window.h"
 #include "shell/main_window/message_list_model.h"
@@ -143,8 +144,37 @@ void MainWindow::SetSubjectCaption(Message* message) {
 
 void MainWindow::RefreshPreview() {
   Message* message = CurrentMessage();
+  // A message file that cannot be read (damaged, or larger than a letter)
+  // is shown as unreadable and left alone: it never stops the client.
+  if (message != nullptr) {
+    try {
+      message->LoadMessage();
+    } catch (const SExceptionIO&) {
+      SetSubjectCaption(nullptr);
+      preview_->ShowUnreadable(LangQt(u"ShellWnd", u"Unreadable") + QStringLiteral("\n\n") +
+                               ErrorMessageText(std::current_exception()));
+      return;
+    }
+  }
   SetSubjectCaption(message);
   preview_->ShowMessage(message);
+  const Entry* entry = message != nullptr ? message->GetEntry() : nullptr;
+  if (view_.previewMarksRead && entry != nullptr && entry->unread) {
+    if (previewTimed_ != message || !previewRead_->isActive()) {
+      previewTimed_ = message;
+      previewRead_->start();
+    }
+  } else {
+    previewTimed_ = nullptr;
+    previewRead_->stop();
+  }
+}
+
+void MainWindow::MarkPreviewRead() {
+  Message* message = CurrentMessage();
+  if (message == nullptr || message != previewTimed_) return;
+  previewTimed_ = nullptr;
+  MarkMessageRead(*message);
 }
 
 CommandTarget MainWindow::Target() {

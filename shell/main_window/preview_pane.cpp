@@ -18,8 +18,16 @@ void PreviewPane::ShowMessage(Message* message) {
   // The message's file is read now, as it becomes the one shown: painting
   // reads only memory. A store error passes out with nothing shown.
   message_ = nullptr;
+  unreadable_.clear();
   if (message != nullptr) message->LoadMessage();
   message_ = message;
+  stale_ = true;
+  update();
+}
+
+void PreviewPane::ShowUnreadable(const QString& why) {
+  message_ = nullptr;
+  unreadable_ = why;
   stale_ = true;
   update();
 }
@@ -48,6 +56,11 @@ void PreviewPane::Render() {
   }
   // The sunken edge: dark above and left, light below and right.
   QPainter painter(&picture_);
+  if (!unreadable_.isEmpty() && inner.width() > 0 && inner.height() > 0) {
+    painter.setPen(Qt::black);
+    painter.drawText(inner.adjusted(6, 6, -6, -6), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                     unreadable_);
+  }
   painter.setPen(QColor(0x80, 0x80, 0x80));
   painter.drawLine(0, 0, size.width() - 1, 0);
   painter.drawLine(0, 0, 0, size.height() - 1);

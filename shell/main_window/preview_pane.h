@@ -3,6 +3,7 @@
 // painted read-only by the letter renderer, inside a one-pixel sunken edge.
 
 #include <QImage>
+#include <QString>
 #include <QWidget>
 
 namespace vellumite {
@@ -16,6 +17,10 @@ class PreviewPane : public QWidget {
   // Shows `message` (none: white) with the next paint; reads its file now
   // when it is not yet in memory (store errors pass out).
   void ShowMessage(Message* message);
+  // Shows, instead of a letter, that the selected message cannot be read and
+  // why; its file is left as it is.
+  void ShowUnreadable(const QString& why);
+  const QString& UnreadableText() const { return unreadable_; }
   // The shown letter changed: painted again with the next paint.
   void MarkStale();
   Message* ShownMessage() const { return message_; }
@@ -30,6 +35,7 @@ class PreviewPane : public QWidget {
   void Render();
 
   Message* message_ = nullptr;
+  QString unreadable_;
   QImage picture_;
   bool stale_ = true;
 };

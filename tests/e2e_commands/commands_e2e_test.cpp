@@ -223,7 +223,7 @@ TEST_F(CommandsE2ETest, CopyToClipboardIsReadByAnotherXClient) {
   const QByteArray text = RunServing("xclip", {"-o", "-selection", "clipboard"}, &status);
   ASSERT_EQ(status, 0);
   EXPECT_EQ(text.toStdString(), Utf16ToUtf8(ToTeX(quoted)));
-  EXPECT_NE(text.indexOf("$E=m c^{2}$ and $\\frac{1}{2}$"), -1) << text.toStdString();
+  EXPECT_NE(text.indexOf("$E=m\\ c^{2}$ and $\\frac{1}{2}$"), -1) << text.toStdString();
   const QByteArray codes =
       RunServing("xclip", {"-o", "-selection", "clipboard", "-t", "application/x-vellumite"}, &status);
   ASSERT_EQ(status, 0);

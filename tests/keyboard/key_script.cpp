@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -90,9 +91,50 @@ std::u16string Utf16(std::string_view text) {
 
 FakeHost::FakeHost(std::string_view marked) : ctx(ContextOf(marked)) {}
 
-void FakeHost::ScrollHalfPage(ScrollDirection direction) {
-  static const char* const kNames[] = {"ScrollUp", "ScrollDown", "ScrollLeft", "ScrollRight"};
-  Log(kNames[static_cast<int>(direction)]);
+bool FakeHost::WindowCommand(KeyCommand command) {
+  switch (command) {
+    case KeyCommand::Send:
+      return Command("Send", sendCloses);
+    case KeyCommand::SaveAs:
+      return Command("SaveAs", false);
+    case KeyCommand::Close:
+      return Command("Close", true);
+    case KeyCommand::Remove:
+      return Command("Remove", true);
+    case KeyCommand::EditAddress:
+      return Command("EditAddresses", false);
+    case KeyCommand::EditAttach:
+      return Command("EditAttachments", false);
+    case KeyCommand::EditSubject:
+      return Command("FocusSubject", false);
+    default:
+      return Command("Unknown window command", false);
+  }
+}
+
+void FakeHost::Apply(const KeyEffect& effect) {
+  using Scroll = KeyEffect::Scroll;
+  switch (effect.scroll) {
+    case Scroll::HalfPageUp:
+      Log("ScrollUp");
+      break;
+    case Scroll::HalfPageDown:
+      Log("ScrollDown");
+      break;
+    case Scroll::HalfPageLeft:
+      Log("ScrollLeft");
+      break;
+    case Scroll::HalfPageRight:
+      Log("ScrollRight");
+      break;
+    case Scroll::PageUp:
+    case Scroll::PageDown:
+      scroll = std::max(PageScrollPosition(effect.scroll, scroll, ctx->viewHeight, caretY), 0);
+      break;
+    case Scroll::None:
+      break;
+  }
+  if (effect.repaint) Log("Paint");
 }
 
 void FakeHost::ShowPanel(int32_t layer) {
@@ -117,6 +159,11 @@ KeyOutcome PlayKeys(FakeHost& host, std::string_view keys, bool header) {
 KeyOutcome MoreKeys(FakeHost& host, std::string_view keys, bool header) {
   Keyboard& keyboard = Keyboard::Shared();
   KeyOutcome outcome = KeyOutcome::Handled;
+  // The effect of each key is applied as the window applies it.
+  const auto apply = [&](const KeyResult& result) {
+    if (result.outcome != KeyOutcome::Closed) host.Apply(result.effect);
+    return result.outcome;
+  };
   const auto send = [&](const KeyName& name, bool pressed) {
     // A press is a system key when Alt is down after it without Ctrl; a
     // release when Alt was down before it without Ctrl.
@@ -127,19 +174,19 @@ KeyOutcome MoreKeys(FakeHost& host, std::string_view keys, bool header) {
     if (name.key == vk::Shift) shift = pressed;
     const bool system = pressed ? (alt && !ctrl) : (altBefore && !ctrlBefore);
     if (header) {
-      outcome = keyboard.HeaderKey(host, name.key, pressed);
+      outcome = apply(keyboard.HeaderKey(host, name.key, pressed));
       return;
     }
-    outcome = keyboard.Key(host, name.key, pressed, system);
+    outcome = apply(keyboard.Key(host, name.key, pressed, system));
     if (pressed && outcome == KeyOutcome::Default && !alt && !ctrl) {
       const char16_t c = shift ? name.shifted : name.plain;
-      if (c != 0) outcome = keyboard.Character(host, c);
+      if (c != 0) outcome = apply(keyboard.Character(host, c));
     }
   };
   for (const KeyStroke& stroke : ParseKeyScript(keys)) {
     switch (stroke.kind) {
       case KeyStroke::Kind::Text:
-        for (char16_t c : Utf16(stroke.name)) outcome = keyboard.Character(host, c);
+        for (char16_t c : Utf16(stroke.name)) outcome = apply(keyboard.Character(host, c));
         break;
       case KeyStroke::Kind::Down:
         send(Lookup(stroke.name), true);

@@ -37,33 +37,23 @@ class FakeCapsLock : public CapsLockState {
   int sets = 0;
 };
 
-// A letter window without a window: the calls the keyboard makes, in order.
+// A letter window without a window: the calls the keyboard makes, and the
+// effects of the keys as a window applies them, in order.
 class FakeHost : public KeyboardHost {
  public:
   explicit FakeHost(std::string_view marked);
 
   EditContext& Context() override { return *ctx; }
   Clipboard& SystemClipboard() override { return clipboard; }
-  void RefreshWindow() override { Log("Refresh"); }
-  void PaintLetter() override { Log("Paint"); }
-  void UpdateHighlights() override {}
-  void KeepCaretVisible(bool) override {}
-  void RefreshScrollBars(bool) override {}
-  void ScrollHalfPage(ScrollDirection direction) override;
-  int32_t VerticalScroll() override { return scroll; }
-  void SetVerticalScroll(int32_t position) override { scroll = position < 0 ? 0 : position; }
-  int32_t CaretY() override { return caretY; }
   void CycleFocus() override { Log("CycleFocus"); }
-  void FocusSubject() override { Log("FocusSubject"); }
   void ShowPanel(int32_t layer) override;
   void ClosePanel() override { panel = 0; }
   void GrabKeyboard(bool grab) override { grabbed = grab; }
-  bool Send() override { return Command("Send", sendCloses); }
-  bool SaveAs() override { return Command("SaveAs", false); }
-  bool Close() override { return Command("Close", true); }
-  bool Remove() override { return Command("Remove", true); }
-  bool EditAddresses() override { return Command("EditAddresses", false); }
-  bool EditAttachments() override { return Command("EditAttachments", false); }
+  bool WindowCommand(KeyCommand command) override;
+
+  // What a window does with a key's effect: "Paint" for a repaint, the
+  // scroll commands by name, the scroll position of Page Up and Page Down.
+  void Apply(const KeyEffect& effect);
 
   void Log(const std::string& call) { calls.push_back(call); }
   bool Command(const std::string& name, bool closes) {

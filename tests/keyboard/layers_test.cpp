@@ -8,16 +8,12 @@
 #include "document/model/code_string.h"
 #include "tests/document_edit/script.h"
 #include "tests/keyboard/key_script.h"
+#include "tests/support/key_scripts.h"
 
 namespace vellumite::test {
 namespace {
 
-struct KeyCase {
-  std::string name;
-  std::string start;
-  std::string keys;
-  std::string expected;
-};
+using KeyCase = KeyScript;
 
 std::string CaseName(const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; }
 
@@ -35,79 +31,13 @@ TEST_P(LayerTest, GivesTheLetter) {
   EXPECT_FALSE(host.grabbed) << c.keys;
 }
 
-const KeyCase kGreek[] = {
-    {"CapitalAlpha", "‸", "+Alt G A -Alt", "Α‸"},
-    {"SmallOmega", "‸", "+Alt S W -Alt", "ω‸"},
-    {"CapitalTheta", "‸", "+Alt G Q -Alt", "Θ‸"},
-    {"SmallChi", "‸", "+Alt S C -Alt", "χ‸"},
-    {"SmallPsi", "‸", "+Alt S J -Alt", "ψ‸"},
-    {"FinalSigmaOnInsert", "‸", "+Alt S Ins -Alt", "ς‸"},
-    {"InAFormula", "$(x‸)", "+Alt S P -Alt", "$(xπ‸)"},
-    {"GAloneGivesNothing", "a‸", "+Alt G -Alt", "a‸"},
-    {"AltAloneGivesNothing", "a‸", "Alt \"b\"", "ab‸"},
-    {"AnotherFirstKeyGivesNothing", "‸", "+Alt A B -Alt", "‸"},
-    {"AKeyOfNoLetterGivesNothing", "‸", "+Alt G Y -Alt", "‸"},
-    {"AThirdKeyIsIgnored", "‸", "+Alt G A B -Alt", "Α‸"},
-    {"TwoLettersInARow", "‸", "+Alt G A -Alt +Alt S B -Alt", "Αβ‸"},
-    {"TypingGoesOnAfterwards", "‸", "+Alt S A -Alt \"x\"", "αx‸"},
-    {"OneUndoTakesTheLetter", "a‸", "+Alt G D -Alt +Ctrl Z -Ctrl", "a‸"},
-};
-INSTANTIATE_TEST_SUITE_P(Greek, LayerTest, ::testing::ValuesIn(kGreek), CaseName);
+INSTANTIATE_TEST_SUITE_P(Greek, LayerTest, ::testing::ValuesIn(kGreekScripts), CaseName);
 
-const KeyCase kSymbols[] = {
-    {"ContourDoubleIntegral", "$(‸)", "+Ctrl +Alt O I I -Ctrl -Alt", "$({60175}‸)"},
-    {"ReleasingAltFirstEndsItToo", "$(‸)", "+Ctrl +Alt O I I -Alt -Ctrl", "$({60175}‸)"},
-    {"AltPressedFirst", "$(‸)", "+Alt +Ctrl O I I -Ctrl -Alt", "$({60175}‸)"},
-    {"MultiplyOnce", "$(‸)", "+Ctrl +Alt Mul -Ctrl -Alt", "$({60142}‸)"},
-    {"MultiplyTwice", "$(‸)", "+Ctrl +Alt Mul Mul -Ctrl -Alt", "$({60144}‸)"},
-    {"MultiplyThreeTimes", "$(‸)", "+Ctrl +Alt Mul Mul Mul -Ctrl -Alt", "$({60143}‸)"},
-    {"EightOnce", "$(‸)", "+Ctrl +Alt 8 -Ctrl -Alt", "$({60142}‸)"},
-    {"EightTwice", "$(‸)", "+Ctrl +Alt 8 8 -Ctrl -Alt", "$({60144}‸)"},
-    {"EightThreeTimes", "$(‸)", "+Ctrl +Alt 8 8 8 -Ctrl -Alt", "$({60143}‸)"},
-    {"CommaStandsForLessThan", "$(‸)", "+Ctrl +Alt , - -Ctrl -Alt", "$({60113}‸)"},
-    {"ShiftPlaysNoPart", "$(‸)", "+Ctrl +Alt +Shift , - -Shift -Ctrl -Alt", "$({60113}‸)"},
-    {"FourKeys", "$(‸)", "+Ctrl +Alt O I I I -Ctrl -Alt", "$({60176}‸)"},
-    {"FiveKeysGiveNothing", "$(‸)", "+Ctrl +Alt O I I I I -Ctrl -Alt", "$(‸)"},
-    {"SixteenKeysGiveNothing", "$(‸)", "+Ctrl +Alt O O O O O O O O O O O O O O O O O O O O -Ctrl -Alt",
-     "$(‸)"},
-    {"AnUnlistedSequenceGivesNothing", "$(‸)", "+Ctrl +Alt X Q -Ctrl -Alt", "$(‸)"},
-    {"AKeyOfNoMnemonicSpoilsTheSequence", "$(‸)", "+Ctrl +Alt O F5 -Ctrl -Alt", "$(‸)"},
-    {"NoKeysGiveNothing", "a‸", "+Ctrl +Alt -Ctrl -Alt \"b\"", "ab‸"},
-    {"InPlainTextTheSymbolStaysText", "a‸", "+Ctrl +Alt O O -Ctrl -Alt", "a{60199}‸"},
-    {"TwoSymbolsInARow", "$(‸)", "+Ctrl +Alt S -Ctrl -Alt +Ctrl +Alt P -Ctrl -Alt", "$({60177}{60178}‸)"},
-    {"FractionThenTyping", "‸", "+Ctrl +Alt F -Ctrl -Alt \"1\" Down \"2\"", "$(F(1|2‸))"},
-    {"OneUndoTakesTheStructure", "$(x‸)", "+Ctrl +Alt M -Ctrl -Alt +Ctrl Z -Ctrl", "$(x‸)"},
-};
-INSTANTIATE_TEST_SUITE_P(Symbols, LayerTest, ::testing::ValuesIn(kSymbols), CaseName);
+INSTANTIATE_TEST_SUITE_P(Symbols, LayerTest, ::testing::ValuesIn(kSymbolScripts), CaseName);
 
-const KeyCase kCapsLock[] = {
-    {"MatrixColumnRight", "$(M[()](‸a,b;c,d))", "+Caps R -Caps", "$(M[()](a,‸?,b;c,?,d))"},
-    {"MatrixColumnLeft", "$(M[()](a,‸b;c,d))", "+Caps L -Caps", "$(M[()](a,‸?,b;c,?,d))"},
-    {"MatrixRowAbove", "$(M[()](a,b;‸c,d))", "+Caps A -Caps", "$(M[()](a,b;‸?,?;c,d))"},
-    {"MatrixRowBelow", "$(M[()](‸a,b;c,d))", "+Caps B -Caps", "$(M[()](a,b;‸?,?;c,d))"},
-    {"MatrixRemoveColumn", "$(M[()](a,‸b;c,d))", "+Caps C -Caps", "$(M[()](‸a;c))"},
-    {"MatrixRemoveRow", "$(M[()](a,b;‸c,d))", "+Caps D -Caps", "$(M[()](‸a,b))"},
-    {"MatrixTwoColumnsWhileHeld", "$(M[()](‸a;b))", "+Caps R R -Caps", "$(M[()](a,?,‸?;b,?,?))"},
-    {"MatrixOtherKeysDoNothing", "$(M[()](‸a;b))", "+Caps X 1 Enter -Caps", "$(M[()](‸a;b))"},
-    {"ElementRight", "$(B[()](‸a))", "+Caps R -Caps", "$(B[(|)](a|‸?))"},
-    {"ElementLeft", "$(B[()](‸a))", "+Caps L -Caps", "$(B[(|)](‸?|a))"},
-    {"ElementRemove", "$(B[(|)](a|‸b))", "+Caps D -Caps", "$(B[()](‸a))"},
-    {"CapsLockOutsideAStructureTypesAsBefore", "a‸", "Caps \"b\"", "ab‸"},
-    {"CapsLockOutsideAStructureIgnoresLetters", "a‸", "+Caps R -Caps", "ar‸"},
-};
-INSTANTIATE_TEST_SUITE_P(CapsLock, LayerTest, ::testing::ValuesIn(kCapsLock), CaseName);
+INSTANTIATE_TEST_SUITE_P(CapsLock, LayerTest, ::testing::ValuesIn(kCapsLockScripts), CaseName);
 
-const KeyCase kCommands[] = {
-    {"UndoAndRedo", "‸", "\"ab\" +Ctrl Z -Ctrl", "a‸"},
-    {"UndoThenRedo", "‸", "\"ab\" +Ctrl Z -Ctrl +Ctrl Y -Ctrl", "ab‸"},
-    {"SelectAllThenDelete", "ab‸", "+Ctrl A -Ctrl +Ctrl D -Ctrl", "‸"},
-    {"CutThenPaste", "a«bc»‸d", "+Ctrl X -Ctrl End +Ctrl V -Ctrl", "adbc‸"},
-    {"CopyThenPaste", "a«b»‸", "+Ctrl C -Ctrl +Ctrl V -Ctrl", "abb‸"},
-    {"CtrlAloneChangesNothing", "a«b»‸", "Ctrl", "a«b»‸"},
-    {"OneCommandPerCtrlPress", "‸", "\"abc\" +Ctrl Z Z -Ctrl", "ab‸"},
-    {"UnboundKeysDoNothing", "ab‸", "+Ctrl K -Ctrl +Ctrl 1 -Ctrl", "ab‸"},
-};
-INSTANTIATE_TEST_SUITE_P(Commands, LayerTest, ::testing::ValuesIn(kCommands), CaseName);
+INSTANTIATE_TEST_SUITE_P(Commands, LayerTest, ::testing::ValuesIn(kCommandScripts), CaseName);
 
 // The keys that give a normalised mnemonic character.
 std::string KeysOf(std::string_view mnemonic) {

@@ -5,16 +5,12 @@
 
 #include "tests/document_edit/script.h"
 #include "tests/keyboard/key_script.h"
+#include "tests/support/key_scripts.h"
 
 namespace vellumite::test {
 namespace {
 
-struct KeyCase {
-  std::string name;
-  std::string start;
-  std::string keys;
-  std::string expected;
-};
+using KeyCase = KeyScript;
 
 class PlainKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
@@ -26,36 +22,13 @@ TEST_P(PlainKeyTest, GivesTheLetter) {
   EXPECT_EQ(BrokenRule(*host.ctx), "");
 }
 
-const KeyCase kPlainKeys[] = {
-    {"TypedText", "‸", "\"ab c\"", "ab c‸"},
-    {"LetterKeysTypeTheirCharacters", "‸", "H I", "hi‸"},
-    {"ShiftedLetterKeyTypesACapital", "‸", "+Shift H -Shift I", "Hi‸"},
-    {"LessThanTypesItsGlyph", "‸", "\"<\"", "{60123}‸"},
-    {"TheCommaKeyWithShiftTypesTheLessThanGlyph", "‸", "+Shift , -Shift", "{60123}‸"},
-    {"GreaterThanAsteriskTildeTypeTheirGlyphs", "‸", "\">*~\"", "{60125}{60142}{60131}‸"},
-    {"GlyphsInAFormula", "$(x‸)", "\"<y\"", "$(x{60123}y‸)"},
+// Rows no keyboard can send as Qt key events.
+const KeyCase kFakeOnlyKeys[] = {
     {"ControlCharactersTypeNothing", "a‸", "\"\x01\x1f\"", "a‸"},
-    {"TypingReplacesNoSelection", "«ab»‸", "\"x\"", "abx‸"},
-    {"Backspace", "ab‸", "Bksp", "a‸"},
-    {"BackspaceTakesAWholeStructure", "$(xF(1|2)‸)", "Bksp", "$(x‸)"},
-    {"Enter", "ab‸cd", "Enter", "ab\n‸cd"},
-    {"EnterInAFormulaDoesNotBreakIt", "$(a‸b)", "Enter", "$(a‸b)"},
-    {"Delete", "a‸bc", "Del", "a‸c"},
-    {"DeleteTakesTheSelection", "a«bc»‸d", "Del", "a‸d"},
-    {"MovesLeftAndRight", "ab‸c", "Left Left Right", "a‸bc"},
-    {"HomeAndEnd", "ab‸c", "Home \"x\" End \"y\"", "xabcy‸"},
-    {"UpAndDown", "ab\ncd‸", "Up \"x\" Down", "abx\ncd‸"},
-    {"ShiftRightSelects", "‸abc", "+Shift Right Right -Shift", "«ab»‸c"},
-    {"ShiftLeftSelects", "abc‸", "+Shift Left -Shift", "ab‸«c»"},
-    {"ShiftHomeSelectsToTheLineStart", "ab‸c", "+Shift Home -Shift", "‸«ab»c"},
-    {"AMovementClearsTheSelection", "a«bc»‸d", "Right", "abcd‸"},
-    {"ShiftEnterChangesNothing", "a«b»‸c", "+Shift Enter -Shift", "a«b»‸c"},
-    {"ShiftDeleteChangesNothing", "a«b»‸c", "+Shift Del -Shift", "a«b»‸c"},
-    {"ShiftBackspaceChangesNothing", "ab‸c", "+Shift Bksp -Shift", "ab‸c"},
-    {"TabTypesNothing", "a‸", "Tab", "a‸"},
-    {"EscTypesNothing", "a‸", "Esc \"b\"", "ab‸"},
 };
-INSTANTIATE_TEST_SUITE_P(Keyboard, PlainKeyTest, ::testing::ValuesIn(kPlainKeys),
+INSTANTIATE_TEST_SUITE_P(FakeOnly, PlainKeyTest, ::testing::ValuesIn(kFakeOnlyKeys),
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Keyboard, PlainKeyTest, ::testing::ValuesIn(kPlainKeyScripts),
                          [](const auto& info) { return info.param.name; });
 
 TEST(PlainKeys, TypingPaintsAndEveryKeyIsOneUndoableAction) {
@@ -119,9 +92,9 @@ TEST(PlainKeys, UnknownKeysGoToTheDefaultHandling) {
   FakeHost host("‸");
   Keyboard& keyboard = Keyboard::Shared();
   keyboard.Reset(nullptr);
-  EXPECT_EQ(keyboard.Key(host, vk::F1, true, false), KeyOutcome::Default);
-  EXPECT_EQ(keyboard.Key(host, 'Q', true, false), KeyOutcome::Default);
-  EXPECT_EQ(keyboard.Key(host, 'Q', false, false), KeyOutcome::Default);
+  EXPECT_EQ(keyboard.Key(host, vk::F1, true, false).outcome, KeyOutcome::Default);
+  EXPECT_EQ(keyboard.Key(host, 'Q', true, false).outcome, KeyOutcome::Default);
+  EXPECT_EQ(keyboard.Key(host, 'Q', false, false).outcome, KeyOutcome::Default);
 }
 
 TEST(PlainKeys, EscClosesTheShownPanelAndRestsEveryLayer) {

@@ -121,6 +121,26 @@ TEST_F(LetterKeeperTest, SaveBeforeCloseWritesWhatIsStillPending) {
   EXPECT_NE(BodyOnDisk(), Letter());
 }
 
+// While saves are held the edits of a burst stay pending; one SavePending
+// writes them all and finds nothing more to write after it.
+TEST_F(LetterKeeperTest, HeldSavesWaitForSavePending) {
+  LetterKeeper keeper(ctx, Draft());
+  const std::u16string before = BodyOnDisk();
+  keeper.HoldSaves(true);
+  RunAction(ctx, [&] { TypeCode(ctx, u'a'); });
+  RunAction(ctx, [&] { TypeCode(ctx, u'b'); });
+  EXPECT_TRUE(keeper.Pending());
+  EXPECT_EQ(BodyOnDisk(), before);
+  EXPECT_TRUE(keeper.SavePending());
+  EXPECT_EQ(BodyOnDisk(), Letter());
+  EXPECT_FALSE(keeper.SavePending());
+  // Released: every edit is written at once again.
+  keeper.HoldSaves(false);
+  RunAction(ctx, [&] { TypeCode(ctx, u'c'); });
+  EXPECT_FALSE(keeper.Pending());
+  EXPECT_EQ(BodyOnDisk(), Letter());
+}
+
 TEST_F(LetterKeeperTest, MessageRemovedUnderTheLetterIsNotWrittenBack) {
   LetterKeeper keeper(ctx, Draft());
   Message& message = Draft();

@@ -170,30 +170,29 @@ struct Letter {
   std::u16string codes;
 };
 
-// Runs pdflatex on the file without a shell; the exit status of pdflatex, or
-// -1 when it could not be started.
-int RunPdfLaTeX(const fs::path& directory, const fs::path& file) {
-  const std::string output = "-output-directory=" + directory.string();
-  const std::string input = file.string();
-  std::vector<char*> argv = {const_cast<char*>("pdflatex"),
-                             const_cast<char*>("-interaction=nonstopmode"),
-                             const_cast<char*>("-halt-on-error"),
-                             const_cast<char*>("-no-shell-escape"),
-                             const_cast<char*>(output.c_str()),
-                             const_cast<char*>(input.c_str()),
-                             nullptr};
+// Runs a program without a shell, its output thrown away; its exit status,
+// or -1 when it could not be started.
+int RunQuietly(std::vector<std::string> arguments) {
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "pdflatex", &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunPdfLaTeX(const fs::path& directory, const fs::path& file) {
+  return RunQuietly({"pdflatex", "-interaction=nonstopmode", "-halt-on-error", "-no-shell-escape",
+                     "-output-directory=" + directory.string(), file.string()});
 }
 
 std::string ErrorsOf(const fs::path& log) {
@@ -261,6 +260,28 @@ TEST(TeXDocument, AFailingWriteRaisesTheWriteError) {
   } catch (const SExceptionIO& error) {
     EXPECT_EQ(error.Code(), kErrorFileWrite);
   }
+}
+
+// A Russian letter: its words in text and in a zone come out of pdflatex
+// as Cyrillic text of the PDF, not as boxed question marks or font codes.
+TEST(TeXDocument, RussianLetterPrintsItsCyrillicWords) {
+  const fs::path directory = fs::temp_directory_path() / ("vellumite-tex-ru-" + std::to_string(getpid()));
+  fs::create_directories(directory);
+  const fs::path file = directory / "russian.tex";
+  WriteTeXFile(file.string(), u"\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440! " +
+                                  Zone(u"x \u0435\u0441\u043b\u0438 y>0") + LE);
+  const int status = RunPdfLaTeX(directory, file);
+  if (status == -1) GTEST_SKIP() << "pdflatex cannot be run here";
+  ASSERT_EQ(status, 0) << ErrorsOf(directory / "russian.log");
+  const fs::path text = directory / "russian.txt";
+  if (RunQuietly({"pdftotext", "-enc", "UTF-8", (directory / "russian.pdf").string(), text.string()}) == -1)
+    GTEST_SKIP() << "pdftotext cannot be run here";
+  std::ifstream in(text);
+  const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(printed.find("\u041f\u0440\u0438\u0432\u0435\u0442"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("\u043c\u0438\u0440"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("\u0435\u0441\u043b\u0438"), std::string::npos) << printed;
+  fs::remove_all(directory);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST(ToTeX, WritesStructures) {
        u"ab " + Zone(Matrix(DelimLeftParen, DelimRightParen, {{u"a", u"c"}, {u"b", u"d"}})),
        "ab $\\left(\\begin{matrix}a&b\\\\ c&d\\end{matrix}\\right)$"},
       {"star starting a row", u"t" + Zone(Matrix(DelimLeftParen, DelimRightParen, {{u"*a", u" *b"}})),
-       "t$\\left(\\begin{matrix}*a\\\\  {}*b\\end{matrix}\\right)$"},
+       "t$\\left(\\begin{matrix}*a\\\\ \\ *b\\end{matrix}\\right)$"},
       {"one column matrix", u"t" + Zone(Matrix(DelimLeftSquare, DelimRightSquare, {{u"a", u"b"}})),
        "t$\\left\\lbrack \\begin{matrix}a\\\\ b\\end{matrix}\\right\\rbrack $"},
       {"nested matrix is rewritten in its entry",
@@ -78,13 +78,13 @@ TEST(ToTeX, WritesStructures) {
        "t$x^{a}{}^{b}{}_{c}{}^{d}_{e}$"},
       {"script after a script in a touching zone", u"t" + Zone(Sup(u"a")) + Zone(Sup(u"b")), "$t^{a}{}^{b}$"},
       {"script after a script across a space", u"t" + Zone(u"x" + Sup(u"a") + u" " + Sup(u"b")),
-       "t$x^{a} {}^{b}$"},
+       "t$x^{a}\\ ^{b}$"},
       {"script after a prime",
        u"t" + Zone(u"f" + C(60182) + Sup(u"2") + u"g" + C(60183) + Indices(u"a", u"b")),
        "t$f{}^{\\prime\\prime}{}^{2}g{}^{\\prime\\prime\\prime}{}^{a}_{b}$"},
       {"prime in text before a script", u"f" + C(60182) + Zone(Sup(u"2")), "f${}^{\\prime\\prime}{}^{2}$"},
       {"apostrophe after a script", u"t" + Zone(u"x" + Sup(u"2") + u"'" + u"y'" + Sub(u"i") + u" '"),
-       "t$x^{2}{}'y'_{i} {}'$"},
+       "t$x^{2}{}'y'_{i}\\ '$"},
       {"apostrophe before a script", u"t" + Zone(u"f'" + Sup(u"2")), "t$f'^{2}$"},
       {"fraction inside a root inside a superscript", u"t" + Zone(u"e" + Sup(Root(P, Frac(u"a", u"b")))),
        "t$e^{\\sqrt{\\frac{a}{b}}}$"},
@@ -175,12 +175,31 @@ TEST(ToTeX, SpellsCharactersForTheirMode) {
        "t$\\left. \\begin{matrix}\\hfill x\\end{matrix}\\right\\} $"},
       {"control characters are spaces", u"a\tb" + C(2) + C(127) + C(0x9f) + u"c" + Zone(u"x" + C(12) + u"y"),
        "a b   c$x y$"},
-      {"other characters pass unchanged in text", u"\u00e9\u0416\u4e2d" + C(0xd835) + C(0xdc00),
-       "\u00e9\u0416\u4e2d\U0001d400"},
+      {"other characters pass unchanged in text, Cyrillic in its encoding",
+       u"\u00e9\u0416\u0416\u4e2d" + C(0xd835) + C(0xdc00),
+       "\u00e9{\\fontencoding{T2A}\\selectfont \u0416\u0416}\u4e2d\U0001d400"},
       {"other characters are text in a zone",
        u"t" + Zone(u"\u00e4+\u0109\u011d" + C(0xd835) + C(0xdc00) + Sup(u"\u00e9")),
        "t$\\text{\u00e4}+\\text{\u0109\u011d\U0001d400}^{\\text{\u00e9}}$"},
       {"typed empty delimiter prints nothing", u"t" + Zone(u"a" + C(DelimEmpty)), "t$a$"},
+  });
+}
+
+TEST(ToTeX, WritesWordsSpacesAndOperatorNamesInZones) {
+  RunRows({
+      {"words between spaces are text, spaces are kept", u"t" + Zone(u"x if x>0, 0 otherwise"),
+       "t$x\\ \\text{if}\\ x>0,\\ 0\\ \\text{otherwise}$"},
+      {"a product beside a space stays mathematics", u"t" + Zone(u"ab + c"), "t$ab\\ +\\ c$"},
+      {"single letters between spaces stay mathematics", u"t" + Zone(u"a b"), "t$a\\ b$"},
+      {"operator names", u"t" + Zone(u"sin x+det A+lim"), "t$\\sin \\ x+\\det \\ A+\\lim $"},
+      {"operator names beside other atoms", u"t" + Zone(u"2log(x)gcd" + Sub(u"i")),
+       "t$2\\log (x)\\gcd _{i}$"},
+      {"a run that only starts with a name is a product", u"t" + Zone(u"sinx"), "t$sinx$"},
+      {"a word in a part of a structure", u"t" + Zone(Frac(u"a if b", u"c")),
+       "t$\\frac{a\\ \\text{if}\\ b}{c}$"},
+      {"a Cyrillic word", u"t" + Zone(u"x \u0435\u0441\u043b\u0438 y"),
+       "t$x\\ \\text{{\\fontencoding{T2A}\\selectfont \u0435\u0441\u043b\u0438}}\\ y$"},
+      {"spaces outside zones are plain", u"a b" + Zone(u"x"), "a b$x$"},
   });
 }
 

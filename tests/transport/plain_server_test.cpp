@@ -6,6 +6,7 @@
 // own: no byte of it leaves this process's private network.
 
 #include <arpa/inet.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -307,6 +308,89 @@ TEST(LoopbackDecision, OnlyLoopbackAddressesAndLocalhost) {
       {"", false},
   };
   for (const auto& [host, loopback] : kHosts) EXPECT_EQ(IsLoopbackHost(host), loopback) << host;
+}
+
+}  // namespace
+}  // namespace vellumite
+
+namespace vellumite {
+namespace {
+
+using namespace test;
+
+// How each choice of connection security is used: TLS from the first byte,
+// STARTTLS required or taken when offered, or none (loopback only).
+TEST(ConnectionSecurityChoice, GivesTheTlsUseOfEachServer) {
+  struct Case {
+    ConnectionSecurity security;
+    const char* host;
+    uint16_t port;
+    bool smtp;
+    TlsUse use;
+  };
+  using C = ConnectionSecurity;
+  const Case kCases[] = {
+      {C::Automatic, "mail.example.org", 465, true, TlsUse::Implicit},
+      {C::Automatic, "mail.example.org", 995, false, TlsUse::Implicit},
+      {C::Automatic, "mail.example.org", 995, true, TlsUse::Required},  // 995 is POP3's
+      {C::Automatic, "mail.example.org", 587, true, TlsUse::Required},
+      {C::Automatic, "127.0.0.1", 587, true, TlsUse::WhenOffered},
+      {C::Automatic, "localhost", 110, false, TlsUse::WhenOffered},
+      {C::StartTls, "127.0.0.1", 25, true, TlsUse::Required},
+      {C::StartTls, "mail.example.org", 465, true, TlsUse::Required},
+      {C::ImplicitTls, "mail.example.org", 2465, true, TlsUse::Implicit},
+      {C::None, "127.0.0.1", 25, true, TlsUse::None},
+      {C::None, "mail.example.org", 25, true, TlsUse::None},  // refused before connecting
+  };
+  for (const Case& row : kCases) {
+    ServerAccess access;
+    access.host = row.host;
+    access.port = row.port;
+    access.security = row.security;
+    EXPECT_EQ(TlsUseOf(access, row.smtp), row.use) << row.host << ":" << row.port;
+  }
+}
+
+TEST(InternationalDomain, IsReachedByItsALabels) {
+  const std::pair<const char*, std::optional<std::string>> kCases[] = {
+      {"mail.example.org", "mail.example.org"},
+      {"b\xc3\xbc"
+       "cher.example",
+       "xn--bcher-kva.example"},
+      {"fa\xc3\x9f.de", "xn--fa-hia.de"},  // IDNA 2008: ß is kept, not made "ss"
+      {"\xe4\xbe\x8b\xe3\x81\x88.\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88", "xn--r8jz45g.xn--zckzah"},
+      {"bad\xff.example", std::nullopt},
+      {"\xe2\x80\xae"
+       "evil.example",
+       std::nullopt},  // a bidirectional control
+  };
+  for (const auto& [name, ascii] : kCases) EXPECT_EQ(AsciiDomain(name), ascii) << name;
+}
+
+class SecurityChoiceTest : public PlainServerTest {};
+
+// STARTTLS chosen: even on loopback a server without it gets no password.
+// No TLS chosen for a server elsewhere: refused before any connection.
+TEST_F(SecurityChoiceTest, RequiredTlsAndRefusedPlainConnectionsSendNoPassword) {
+  for (const PlainCase& row : kPlainCases) {
+    SCOPED_TRACE(row.name);
+    PlainServer server("127.0.0.1", row.smtp);
+    ASSERT_NE(server.Port(), 0);
+    auto account = row.smtp ? Sender("127.0.0.1", server.Port()) : Receiver("127.0.0.1", server.Port());
+    AccountServerSettings settings;
+    (row.smtp ? settings.outgoing : settings.incoming).security = ConnectionSecurity::StartTls;
+    account->SetServerSettings(settings);
+    const TransportResult result = Run(row.smtp ? TransportTask::Send : TransportTask::Receive, *account);
+    EXPECT_THAT(ErrorOf(result), ::testing::StartsWith("TLS/Error03"));
+    EXPECT_FALSE(LoggedIn(server.Received())) << server.Received();
+  }
+  auto elsewhere = Sender("192.0.2.1", 25);
+  AccountServerSettings none;
+  none.outgoing.security = ConnectionSecurity::None;
+  elsewhere->SetServerSettings(none);
+  const TransportResult refused = Run(TransportTask::Send, *elsewhere);
+  EXPECT_THAT(ErrorOf(refused), ::testing::StartsWith("TLS/Error04"));
+  EXPECT_EQ(host.asked, 0);
 }
 
 }  // namespace

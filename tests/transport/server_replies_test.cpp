@@ -130,6 +130,8 @@ TEST(DialogueLine, BlotsOutThePassword) {
       {"MAIL FROM:<s3cret@example.org>", false, "MAIL FROM:<***@example.org>"},
       {"RCPT TO:<bob@example.org>", false, "RCPT TO:<bob@example.org>"},
       {"PASSWORD x", false, "PASSWORD x"},
+      {"AGJvYgBzM2NyZXQ=", false, "***"},       // base64 of the login, even unasked
+      {"AGJvYgB4eXo=", false, "AGJvYgB4eXo="},  // base64 of another
   };
   for (const Case& row : kCases)
     EXPECT_EQ(BlottedCommand(row.line, row.afterChallenge, password), row.kept) << row.line;

@@ -4,9 +4,16 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <thread>
 
 #include "attach/attachments.h"
 #include "export/png_file.h"
@@ -477,6 +484,97 @@ TEST_F(SendRunTest, ASubjectOfOneLongWordArrivesWithNoLineOverTheLimit) {
   const std::string checkLog = servers.Dir() + "check.log";
   ASSERT_EQ(RunCommand({"/usr/bin/python3", VELLUMITE_TRANSPORT_TESTS "/check_mail.py", eml}, checkLog), 0);
   EXPECT_THAT(ReadText(checkLog), HasSubstr("subject: " + Utf16ToUtf8(subject) + "\n"));
+}
+
+// The certificate file chosen for a server is what its certificate is
+// verified against; without it the test authority is unknown.
+TEST_F(SendRunTest, TheCertificateFileChosenForTheServerIsTrusted) {
+  servers.StartSmtp(true, "asa:smtp-pass");
+  settings.caFile.clear();
+  auto sender = Sender();
+  Letter(*sender, u"bob@example.org", u"trusted");
+  AccountServerSettings own;
+  own.outgoing.security = ConnectionSecurity::StartTls;
+  sender->SetServerSettings(own);
+  const TransportResult unknown = Run(TransportTask::Send, *sender);
+  EXPECT_THAT(ErrorOf(unknown), ::testing::StartsWith("TLS/Error02"));
+  own.outgoing.certificateFile = Utf8ToUtf16(servers.CaFile());
+  sender->SetServerSettings(own);
+  const TransportResult trusted = Run(TransportTask::Send, *sender);
+  EXPECT_FALSE(trusted.error) << ErrorOf(trusted);
+  EXPECT_EQ(servers.MaildirFiles("bob").size(), 1u);
+}
+
+// A send of 300 letters killed (SIGKILL) at random moments 20 times, then
+// finished: Sent lists every letter exactly once, the outbox is empty, and
+// every letter the server got more than once carries one Message-ID.
+TEST_F(SendRunTest, KilledTwentyTimesDuringThreeHundredLettersEachIsInSentOnce) {
+  servers.StartSmtp(true, "asa:smtp-pass");
+  constexpr int kLetters = 300;
+  {
+    auto sender = Sender();
+    for (int i = 0; i < kLetters; ++i)
+      Letter(*sender, u"bob@example.org", u"letter " + Utf8ToUtf16(std::to_string(i)));
+  }  // closed, so that each run below opens the store as a program would
+  std::mt19937 random(20270104);
+  int kills = 0;
+  for (int attempt = 0; attempt < 40 && kills < 20; ++attempt) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto account = Account::OpenAccount(u"asa", program.dir.Dir());
+      account->LoadAccount();
+      RecordingHost own;
+      std::atomic<bool> never{false};
+      RunTransport(TransportTask::Send, *account, own, settings, never, converter);
+      ::_exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(15 + random() % 60));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    kills += WIFSIGNALED(status) ? 1 : 0;
+  }
+  EXPECT_EQ(kills, 20);
+
+  auto sender = Account::OpenAccount(u"asa", program.dir.Dir());
+  sender->LoadAccount();
+  const TransportResult last = Run(TransportTask::Send, *sender);
+  ASSERT_FALSE(last.error) << ErrorOf(last);
+  EXPECT_EQ(LiveEntries(sender->AccountStore().Outbox()), 0u);
+  Folder& sent = sender->AccountStore().FolderAt(Store::kSent);
+  std::map<std::u16string, int> listed;  // subject: entries in Sent
+  std::set<std::u16string> names;
+  for (size_t i = 0; i < sent.EntryCount(); ++i) {
+    if (sent.EntryAt(i).deleted) continue;
+    ++listed[sent.EntryAt(i).subject];
+    EXPECT_TRUE(names.insert(sent.EntryAt(i).name).second)
+        << "listed twice: " << Utf16ToUtf8(sent.EntryAt(i).name);
+  }
+  EXPECT_EQ(listed.size(), size_t{kLetters});
+  for (const auto& [subject, count] : listed) EXPECT_EQ(count, 1) << Utf16ToUtf8(subject);
+
+  // What the server got: every letter, and each under one Message-ID.
+  std::map<std::string, std::set<std::string>> idsOf;  // subject: Message-IDs
+  size_t copies = 0;
+  for (const std::string& file : servers.MaildirFiles("bob")) {
+    const std::string text = ReadText(file);
+    const size_t at = text.find("Subject: ");
+    ASSERT_NE(at, std::string::npos);
+    idsOf[text.substr(at + 9, text.find('\r', at) - at - 9)].insert(MessageIdOf(file));
+    ++copies;
+  }
+  EXPECT_EQ(idsOf.size(), size_t{kLetters});
+  for (const auto& [subject, ids] : idsOf) EXPECT_EQ(ids.size(), 1u) << subject;
+  RecordProperty("copies_on_the_server", static_cast<int>(copies));
+  // No stray temporary ("t") or previous ("p") copy of an interrupted
+  // write of a message or index is left.
+  for (const auto& item : fs::directory_iterator(sender->AccountStore().Directory())) {
+    const std::string extension = item.path().extension().string();
+    EXPECT_FALSE(extension.size() == 5 && extension.rfind(".fp", 0) == 0 &&
+                 (extension.back() == 't' || extension.back() == 'p'))
+        << item.path();
+  }
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
@@ -249,3 +251,41 @@ int main(int argc, char** argv) {
   vellumite::SetCodePages(nullptr);
   return result;
 }
+
+namespace vellumite {
+namespace {
+
+// A failed run's message shows the server dialogue behind "Show Details",
+// and the dialogue never holds the password.
+TEST_F(PanelTest, AFailedRunShowsTheServerDialogueWithoutThePassword) {
+  MailServers servers;
+  servers.StartPop3({{"bob", "bob-pass"}});
+  auto account = Receiver(servers.Pop3Port(), true);
+  account->SetIncomingPassword(u"wrong-pass-1234");
+  ConnectionSettings settings;
+  settings.caFile = servers.CaFile();
+  RecordingHost host;
+  std::atomic<bool> cancel{false};
+  const TransportResult result =
+      RunTransport(TransportTask::Receive, *account, host, settings, cancel, converter);
+  ASSERT_TRUE(result.error);
+  // Dovecot takes the login by SASL PLAIN: its answer is blotted out.
+  EXPECT_NE(result.dialogue.find("C: AUTH PLAIN\nS: + \nC: ***\n"), std::string::npos) << result.dialogue;
+  EXPECT_NE(result.dialogue.find("S: -ERR"), std::string::npos) << result.dialogue;
+  EXPECT_EQ(result.dialogue.find("wrong-pass-1234"), std::string::npos) << result.dialogue;
+  EXPECT_EQ(result.dialogue.find("AGJvYgB3cm9uZy1wYXNzLTEyMzQ"), std::string::npos) << result.dialogue;
+  const auto box =
+      RunFailureBox(nullptr, "Vellumite", "The incoming mail server refused the password.", result);
+  EXPECT_EQ(box->text(), "The incoming mail server refused the password.");
+  EXPECT_EQ(box->detailedText().toStdString(), result.dialogue);
+  if (const char* shot = std::getenv("VELLUMITE_KEEP_SCREENSHOT")) {
+    box->show();
+    for (QAbstractButton* button : box->buttons())
+      if (box->buttonRole(button) == QMessageBox::ActionRole) button->click();
+    QCoreApplication::processEvents();
+    box->grab().save(shot);
+  }
+}
+
+}  // namespace
+}  // namespace vellumite

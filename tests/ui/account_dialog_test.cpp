@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 
 #include "tests/store/store_test_support.h"
@@ -70,7 +72,13 @@ TEST_F(AccountDialogTest, OpensWithTheFieldsAndTheUndecidedBoxWithoutAuthenticat
       EXPECT_EQ(d.Edit(id)->echoMode(), QLineEdit::Password) << id;
     }
     EXPECT_EQ(d.Edit(AccountDialog::kOutgoingPort)->geometry(), QRect(385, 232, 40, 17));
-    EXPECT_EQ(d.Dialog()->geometry().size(), QSize(432, 353));
+    // The original area, and the column of the server connections beside it.
+    EXPECT_EQ(d.Dialog()->geometry().size(), QSize(AccountDialog::kWidth, AccountDialog::kHeight));
+    for (QWidget* control : d.Dialog()->findChildren<QWidget*>()) {
+      if (control->parent() != d.Dialog()) continue;
+      EXPECT_TRUE(QRect(0, 0, AccountDialog::kWidth, AccountDialog::kHeight).contains(control->geometry()))
+          << control->objectName().toStdString();
+    }
     // Authentication is off: its login cannot be edited, and the remember box
     // is undecided whatever the flag holds.
     EXPECT_TRUE(d.Edit(AccountDialog::kOutgoingUser)->isReadOnly());
@@ -110,6 +118,37 @@ TEST_F(AccountDialogTest, OkGivesEveryEditToItsFieldAndWritesTheFile) {
   EXPECT_FALSE(read->OutgoingOption());
   // Passwords never reach the file in the clear.
   EXPECT_EQ(ReadUnits(account->FilePath()).find(u"new secret"), std::u16string::npos);
+}
+
+TEST_F(AccountDialogTest, TheServerConnectionsAreShownAndTakenOnOk) {
+  AccountServerSettings settings;
+  settings.incoming = {ConnectionSecurity::ImplicitTls, u"/etc/own-ca.pem"};
+  settings.deleteAfterDays = 30;
+  account->SetServerSettings(settings);
+  ASSERT_TRUE(account->SaveAccount());
+  Run([](AccountDialog& d) {
+    EXPECT_EQ(d.Choice(AccountDialog::kIncomingSecurity)->currentData().toInt(),
+              static_cast<int>(ConnectionSecurity::ImplicitTls));
+    EXPECT_EQ(d.Choice(AccountDialog::kOutgoingSecurity)->currentData().toInt(),
+              static_cast<int>(ConnectionSecurity::Automatic));
+    EXPECT_EQ(d.Edit(AccountDialog::kIncomingCertificate)->text(), "/etc/own-ca.pem");
+    EXPECT_EQ(d.Edit(AccountDialog::kDeleteAfterDays)->text(), "30");
+    if (const char* shot = std::getenv("VELLUMITE_KEEP_SCREENSHOT")) d.Dialog()->grab().save(shot);
+    d.Choice(AccountDialog::kOutgoingSecurity)->setCurrentIndex(1);  // STARTTLS
+    d.Edit(AccountDialog::kOutgoingCertificate)->setText(" /home/ada/ca.pem ");
+    d.Edit(AccountDialog::kDeleteAfterDays)->setText("7");
+    Ok(d);
+  });
+  AccountServerSettings expected = settings;
+  expected.outgoing = {ConnectionSecurity::StartTls, u"/home/ada/ca.pem"};
+  expected.deleteAfterDays = 7;
+  EXPECT_EQ(Reread()->ServerSettings(), expected);
+  // Days that are not a number keep what was set.
+  Run([](AccountDialog& d) {
+    d.Edit(AccountDialog::kDeleteAfterDays)->setText("soon");
+    Ok(d);
+  });
+  EXPECT_EQ(Reread()->ServerSettings().deleteAfterDays, 7u);
 }
 
 TEST_F(AccountDialogTest, TheAuthenticationBoxSwitchesTheOutgoingLogin) {

@@ -390,6 +390,42 @@ TEST_F(MainWindowTest, ALetterWindowsChangeReachesTheListOnceThroughTheStore) {
   EXPECT_EQ(window->SubjectCaption()->text(), QStringLiteral("Subject: q"));
 }
 
+// A column the user drags keeps its width in setup.inf and at the next start;
+// the state column stays fixed and in view however wide another one gets.
+TEST_F(MainWindowTest, DraggedColumnWidthsAreKeptAndTheStateColumnStaysInView) {
+  Load();
+  for (int i = 0; i < 30; ++i) AddMessage(Inbox(), u"letter");
+  app->settings.selectedFolder = u"inbox";
+  Open();
+  QHeaderView* header = window->MessageList()->header();
+  EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Fixed);
+  header->resizeSection(1, 130);  // what a drag of the divider does
+  const int listWidth = window->Client()->width() - 152;
+  Settings read;
+  LoadSettingsFile(dir.File("setup.inf"), read);
+  EXPECT_EQ(read.columnWidths[1], 130);
+  EXPECT_EQ(read.columnWidths[3], listWidth - 36 - 130 - 150 - 20);
+  EXPECT_EQ(window->MessageList()->columnWidth(3), read.columnWidths[3]);
+  // Widened past the list, the sender column stops where the subject keeps
+  // its least; nothing scrolls sideways.
+  header->resizeSection(2, 5000);
+  LoadSettingsFile(dir.File("setup.inf"), read);
+  EXPECT_EQ(read.columnWidths[2], listWidth - 20 - 36 - 130 - kMinColumnWidth);
+  EXPECT_EQ(window->MessageList()->columnWidth(3), kMinColumnWidth);
+  window->SelectOnlyRow(29);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->MessageList()->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(header->sectionViewportPosition(0), 0);
+  EXPECT_EQ(window->MessageList()->columnWidth(0), 36);
+  // The next start shows the widths kept.
+  header->resizeSection(2, 120);
+  Load();
+  app->settings.selectedFolder = u"inbox";
+  Open();
+  EXPECT_EQ(window->MessageList()->columnWidth(1), 130);
+  EXPECT_EQ(window->MessageList()->columnWidth(2), 120);
+}
+
 TEST_F(MainWindowTest, CommandsWithoutAFunctionDoNothing) {
   Open();
   const std::string before = SettingsBytes();
@@ -417,6 +453,47 @@ TEST_F(MainWindowTest, AHundredThousandRowsMakeNoWidgets) {
   window->MessageList()->scrollToBottom();
   QCoreApplication::processEvents();
   EXPECT_GT(window->MessageList()->indexAt(QPoint(0, 0)).row(), 99000);
+}
+
+// A message file the store cannot read (larger than a letter, or damaged)
+// selected when the client starts: the window opens, the preview says the
+// message cannot be read, the commands that need its content do nothing,
+// and the file is left as it is.
+TEST_F(MainWindowTest, AnUnreadableMessageNeverStopsTheClient) {
+  struct Row {
+    const char* name;
+    std::u16string units;
+  };
+  const Row rows[] = {
+      {"larger than a letter",
+       u"FP\1" + std::u16string(1, u'\0') + u"\0\0Body:" + std::u16string(kMaxMessageFileUnits, u'x')},
+      {"foreign signature", u"XY junk"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Load();
+    Message& message = AddMessage(Inbox(), u"unreadable");
+    test::WriteUnits(message.Path(), row.units);
+    const std::u16string name = message.Name();
+    const std::string path = message.Path();
+    Load();
+    app->settings.selectedFolder = u"inbox";
+    app->settings.selectedMessage = name;
+    Open();
+    ASSERT_NE(window->CurrentMessage(), nullptr);
+    EXPECT_FALSE(FatalErrorPending());
+    EXPECT_TRUE(window->Preview()->UnreadableText().startsWith(QStringLiteral("This message cannot be read")))
+        << window->Preview()->UnreadableText().toStdString();
+    const size_t drafts = TheStore().Drafts().EntryCount();
+    RunCommand(window->Target(), kCmdReply);
+    RunCommand(window->Target(), kCmdForward);
+    EXPECT_EQ(TheStore().Drafts().EntryCount(), drafts);
+    EXPECT_FALSE(OpenCurrentMessageCommand(window->Target()));
+    EXPECT_FALSE(FatalErrorPending());
+    EXPECT_EQ(test::ReadUnits(path), row.units);
+    window.reset();
+    std::filesystem::remove(path);
+  }
 }
 
 // The preview reads a message's file when the message becomes current; the

@@ -24,6 +24,7 @@
 #include "store/names.h"
 #include "tests/ui/shell_fixture.h"
 #include "tex/tex_export.h"
+#include "transport/mime_compose.h"
 #include "widgets/dialog_host.h"
 
 namespace vellumite {
@@ -105,6 +106,29 @@ class ShellCommandsTest : public ShellFixture {
     return files;
   }
 };
+
+// A reply goes where the mail's Reply-To says, and joins its thread: it
+// answers the mail's id and carries the ids before it, and sends them.
+TEST_F(ShellCommandsTest, AReplyAnswersReplyToAndCarriesTheThread) {
+  Load();
+  Message& original = AddMessage(Inbox(), u"thread");
+  original.SetFrom(u"Ada <ada@example.org>");
+  original.SetReplyTo(u"List <list@example.org>");
+  original.SetMessageId(u"<m2@example.org>");
+  original.SetReferences(u"<m0@example.org> <m1@example.org>");
+  original.SaveMessage();
+  Show(Inbox());
+  RunCommand(window->Target(), kCmdReply);
+  Message& reply = NewestDraft();
+  EXPECT_EQ(reply.To(), u"\"List\" <list@example.org>");
+  EXPECT_EQ(reply.InReplyTo(), u"<m2@example.org>");
+  EXPECT_EQ(reply.References(), u"<m0@example.org> <m1@example.org> <m2@example.org>");
+  app->currentAccount->SetOwnAddress(u"bob@example.org");
+  const std::string sent = ComposeMail(DraftOfMessage(*app->currentAccount, reply, 1800000000)).bytes;
+  EXPECT_NE(sent.find("\r\nIn-Reply-To: <m2@example.org>\r\n"), std::string::npos) << sent.substr(0, 600);
+  EXPECT_NE(sent.find("\r\nReferences: <m0@example.org> <m1@example.org> <m2@example.org>\r\n"),
+            std::string::npos);
+}
 
 TEST_F(ShellCommandsTest, AReplyToAReplyHasReTwice) {
   Load();

@@ -139,132 +139,36 @@ std::string Text(const LanguageTexts& texts, const std::string& section, std::st
   throw std::runtime_error("no text " + std::string(key) + " in section " + section);
 }
 
-// What a command does, in a few words; the command's name on the panel comes
-// from the language file.
-std::string Description(KeyCommand command) {
-  using C = KeyCommand;
-  switch (command) {
-    case C::Nothing:
-      return "";
-    case C::DeleteBackward:
-      return "deletes what stands before the caret";
-    case C::BreakLine:
-      return "starts a new line";
-    case C::PageUp:
-      return "moves the caret a page up";
-    case C::PageDown:
-      return "moves the caret a page down";
-    case C::MoveEnd:
-      return "moves the caret to the end of the line";
-    case C::MoveHome:
-      return "moves the caret to the start of the line";
-    case C::MoveLeft:
-      return "moves the caret left";
-    case C::MoveUp:
-      return "moves the caret up";
-    case C::MoveRight:
-      return "moves the caret right";
-    case C::MoveDown:
-      return "moves the caret down";
-    case C::DeleteForward:
-      return "deletes the selection, or what stands after the caret";
-    case C::ExtendPageUp:
-      return "selects a page up";
-    case C::ExtendPageDown:
-      return "selects a page down";
-    case C::ExtendEnd:
-      return "selects to the end of the line";
-    case C::ExtendHome:
-      return "selects to the start of the line";
-    case C::ExtendLeft:
-      return "selects to the left";
-    case C::ExtendUp:
-      return "selects upwards";
-    case C::ExtendRight:
-      return "selects to the right";
-    case C::ExtendDown:
-      return "selects downwards";
-    case C::Send:
-      return "moves the letter to the Outbox and closes its window; needs at least one valid recipient";
-    case C::ScrollLeft:
-    case C::ScrollRight:
-    case C::ScrollUp:
-    case C::ScrollDown:
-      return "scrolls the letter by half a window";
-    case C::Remove:
-      return "deletes the letter (to the Trash) and closes its window";
-    case C::SelectAll:
-      return "selects the whole letter";
-    case C::Copy:
-      return "copies the selection to the clipboard";
-    case C::Delete:
-      return "deletes the selection";
-    case C::Close:
-      return "closes the window; the letter stays saved";
-    case C::SaveAs:
-      return "saves a copy as a TeX file (.tex) or a letter file (.fp)";
-    case C::Paste:
-      return "pastes from the clipboard at the caret";
-    case C::Cut:
-      return "moves the selection to the clipboard";
-    case C::Redo:
-      return "does the undone change again";
-    case C::Undo:
-      return "undoes the last change";
-    case C::EditAddress:
-      return "opens the address book for the recipients";
-    case C::EditSubject:
-      return "puts the caret into the Subject field";
-    case C::EditAttach:
-      return "opens the attachments of the letter";
-    case C::InsertLeftElement:
-      return "a new empty element left of the caret's element";
-    case C::InsertRightElement:
-      return "a new empty element right of the caret's element";
-    case C::RemoveElement:
-      return "removes the caret's element";
-    case C::InsertLeftCol:
-      return "a new column left of the caret's column";
-    case C::InsertRightCol:
-      return "a new column right of the caret's column";
-    case C::InsertUpRow:
-      return "a new row above the caret's row";
-    case C::InsertDownRow:
-      return "a new row below the caret's row";
-    case C::RemoveCol:
-      return "removes the caret's column";
-    case C::RemoveRow:
-      return "removes the caret's row";
-  }
-  return "";
-}
+// What a command does, in a few words (its row's help); the command's name
+// on the panel comes from the language file.
+std::string Description(KeyCommand command) { return std::string(CommandRow(command).help); }
 
 // The character a delimiter glyph looks like, and its name.
 std::pair<std::string, std::string> Delimiter(CellCode code) {
   static const std::map<CellCode, std::pair<std::string, std::string>> names = {
-      {60201, {"{", "brace"}},
-      {60202, {"}", "brace"}},
-      {60203, {"\xE2\x9F\xA8", "angle bracket"}},
-      {60204, {"\xE2\x9F\xA9", "angle bracket"}},
-      {60205, {"\xE2\x8C\x8A", "floor"}},
-      {60206, {"\xE2\x8C\x8B", "floor"}},
-      {60207, {"\xE2\x8C\x88", "ceiling"}},
-      {60208, {"\xE2\x8C\x89", "ceiling"}},
-      {60209, {"\\", "backslash"}},
-      {60210, {"[", "square bracket"}},
-      {60211, {"]", "square bracket"}},
-      {60212, {"(", "parenthesis"}},
-      {60213, {")", "parenthesis"}},
-      {60214, {"|", "vertical bar"}},
-      {60215, {"\xE2\x80\x96", "double vertical bar"}},
-      {60216, {"\xE2\x86\x91", "up arrow"}},
-      {60217, {"\xE2\x87\x91", "double up arrow"}},
-      {60218, {"/", "slash"}},
-      {60219, {"\xE2\x86\x95", "up-down arrow"}},
-      {60220, {"\xE2\x87\x95", "double up-down arrow"}},
-      {60221, {"\xE2\x86\x93", "down arrow"}},
-      {60222, {"\xE2\x87\x93", "double down arrow"}},
-      {60223, {"", "empty delimiter"}},
+      {DelimLeftBrace, {"{", "brace"}},
+      {DelimRightBrace, {"}", "brace"}},
+      {DelimLeftAngle, {"\xE2\x9F\xA8", "angle bracket"}},
+      {DelimRightAngle, {"\xE2\x9F\xA9", "angle bracket"}},
+      {DelimLeftFloor, {"\xE2\x8C\x8A", "floor"}},
+      {DelimRightFloor, {"\xE2\x8C\x8B", "floor"}},
+      {DelimLeftCeiling, {"\xE2\x8C\x88", "ceiling"}},
+      {DelimRightCeiling, {"\xE2\x8C\x89", "ceiling"}},
+      {DelimBackslash, {"\\", "backslash"}},
+      {DelimLeftSquare, {"[", "square bracket"}},
+      {DelimRightSquare, {"]", "square bracket"}},
+      {DelimLeftParen, {"(", "parenthesis"}},
+      {DelimRightParen, {")", "parenthesis"}},
+      {DelimBar, {"|", "vertical bar"}},
+      {DelimDoubleBar, {"\xE2\x80\x96", "double vertical bar"}},
+      {DelimUpArrow, {"\xE2\x86\x91", "up arrow"}},
+      {DelimDoubleUpArrow, {"\xE2\x87\x91", "double up arrow"}},
+      {DelimSlash, {"/", "slash"}},
+      {DelimUpDownArrow, {"\xE2\x86\x95", "up-down arrow"}},
+      {DelimDoubleUpDownArrow, {"\xE2\x87\x95", "double up-down arrow"}},
+      {DelimDownArrow, {"\xE2\x86\x93", "down arrow"}},
+      {DelimDoubleDownArrow, {"\xE2\x87\x93", "double down arrow"}},
+      {DelimEmpty, {"", "empty delimiter"}},
   };
   auto it = names.find(code);
   if (it == names.end()) throw std::runtime_error("no name for delimiter " + std::to_string(code));

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
@@ -38,6 +39,18 @@ std::optional<std::u16string> AskTransportPassword(QWidget* owner, bool, std::u1
                                                  QLineEdit::Password, QString(), &ok);
   if (!ok) return std::nullopt;
   return password.toStdU16String();
+}
+
+std::unique_ptr<QMessageBox> RunFailureBox(QWidget* owner, const QString& title, const QString& text,
+                                           const TransportResult& result) {
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, title, text, QMessageBox::Ok, owner);
+  if (!result.dialogue.empty()) box->setDetailedText(QString::fromStdString(result.dialogue));
+  return box;
+}
+
+void ShowRunFailure(QWidget* owner, const QString& title, const QString& text,
+                    const TransportResult& result) {
+  RunFailureBox(owner, title, text, result)->exec();
 }
 
 class TransportPanel::Host : public TransportHost {

@@ -15,6 +15,7 @@
 #include "transport/transport_run.h"
 
 class QLabel;
+class QMessageBox;
 class QProgressBar;
 class QPushButton;
 
@@ -30,6 +31,13 @@ using PasswordAsker =
 // The password question of the system: the "PasswordDlg" captions, the
 // password masked.
 std::optional<std::u16string> AskTransportPassword(QWidget* owner, bool outgoing, std::u16string& user);
+
+// The message of a failed run: `text` (the error's), and behind its
+// "Show Details" button the server dialogue of the run (its password left
+// out), when there is one. Not yet shown; ShowRunFailure runs it modally.
+std::unique_ptr<QMessageBox> RunFailureBox(QWidget* owner, const QString& title, const QString& text,
+                                           const TransportResult& result);
+void ShowRunFailure(QWidget* owner, const QString& title, const QString& text, const TransportResult& result);
 
 class TransportPanel : public QDialog {
  public:

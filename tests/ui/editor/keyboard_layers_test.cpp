@@ -16,6 +16,7 @@
 #include "store/folder.h"
 #include "store/store.h"
 #include "tests/document_edit/script.h"
+#include "tests/support/key_scripts.h"
 #include "tests/support/notation.h"
 #include "tests/ui/editor/letter_fixture.h"
 #include "tests/ui/editor/widget_keys.h"
@@ -57,12 +58,7 @@ class KeyboardLayersTest : public LetterWindowTest {
   }
 };
 
-struct LayerScript {
-  std::string name;
-  std::string start;
-  std::string keys;
-  std::string expected;
-};
+using LayerScript = KeyScript;
 
 class LayerScriptTest : public KeyboardLayersTest, public ::testing::WithParamInterface<LayerScript> {};
 
@@ -98,6 +94,12 @@ const LayerScript kScripts[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Layers, LayerScriptTest, ::testing::ValuesIn(kScripts),
                          [](const auto& info) { return info.param.name; });
+// The rows the keyboard's own tests play on the fake host.
+const auto kScriptName = [](const auto& info) { return info.param.name; };
+INSTANTIATE_TEST_SUITE_P(Greek, LayerScriptTest, ::testing::ValuesIn(kGreekScripts), kScriptName);
+INSTANTIATE_TEST_SUITE_P(Symbols, LayerScriptTest, ::testing::ValuesIn(kSymbolScripts), kScriptName);
+INSTANTIATE_TEST_SUITE_P(CapsLock, LayerScriptTest, ::testing::ValuesIn(kCapsLockScripts), kScriptName);
+INSTANTIATE_TEST_SUITE_P(Commands, LayerScriptTest, ::testing::ValuesIn(kCommandScripts), kScriptName);
 
 TEST_F(KeyboardLayersTest, CtrlAloneShowsAndHidesTheCommandPanel) {
   Message* message = nullptr;

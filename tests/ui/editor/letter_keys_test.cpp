@@ -13,6 +13,7 @@
 #include "editor/frame_layout.h"
 #include "editor/letter_area.h"
 #include "tests/document_edit/script.h"
+#include "tests/support/key_scripts.h"
 #include "tests/support/notation.h"
 #include "tests/ui/editor/letter_fixture.h"
 #include "tests/ui/editor/widget_keys.h"
@@ -20,14 +21,7 @@
 namespace vellumite::test {
 namespace {
 
-struct WidgetScript {
-  std::string name;
-  std::string start;  // marked notation
-  std::string keys;
-  std::string expected;  // marked notation
-};
-
-void PrintTo(const WidgetScript& script, std::ostream* out) { *out << script.name; }
+using WidgetScript = KeyScript;
 
 std::u16string WithoutEnd(std::u16string codes) {
   if (!codes.empty() && codes.back() == 0) codes.pop_back();
@@ -92,6 +86,9 @@ const WidgetScript kWidgetScripts[] = {
     {"AutoRepeatLikeRunOfPresses", "‸", "+X +X +X -X", "xxx‸"},
 };
 INSTANTIATE_TEST_SUITE_P(Scripts, WidgetScriptTest, ::testing::ValuesIn(kWidgetScripts),
+                         [](const auto& info) { return info.param.name; });
+// The rows the keyboard's own tests play on the fake host.
+INSTANTIATE_TEST_SUITE_P(PlainKeys, WidgetScriptTest, ::testing::ValuesIn(kPlainKeyScripts),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(LetterKeysTest, TheFirstCharacterMakesTheEmptyMessageBodyTheLetter) {

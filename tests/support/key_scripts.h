@@ -1,0 +1,127 @@
+#pragma once
+// The keystroke scripts that run the same rows on the keyboard without a
+// widget (tests/keyboard, the fake host) and on the real letter window
+// (tests/ui/editor, Qt key events on the widgets): a letter in the marked
+// notation of the editing tests, the keys (tests/support/key_notation.h) and
+// the letter expected.
+
+#include <ostream>
+#include <string>
+
+namespace vellumite::test {
+
+struct KeyScript {
+  std::string name;
+  std::string start;
+  std::string keys;
+  std::string expected;
+};
+
+// Failures name the script.
+inline void PrintTo(const KeyScript& script, std::ostream* out) { *out << script.name; }
+
+// Plain keys, their Shift forms, typed characters and Esc.
+inline const KeyScript kPlainKeyScripts[] = {
+    {"TypedText", "‸", "\"ab c\"", "ab c‸"},
+    {"LetterKeysTypeTheirCharacters", "‸", "H I", "hi‸"},
+    {"ShiftedLetterKeyTypesACapital", "‸", "+Shift H -Shift I", "Hi‸"},
+    {"LessThanTypesItsGlyph", "‸", "\"<\"", "{60123}‸"},
+    {"TheCommaKeyWithShiftTypesTheLessThanGlyph", "‸", "+Shift , -Shift", "{60123}‸"},
+    {"GreaterThanAsteriskTildeTypeTheirGlyphs", "‸", "\">*~\"", "{60125}{60142}{60131}‸"},
+    {"GlyphsInAFormula", "$(x‸)", "\"<y\"", "$(x{60123}y‸)"},
+    {"TypingReplacesNoSelection", "«ab»‸", "\"x\"", "abx‸"},
+    {"Backspace", "ab‸", "Bksp", "a‸"},
+    {"BackspaceTakesAWholeStructure", "$(xF(1|2)‸)", "Bksp", "$(x‸)"},
+    {"Enter", "ab‸cd", "Enter", "ab\n‸cd"},
+    {"EnterInAFormulaDoesNotBreakIt", "$(a‸b)", "Enter", "$(a‸b)"},
+    {"Delete", "a‸bc", "Del", "a‸c"},
+    {"DeleteTakesTheSelection", "a«bc»‸d", "Del", "a‸d"},
+    {"MovesLeftAndRight", "ab‸c", "Left Left Right", "a‸bc"},
+    {"HomeAndEnd", "ab‸c", "Home \"x\" End \"y\"", "xabcy‸"},
+    {"UpAndDown", "ab\ncd‸", "Up \"x\" Down", "abx\ncd‸"},
+    {"ShiftRightSelects", "‸abc", "+Shift Right Right -Shift", "«ab»‸c"},
+    {"ShiftLeftSelects", "abc‸", "+Shift Left -Shift", "ab‸«c»"},
+    {"ShiftHomeSelectsToTheLineStart", "ab‸c", "+Shift Home -Shift", "‸«ab»c"},
+    {"AMovementClearsTheSelection", "a«bc»‸d", "Right", "abcd‸"},
+    {"ShiftEnterChangesNothing", "a«b»‸c", "+Shift Enter -Shift", "a«b»‸c"},
+    {"ShiftDeleteChangesNothing", "a«b»‸c", "+Shift Del -Shift", "a«b»‸c"},
+    {"ShiftBackspaceChangesNothing", "ab‸c", "+Shift Bksp -Shift", "ab‸c"},
+    {"TabTypesNothing", "a‸", "Tab", "a‸"},
+    {"EscTypesNothing", "a‸", "Esc \"b\"", "ab‸"},
+};
+
+// Alt: the Greek letters.
+inline const KeyScript kGreekScripts[] = {
+    {"CapitalAlpha", "‸", "+Alt G A -Alt", "Α‸"},
+    {"SmallOmega", "‸", "+Alt S W -Alt", "ω‸"},
+    {"CapitalTheta", "‸", "+Alt G Q -Alt", "Θ‸"},
+    {"SmallChi", "‸", "+Alt S C -Alt", "χ‸"},
+    {"SmallPsi", "‸", "+Alt S J -Alt", "ψ‸"},
+    {"FinalSigmaOnInsert", "‸", "+Alt S Ins -Alt", "ς‸"},
+    {"InAFormula", "$(x‸)", "+Alt S P -Alt", "$(xπ‸)"},
+    {"GAloneGivesNothing", "a‸", "+Alt G -Alt", "a‸"},
+    {"AltAloneGivesNothing", "a‸", "Alt \"b\"", "ab‸"},
+    {"AnotherFirstKeyGivesNothing", "‸", "+Alt A B -Alt", "‸"},
+    {"AKeyOfNoLetterGivesNothing", "‸", "+Alt G Y -Alt", "‸"},
+    {"AThirdKeyIsIgnored", "‸", "+Alt G A B -Alt", "Α‸"},
+    {"TwoLettersInARow", "‸", "+Alt G A -Alt +Alt S B -Alt", "Αβ‸"},
+    {"TypingGoesOnAfterwards", "‸", "+Alt S A -Alt \"x\"", "αx‸"},
+    {"OneUndoTakesTheLetter", "a‸", "+Alt G D -Alt +Ctrl Z -Ctrl", "a‸"},
+};
+
+// Ctrl + Alt: the symbol mnemonics.
+inline const KeyScript kSymbolScripts[] = {
+    {"ContourDoubleIntegral", "$(‸)", "+Ctrl +Alt O I I -Ctrl -Alt", "$({60175}‸)"},
+    {"ReleasingAltFirstEndsItToo", "$(‸)", "+Ctrl +Alt O I I -Alt -Ctrl", "$({60175}‸)"},
+    {"AltPressedFirst", "$(‸)", "+Alt +Ctrl O I I -Ctrl -Alt", "$({60175}‸)"},
+    {"MultiplyOnce", "$(‸)", "+Ctrl +Alt Mul -Ctrl -Alt", "$({60142}‸)"},
+    {"MultiplyTwice", "$(‸)", "+Ctrl +Alt Mul Mul -Ctrl -Alt", "$({60144}‸)"},
+    {"MultiplyThreeTimes", "$(‸)", "+Ctrl +Alt Mul Mul Mul -Ctrl -Alt", "$({60143}‸)"},
+    {"EightOnce", "$(‸)", "+Ctrl +Alt 8 -Ctrl -Alt", "$({60142}‸)"},
+    {"EightTwice", "$(‸)", "+Ctrl +Alt 8 8 -Ctrl -Alt", "$({60144}‸)"},
+    {"EightThreeTimes", "$(‸)", "+Ctrl +Alt 8 8 8 -Ctrl -Alt", "$({60143}‸)"},
+    {"CommaStandsForLessThan", "$(‸)", "+Ctrl +Alt , - -Ctrl -Alt", "$({60113}‸)"},
+    {"ShiftPlaysNoPart", "$(‸)", "+Ctrl +Alt +Shift , - -Shift -Ctrl -Alt", "$({60113}‸)"},
+    {"FourKeys", "$(‸)", "+Ctrl +Alt O I I I -Ctrl -Alt", "$({60176}‸)"},
+    {"FiveKeysGiveNothing", "$(‸)", "+Ctrl +Alt O I I I I -Ctrl -Alt", "$(‸)"},
+    {"SixteenKeysGiveNothing", "$(‸)", "+Ctrl +Alt O O O O O O O O O O O O O O O O O O O O -Ctrl -Alt",
+     "$(‸)"},
+    {"AnUnlistedSequenceGivesNothing", "$(‸)", "+Ctrl +Alt X Q -Ctrl -Alt", "$(‸)"},
+    {"AKeyOfNoMnemonicSpoilsTheSequence", "$(‸)", "+Ctrl +Alt O F5 -Ctrl -Alt", "$(‸)"},
+    {"NoKeysGiveNothing", "a‸", "+Ctrl +Alt -Ctrl -Alt \"b\"", "ab‸"},
+    {"InPlainTextTheSymbolStaysText", "a‸", "+Ctrl +Alt O O -Ctrl -Alt", "a{60199}‸"},
+    {"TwoSymbolsInARow", "$(‸)", "+Ctrl +Alt S -Ctrl -Alt +Ctrl +Alt P -Ctrl -Alt", "$({60177}{60178}‸)"},
+    {"FractionThenTyping", "‸", "+Ctrl +Alt F -Ctrl -Alt \"1\" Down \"2\"", "$(F(1|2‸))"},
+    {"OneUndoTakesTheStructure", "$(x‸)", "+Ctrl +Alt M -Ctrl -Alt +Ctrl Z -Ctrl", "$(x‸)"},
+};
+
+// Caps Lock in a matrix entry or a bracket element.
+inline const KeyScript kCapsLockScripts[] = {
+    {"MatrixColumnRight", "$(M[()](‸a,b;c,d))", "+Caps R -Caps", "$(M[()](a,‸?,b;c,?,d))"},
+    {"MatrixColumnLeft", "$(M[()](a,‸b;c,d))", "+Caps L -Caps", "$(M[()](a,‸?,b;c,?,d))"},
+    {"MatrixRowAbove", "$(M[()](a,b;‸c,d))", "+Caps A -Caps", "$(M[()](a,b;‸?,?;c,d))"},
+    {"MatrixRowBelow", "$(M[()](‸a,b;c,d))", "+Caps B -Caps", "$(M[()](a,b;‸?,?;c,d))"},
+    {"MatrixRemoveColumn", "$(M[()](a,‸b;c,d))", "+Caps C -Caps", "$(M[()](‸a;c))"},
+    {"MatrixRemoveRow", "$(M[()](a,b;‸c,d))", "+Caps D -Caps", "$(M[()](‸a,b))"},
+    {"MatrixTwoColumnsWhileHeld", "$(M[()](‸a;b))", "+Caps R R -Caps", "$(M[()](a,?,‸?;b,?,?))"},
+    {"MatrixOtherKeysDoNothing", "$(M[()](‸a;b))", "+Caps X 1 Enter -Caps", "$(M[()](‸a;b))"},
+    {"ElementRight", "$(B[()](‸a))", "+Caps R -Caps", "$(B[(|)](a|‸?))"},
+    {"ElementLeft", "$(B[()](‸a))", "+Caps L -Caps", "$(B[(|)](‸?|a))"},
+    {"ElementRemove", "$(B[(|)](a|‸b))", "+Caps D -Caps", "$(B[()](‸a))"},
+    {"CapsLockOutsideAStructureTypesAsBefore", "a‸", "Caps \"b\"", "ab‸"},
+    {"CapsLockOutsideAStructureIgnoresLetters", "a‸", "+Caps R -Caps", "ar‸"},
+};
+
+// Ctrl: the editing commands.
+inline const KeyScript kCommandScripts[] = {
+    {"UndoAndRedo", "‸", "\"ab\" +Ctrl Z -Ctrl", "a‸"},
+    {"UndoThenRedo", "‸", "\"ab\" +Ctrl Z -Ctrl +Ctrl Y -Ctrl", "ab‸"},
+    {"SelectAllThenDelete", "ab‸", "+Ctrl A -Ctrl +Ctrl D -Ctrl", "‸"},
+    {"CutThenPaste", "a«bc»‸d", "+Ctrl X -Ctrl End +Ctrl V -Ctrl", "adbc‸"},
+    {"CopyThenPaste", "a«b»‸", "+Ctrl C -Ctrl +Ctrl V -Ctrl", "abb‸"},
+    {"CtrlAloneChangesNothing", "a«b»‸", "Ctrl", "a«b»‸"},
+    {"OneCommandPerCtrlPress", "‸", "\"abc\" +Ctrl Z Z -Ctrl", "ab‸"},
+    {"UnboundKeysDoNothing", "ab‸", "+Ctrl K -Ctrl +Ctrl 1 -Ctrl", "ab‸"},
+};
+
+}  // namespace vellumite::test
