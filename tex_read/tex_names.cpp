@@ -2,8 +2,8 @@
 
 #include <initializer_list>
 #include <string>
-#include <utility>
 #include <unordered_map>
+#include <utility>
 
 #include "tex/tex_spelling.h"
 
@@ -133,16 +133,6 @@ const Alias kMathAliases[] = {
     {u"choose", {Act::Choose}},
     {u"not", {Act::Not}},
     {u"mathbb", {Act::Blackboard}},
-    {u"text", {Act::Text}},
-    {u"textrm", {Act::Text}},
-    {u"textit", {Act::Text}},
-    {u"textbf", {Act::Text}},
-    {u"textsf", {Act::Text}},
-    {u"texttt", {Act::Text}},
-    {u"textup", {Act::Text}},
-    {u"textnormal", {Act::Text}},
-    {u"mbox", {Act::Text}},
-    {u"hbox", {Act::Text}},
     {u"mathrm", {Act::Content}},
     {u"mathit", {Act::Content}},
     {u"mathbf", {Act::Content}},
@@ -214,15 +204,20 @@ const std::pair<std::u16string_view, std::u16string_view> kSynonyms[] = {
     {u"biguplus", u"uplus"},
 };
 
+// Commands whose argument is text, in formulas and in text.
+constexpr std::u16string_view kTextArguments[] = {u"text",   u"textrm", u"textit",     u"textbf",
+                                                  u"textsf", u"texttt", u"textup",     u"textsc",
+                                                  u"emph",   u"mbox",   u"textnormal", u"hbox"};
+
 // Operator names: written as their letters.
 constexpr std::u16string_view kOperators[] = {
-    u"sin",  u"cos",  u"tan",  u"cot",    u"sec",    u"csc",    u"arcsin", u"arccos", u"arctan", u"sinh",
-    u"cosh", u"tanh", u"coth", u"exp",    u"log",    u"ln",     u"lg",     u"lim",    u"limsup", u"liminf",
-    u"max",  u"min",  u"sup",  u"inf",    u"det",    u"dim",    u"ker",    u"hom",    u"deg",    u"arg",
-    u"gcd",  u"Pr",   u"bmod", u"injlim", u"projlim"};
+    u"sin",    u"cos",    u"tan",  u"cot",  u"sec", u"csc",  u"arcsin", u"arccos", u"arctan",
+    u"sinh",   u"cosh",   u"tanh", u"coth", u"exp", u"log",  u"ln",     u"lg",     u"lim",
+    u"limsup", u"liminf", u"max",  u"min",  u"sup", u"inf",  u"det",    u"dim",    u"ker",
+    u"hom",    u"deg",    u"arg",  u"gcd",  u"Pr",  u"bmod", u"injlim", u"projlim"};
 
-constexpr std::u16string_view kBigNames[] = {u"big",  u"Big",   u"bigg",  u"Bigg",  u"bigl",  u"bigr",
-                                             u"Bigl", u"Bigr",  u"biggl", u"biggr", u"Biggl", u"Biggr",
+constexpr std::u16string_view kBigNames[] = {u"big",  u"Big",  u"bigg",  u"Bigg",  u"bigl",  u"bigr",
+                                             u"Bigl", u"Bigr", u"biggl", u"biggr", u"Biggl", u"Biggr",
                                              u"bigm", u"Bigm", u"biggm", u"Biggm"};
 
 const Alias kTextAliases[] = {
@@ -240,23 +235,14 @@ const Alias kTextAliases[] = {
     {u"textemdash", AtomOf(0x2014)},
     {u"begin", {Act::Begin}},
     {u"end", {Act::End}},
-    {u"text", {Act::Text}},
-    {u"textrm", {Act::Text}},
-    {u"textit", {Act::Text}},
-    {u"textbf", {Act::Text}},
-    {u"textsf", {Act::Text}},
-    {u"texttt", {Act::Text}},
-    {u"textup", {Act::Text}},
-    {u"textsc", {Act::Text}},
-    {u"textnormal", {Act::Text}},
-    {u"emph", {Act::Text}},
-    {u"mbox", {Act::Text}},
-    {u"hbox", {Act::Text}},
     {u"label", {Act::DropArgument}},
+    {u"fontencoding", {Act::DropArgument}},
+    {u"fontfamily", {Act::DropArgument}},
+    {u"selectfont", {Act::Nothing}},
 };
 
 const std::pair<std::u16string_view, std::u16string_view> kTextSynonyms[] = {
-    {u"ldots", u"dots"},         {u"textellipsis", u"dots"}, {u"textbraceleft", u"{"},
+    {u"ldots", u"dots"},       {u"textellipsis", u"dots"}, {u"textbraceleft", u"{"},
     {u"textbraceright", u"}"}, {u"textunderscore", u"_"},  {u"textdollar", u"$"},
     {u"textpercent", u"%"},    {u"textsection", u"S"}};
 
@@ -293,23 +279,27 @@ struct Names {
     for (const auto& [name, same] : kSynonyms)
       if (const auto it = math.find(same); it != math.end()) math.emplace(name, it->second);
     for (const std::u16string_view name : kOperators) math.emplace(name, Command{Act::Word});
+    for (const std::u16string_view name : kTextArguments) {
+      math.emplace(name, Command{Act::Text});
+      text.emplace(name, Command{Act::Text});
+    }
     for (const std::u16string_view name : kBigNames) math.emplace(name, Command{Act::Big});
     for (const Alias& alias : kTextAliases) text.emplace(alias.name, alias.command);
     for (const auto& [name, same] : kTextSynonyms)
       if (const auto it = text.find(same); it != text.end()) text.emplace(name, it->second);
-    for (const auto& [name, code] : std::initializer_list<std::pair<std::u16string_view, CellCode>>{
-             {u"lbrace", DelimLeftBrace},
-             {u"rbrace", DelimRightBrace},
-             {u"{", DelimLeftBrace},
-             {u"}", DelimRightBrace},
-             {u"lvert", DelimBar},
-             {u"rvert", DelimBar},
-             {u"lVert", DelimDoubleBar},
-             {u"rVert", DelimDoubleBar},
-             {u"|", DelimDoubleBar}})
+    for (const auto& [name, code] :
+         std::initializer_list<std::pair<std::u16string_view, CellCode>>{{u"lbrace", DelimLeftBrace},
+                                                                         {u"rbrace", DelimRightBrace},
+                                                                         {u"{", DelimLeftBrace},
+                                                                         {u"}", DelimRightBrace},
+                                                                         {u"lvert", DelimBar},
+                                                                         {u"rvert", DelimBar},
+                                                                         {u"lVert", DelimDoubleBar},
+                                                                         {u"rVert", DelimDoubleBar},
+                                                                         {u"|", DelimDoubleBar}})
       delimiters.emplace(name, code);
-    blackboard['H'] = 0x210D;
-    blackboard['P'] = 0x2119;
+    blackboard[u'H'] = 0x210D;
+    blackboard[u'P'] = 0x2119;
   }
 };
 

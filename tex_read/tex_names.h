@@ -10,31 +10,31 @@
 namespace vellumite::tex_read {
 
 enum class Act : uint8_t {
-  Atom,         // one code
-  Word,         // the letters of the name itself (operator names: \sin)
-  Space,        // `count` spaces
-  Nothing,      // no trace (sizes, styles, \hfill, \limits)
-  DropArgument, // no trace, nor its argument (\label{..}, \phantom{..})
-  Fraction,     // \frac and its kin
-  Binomial,     // \binom: a column of two in parentheses
-  Root,         // \sqrt[n]{x}
-  Accent,       // a decoration with the accent `code` (over or under)
-  MarkOver,     // a decoration with the character `code` over its base
-  OverSet,      // \overset{over}{base}, \stackrel
-  UnderSet,     // \underset{under}{base}
+  Atom,          // one code
+  Word,          // the letters of the name itself (operator names: \sin)
+  Space,         // `count` spaces
+  Nothing,       // no trace (sizes, styles, \hfill, \limits)
+  DropArgument,  // no trace, nor its argument (\label{..}, \phantom{..})
+  Fraction,      // \frac and its kin
+  Binomial,      // \binom: a column of two in parentheses
+  Root,          // \sqrt[n]{x}
+  Accent,        // a decoration with the accent `code` (over or under)
+  MarkOver,      // a decoration with the character `code` over its base
+  OverSet,       // \overset{over}{base}, \stackrel
+  UnderSet,      // \underset{under}{base}
   Left,
   Middle,
   Right,
-  Big,          // \big( and its kin: the delimiter that follows, unstretched
+  Big,  // \big( and its kin: the delimiter that follows, unstretched
   Begin,
   End,
-  Text,         // \text{..}: its argument is text
-  Content,      // \mathrm{..}: its argument read as it stands, without style
-  Blackboard,   // \mathbb{R}
-  RowEnd,       // "\\"
-  Over,         // {a \over b}
-  Choose,       // {n \choose k}
-  Not,          // \not before a relation
+  Text,        // \text{..}: its argument is text
+  Content,     // \mathrm{..}: its argument read as it stands, without style
+  Blackboard,  // \mathbb{R}
+  RowEnd,      // "\\"
+  Over,        // {a \over b}
+  Choose,      // {n \choose k}
+  Not,         // \not before a relation
 };
 
 struct Command {

@@ -21,10 +21,6 @@ using tex_read::Command;
 // is kept as its TeX text. (The letter holds structures 32 deep; the loader
 // flattens deeper ones into text as well.)
 constexpr int kMaxDepth = 48;
-// TeX longer than this cannot describe a letter within the letter's limits
-// (the export writes a few units for every code at most... and far more
-// text than a letter holds is refused before it is read).
-constexpr size_t kMaxInput = 16 * kMaxLetterCodes;
 
 // Stands for the delimiters of a bare matrix environment until it is known
 // whether \left and \right around it give the matrix its delimiters.
@@ -49,13 +45,20 @@ struct EnvironmentKind {
 // the entries; Lines: a one-column matrix of the rows, the alignment marks
 // dropped.
 constexpr EnvironmentKind kEnvironments[] = {
-    {u"equation", EnvironmentKind::Zone},      {u"equation*", EnvironmentKind::Zone},
-    {u"displaymath", EnvironmentKind::Zone},   {u"math", EnvironmentKind::Zone},
-    {u"align", EnvironmentKind::Rows},         {u"align*", EnvironmentKind::Rows},
-    {u"gather", EnvironmentKind::Rows},        {u"gather*", EnvironmentKind::Rows},
-    {u"multline", EnvironmentKind::Rows},      {u"multline*", EnvironmentKind::Rows},
-    {u"eqnarray", EnvironmentKind::Rows},      {u"eqnarray*", EnvironmentKind::Rows},
-    {u"flalign", EnvironmentKind::Rows},       {u"flalign*", EnvironmentKind::Rows},
+    {u"equation", EnvironmentKind::Zone},
+    {u"equation*", EnvironmentKind::Zone},
+    {u"displaymath", EnvironmentKind::Zone},
+    {u"math", EnvironmentKind::Zone},
+    {u"align", EnvironmentKind::Rows},
+    {u"align*", EnvironmentKind::Rows},
+    {u"gather", EnvironmentKind::Rows},
+    {u"gather*", EnvironmentKind::Rows},
+    {u"multline", EnvironmentKind::Rows},
+    {u"multline*", EnvironmentKind::Rows},
+    {u"eqnarray", EnvironmentKind::Rows},
+    {u"eqnarray*", EnvironmentKind::Rows},
+    {u"flalign", EnvironmentKind::Rows},
+    {u"flalign*", EnvironmentKind::Rows},
     {u"matrix", EnvironmentKind::Matrix, kBareDelimiter, kBareDelimiter},
     {u"smallmatrix", EnvironmentKind::Matrix},
     {u"pmatrix", EnvironmentKind::Matrix, DelimLeftParen, DelimRightParen},
@@ -67,8 +70,10 @@ constexpr EnvironmentKind kEnvironments[] = {
     {u"dcases", EnvironmentKind::Matrix, DelimLeftBrace, DelimEmpty},
     {u"rcases", EnvironmentKind::Matrix, DelimEmpty, DelimRightBrace},
     {u"array", EnvironmentKind::Matrix, DelimEmpty, DelimEmpty, true},
-    {u"aligned", EnvironmentKind::Lines},      {u"gathered", EnvironmentKind::Lines},
-    {u"split", EnvironmentKind::Lines},        {u"alignedat", EnvironmentKind::Lines, DelimEmpty, DelimEmpty, true},
+    {u"aligned", EnvironmentKind::Lines},
+    {u"gathered", EnvironmentKind::Lines},
+    {u"split", EnvironmentKind::Lines},
+    {u"alignedat", EnvironmentKind::Lines, DelimEmpty, DelimEmpty, true},
 };
 
 const EnvironmentKind* FindEnvironment(std::u16string_view name) {
@@ -715,12 +720,7 @@ class Reader {
         Scripts();
         return;
       case u'{':
-        if (TooDeep()) {
-          EmitRawGroup();
-          return;
-        }
-        ++pos_;
-        Group();
+        BraceGroup();
         return;
       case u'&':
         ++pos_;  // an alignment mark outside a matrix
@@ -792,17 +792,22 @@ class Reader {
     if (Peek() == u'}') ++pos_;
   }
 
+  // The brace group at pos_, read, or kept as its text when it lies too deep.
+  void BraceGroup() {
+    if (TooDeep()) {
+      EmitRawGroup();
+      return;
+    }
+    ++pos_;
+    Group();
+  }
+
   // An argument: a brace group or a single item, written in place.
   void Argument() {
     if (TooDeep() || !SkipMathSpace()) return;
     Depth depth(depth_);
     if (Peek() == u'{') {
-      if (TooDeep()) {
-        EmitRawGroup();
-        return;
-      }
-      ++pos_;
-      Group();
+      BraceGroup();
       return;
     }
     if (StopsHere(false) || Peek() == u'^' || Peek() == u'_') return;
@@ -831,7 +836,8 @@ class Reader {
       Emit(kDegreeRing);
       return;
     }
-    if (superscript && (LooksAt(u"\\circ") || LooksAt(u"{\\circ}")) && !IsLetter(Peek(LooksAt(u"{") ? 6 : 5))) {
+    if (superscript && (LooksAt(u"\\circ") || LooksAt(u"{\\circ}")) &&
+        !IsLetter(Peek(LooksAt(u"{") ? 6 : 5))) {
       pos_ += LooksAt(u"{") ? 7 : 5;  // "^\circ", the degree ring
       Emit(kDegreeRing);
       return;
@@ -1015,7 +1021,8 @@ class Reader {
         const size_t start = out_.size();
         Argument();
         if (out_.size() == start + 1)
-          if (const CellCode code = tex_read::BlackboardLetter(out_.back())) out_.back() = static_cast<char16_t>(code);
+          if (const CellCode code = tex_read::BlackboardLetter(out_.back()))
+            out_.back() = static_cast<char16_t>(code);
         return;
       }
       case Act::RowEnd:
@@ -1057,9 +1064,9 @@ class Reader {
     const size_t start = out_.size();
     Emit(DecorOpen);
     const bool under = command.act == Act::UnderSet ||
-                       (command.act == Act::Accent && (command.code == AccentBraceUnder ||
-                                                       (command.code >= AccentLineUnder &&
-                                                        command.code <= AccentLeftRightArrowUnder)));
+                       (command.act == Act::Accent &&
+                        (command.code == AccentBraceUnder ||
+                         (command.code >= AccentLineUnder && command.code <= AccentLeftRightArrowUnder)));
     std::u16string underPart;
     switch (command.act) {
       case Act::Accent:
@@ -1091,6 +1098,17 @@ class Reader {
     if (!under) JoinDecorations(start, base);
   }
 
+  // Whether out_[from, to) is exactly one structure opened by `open`.
+  bool HoldsOneStructure(size_t from, size_t to, CellCode open) const {
+    if (to - from < 3 || out_[from] != open || out_[to - 1] != CloserOf(open)) return false;
+    int level = 0;
+    for (size_t k = from; k < to; ++k) {
+      if (out_[k] == open) ++level;
+      if (out_[k] == CloserOf(open) && --level == 0 && k + 1 != to) return false;
+    }
+    return true;
+  }
+
   // "\overline{\underline{b}}" and "\overset{a}{\underset{c}{b}}" are the
   // export's writing of one decoration with both parts: a decoration whose
   // base is exactly one decoration without an over part becomes that one
@@ -1098,17 +1116,11 @@ class Reader {
   void JoinDecorations(size_t start, size_t base) {
     // out_: start: DecorOpen, over part, BaseOpen, [base..]: content, BaseClose, DecorClose
     const size_t end = out_.size() - 2;  // the BaseClose
-    if (end - base < 3 || out_[base] != DecorOpen || out_[base + 1] != BaseOpen || out_[end - 1] != DecorClose)
-      return;
-    int level = 0;
-    for (size_t k = base; k < end; ++k) {
-      if (out_[k] == DecorOpen) ++level;
-      if (out_[k] == DecorClose && --level == 0 && k + 1 != end) return;
-    }
+    if (!HoldsOneStructure(base, end, DecorOpen) || out_[base + 1] != BaseOpen) return;
     // The inner decoration's parts after its DecorOpen, behind this one's
     // over part.
     std::u16string joined = out_.substr(start, base - 1 - start);  // DecorOpen and the over part
-    joined.append(out_, base + 1, end - base - 1);                  // the inner base, under part, DecorClose
+    joined.append(out_, base + 1, end - base - 1);                 // the inner base, under part, DecorClose
     out_.resize(start);
     out_ += joined;
   }
@@ -1147,14 +1159,7 @@ class Reader {
     if (elements != 1) return;
     // BracketOpen L ElementOpen [matrix] ElementClose R BracketClose
     const size_t end = out_.size() - 3;  // the ElementClose
-    if (end - element < 4 || out_[element] != MatrixOpen || out_[element + 1] != kBareDelimiter ||
-        out_[end - 1] != MatrixClose)
-      return;
-    int level = 0;
-    for (size_t k = element; k < end; ++k) {
-      if (out_[k] == MatrixOpen) ++level;
-      if (out_[k] == MatrixClose && --level == 0 && k + 1 != end) return;
-    }
+    if (!HoldsOneStructure(element, end, MatrixOpen) || out_[element + 1] != kBareDelimiter) return;
     const char16_t left = out_[start + 1];
     const char16_t right = out_[out_.size() - 2];
     std::u16string matrix = out_.substr(element, end - element);
@@ -1245,8 +1250,9 @@ class Reader {
   std::u16string Finish() {
     DropBreakSpace();
     if (out_.empty() || out_.back() != LineEnd) Emit(LineEnd);
-    if (bareMatrices_) std::replace(out_.begin(), out_.end(), static_cast<char16_t>(kBareDelimiter),
-                                    static_cast<char16_t>(DelimEmpty));
+    if (bareMatrices_)
+      std::replace(out_.begin(), out_.end(), static_cast<char16_t>(kBareDelimiter),
+                   static_cast<char16_t>(DelimEmpty));
     std::u16string letter = RepairCodeString(out_);
     if (!LetterFits(letter)) throw SExceptionLetterTooLarge();
     return letter;
@@ -1270,12 +1276,12 @@ class Reader {
 }  // namespace
 
 std::u16string ReadTeX(std::u16string_view tex, TeXSource source) {
-  if (tex.size() > kMaxInput) throw SExceptionLetterTooLarge();
+  if (tex.size() > kMaxTeXUnits) throw SExceptionLetterTooLarge();
   return WithMemoryError([&] { return Reader(tex, source).Run(); });
 }
 
 bool HoldsTeXMath(std::u16string_view text) {
-  if (text.size() > kMaxInput) return false;
+  if (text.size() > kMaxTeXUnits) return false;
   Reader reader(text, TeXSource::PlainText);
   return reader.IsLoneFormula() || reader.FirstPlainFormula() != std::u16string_view::npos;
 }

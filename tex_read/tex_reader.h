@@ -9,7 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "document/model/letter_limits.h"
+
 namespace vellumite {
+
+// TeX longer than this (in UTF-16 units) is refused whole: no letter the
+// engine takes is written with more.
+inline constexpr size_t kMaxTeXUnits = 16 * kMaxLetterCodes;
 
 enum class TeXSource {
   // A TeX document or a fragment of one (a .tex file, LaTeX from the
@@ -22,8 +28,8 @@ enum class TeXSource {
   // formulas are TeX. A "$" opens a formula only when a "$" closes it on the
   // same line, with no space inside either "$" and no digit after the
   // closing one ("costs $5 and $10" stays text). A text that is one formula
-// on its own, beginning with a TeX math command ("\frac{a}{b}"), is read as
-// that formula.
+  // on its own, beginning with a TeX math command ("\frac{a}{b}"), is read as
+  // that formula.
   PlainText,
 };
 

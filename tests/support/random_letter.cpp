@@ -6,7 +6,8 @@ namespace {
 
 char16_t Atom(Random& random, const LetterShape& shape) {
   if (shape.atoms.empty()) return static_cast<char16_t>(u'a' + Pick(random, 26));
-  return static_cast<char16_t>(shape.atoms[static_cast<size_t>(Pick(random, static_cast<int>(shape.atoms.size())))]);
+  return static_cast<char16_t>(
+      shape.atoms[static_cast<size_t>(Pick(random, static_cast<int>(shape.atoms.size())))]);
 }
 
 // A random well-formed run of slot content, `depth` levels of structures

@@ -12,7 +12,9 @@ namespace vellumite::test {
 
 using Random = std::mt19937;
 
-inline int Pick(Random& random, int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); }
+inline int Pick(Random& random, int count) {
+  return std::uniform_int_distribution<int>(0, count - 1)(random);
+}
 
 // What the letters are made of beyond the plain shape.
 struct LetterShape {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "document/model/code_string.h"
@@ -23,6 +23,7 @@ namespace {
 
 constexpr char16_t kLineEnd = static_cast<char16_t>(LineEnd);
 constexpr char16_t kEmptyZone[] = {FormulaOpen, FormulaClose, 0};
+constexpr char16_t kTouchingZones[] = {FormulaClose, FormulaOpen, 0};
 
 bool IsScriptOpener(char16_t c) { return c == UpperIndexOpen || c == LowerIndexOpen || c == IndicesOpen; }
 
@@ -36,7 +37,8 @@ bool ExportKeepsZoneSpaces() { return ToTeX(u"\uEC56a b\uF03E").find(u"\\ ") != 
 std::u16string SharedSpelling(char16_t atom, bool inZone) {
   const auto spelled = TeXSpelling(atom, inZone);
   if (!spelled) return std::u16string(1, atom);
-  const std::u16string tex = inZone ? u"$x" + std::u16string(*spelled) + u"x$" : std::u16string(*spelled) + u"x";
+  const std::u16string tex =
+      inZone ? u"$x" + std::u16string(*spelled) + u"x$" : std::u16string(*spelled) + u"x";
   std::u16string read = ReadTeX(tex, TeXSource::Document);
   // Strip the zone (and the x around the atom) and the LineEnd.
   read.pop_back();
@@ -49,7 +51,7 @@ std::u16string SharedSpelling(char16_t atom, bool inZone) {
 //  1. an atom outside a zone that TeX knows only in math ("\alpha",
 //     "\leq") is written in a formula of its own;
 //  2. an atom right before a zone that opens with a script is written in
-//     that formula (the script's base);
+//     that formula (the script's base; a space there is one TeX ignores);
 //  3. touching zones are one formula;
 //  4. spaces in a zone are the spaces TeX ignores in math (while the export
 //     writes them as plain spaces);
@@ -75,21 +77,25 @@ std::u16string Normalised(std::u16string codes) {
     step.append((run + 1) / 2, kLineEnd);
   }
   codes = step;
-  // 2 and 3, until nothing changes.
+  // 2, once for each zone (the export looks at the atom just before it),
+  // and 3.
   auto moveAndJoin = [&codes](bool move) {
-    for (bool changed = true; changed;) {
-      changed = false;
+    if (move) {
       for (size_t i = 0; i + 2 < codes.size(); ++i) {
-        if (codes[i] == FormulaClose && codes[i + 1] == FormulaOpen) {
-          codes.erase(i, 2);
-          changed = true;
-        } else if (move && IsAtom(codes[i]) && codes[i] != Placeholder && codes[i + 1] == FormulaOpen &&
-                   IsScriptOpener(codes[i + 2])) {
+        if (!IsAtom(codes[i]) || codes[i] == Placeholder || codes[i + 1] != FormulaOpen ||
+            !IsScriptOpener(codes[i + 2]))
+          continue;
+        // A space there is one TeX ignores in math.
+        if (codes[i] == u' ') {
+          codes.erase(i, 1);
+        } else {
           std::swap(codes[i], codes[i + 1]);
-          changed = true;
         }
+        i += 1;
       }
     }
+    for (size_t at = codes.find(kTouchingZones); at != std::u16string::npos; at = codes.find(kTouchingZones))
+      codes.erase(at, 2);
   };
   moveAndJoin(true);
   // 1 and 6.
@@ -152,8 +158,13 @@ testing::AssertionResult ReadsBack(const std::u16string& codes) {
   const std::u16string read = ReadTeX(tex, TeXSource::Document);
   const std::u16string expected = Normalised(codes);
   if (read == expected) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "letter   " << Notation(codes) << "\nTeX      " << Utf16ToUtf8(tex)
-                                     << "\nread     " << Notation(read) << "\nexpected " << Notation(expected);
+  const size_t differs =
+      std::mismatch(read.begin(), read.end(), expected.begin(), expected.end()).first - read.begin();
+  return testing::AssertionFailure() << "differs at " << differs << ": "
+                                     << Notation(read.substr(differs > 20 ? differs - 20 : 0, 40)) << "\n"
+                                     << "letter   " << Notation(codes) << "\nTeX      " << Utf16ToUtf8(tex)
+                                     << "\nread     " << Notation(read) << "\nexpected "
+                                     << Notation(expected);
 }
 
 TEST(TeXRoundTrip, LettersOfTheCorpora) {
@@ -172,14 +183,7 @@ TEST(TeXRoundTrip, LettersOfTheCorpora) {
     ++letters;
   }
   EXPECT_GT(letters, 10);
-  std::ifstream glyphs(VELLUMITE_TEST_DATA "/paint/every_glyph.fp", std::ios::binary);
-  std::stringstream bytes;
-  bytes << glyphs.rdbuf();
-  const std::string file = bytes.str();
-  std::u16string units(file.size() / 2, u'\0');
-  for (size_t i = 0; i < units.size(); ++i)
-    units[i] = static_cast<char16_t>(static_cast<uint8_t>(file[2 * i]) | static_cast<uint8_t>(file[2 * i + 1]) << 8);
-  EXPECT_TRUE(ReadsBack(ParseStoredLetter(units)));
+  EXPECT_TRUE(ReadsBack(ReadLetterCodes(VELLUMITE_TEST_DATA "/paint/every_glyph.fp")));
 }
 
 // Atoms of every kind the export spells: letters and digits, the characters
@@ -194,7 +198,8 @@ std::vector<CellCode> EveryAtom() {
   for (CellCode c = kFirstSymbolGlyph; c <= kLastSymbolGlyph; ++c)
     if (TeXSpelling(c, true)) atoms.push_back(c);
   for (CellCode c = kFirstDelimiter; c <= kLastDelimiter; ++c) atoms.push_back(c);
-  for (CellCode c : {kHBar, kPartial, kTriangle, kNotEqual, kIdentical, kAngstrom, kSmallSquare}) atoms.push_back(c);
+  for (CellCode c : {kHBar, kPartial, kTriangle, kNotEqual, kIdentical, kAngstrom, kSmallSquare})
+    atoms.push_back(c);
   return atoms;
 }
 
@@ -217,7 +222,8 @@ TEST(TeXRoundTrip, WhatIsReadFollowsTheGrammar) {
   for (int round = 0; round < 500; ++round) {
     const std::u16string tex = ToTeX(test::RandomLetter(random, shape));
     // Cut it anywhere: what is read still follows the grammar.
-    const std::u16string cut = tex.substr(0, static_cast<size_t>(test::Pick(random, static_cast<int>(tex.size()) + 1)));
+    const std::u16string cut =
+        tex.substr(0, static_cast<size_t>(test::Pick(random, static_cast<int>(tex.size()) + 1)));
     for (const TeXSource source : {TeXSource::Document, TeXSource::PlainText}) {
       const std::u16string read = ReadTeX(cut, source);
       ASSERT_EQ(RepairCodeString(read), read) << Utf16ToUtf8(cut);
