@@ -54,6 +54,25 @@ void ClearWorkDirectory(const std::string& work) {
   ::closedir(directory);
 }
 
+// Letters moved to the sent folder are taken off the outbox's index on disk
+// every this many letters (and at the end of the run).
+constexpr size_t kOutboxWriteEvery = 64;
+
+// Writes the outbox's index when letters left it; also when the run ends by
+// a failure (a write that fails then is left to the next run's check).
+struct OutboxWriter {
+  Folder& folder;
+  bool pending = false;
+  void Write() {
+    if (!pending) return;
+    if (!folder.SaveFolderIndex()) RaiseFileError(kErrorFileWrite, folder.IndexPath());
+    pending = false;
+  }
+  ~OutboxWriter() {
+    if (pending) folder.SaveFolderIndex();
+  }
+};
+
 // Keeps the dialogue of a connection in the result when the run fails while
 // the connection is open (made after the connection, so it goes first).
 struct DialogueKeeper {
@@ -229,6 +248,7 @@ struct Run {
   void Send() {
     const std::vector<std::u16string> names = OutboxLetters();
     if (names.empty()) return;
+    OutboxWriter outbox{account.AccountStore().Outbox()};
     ServerAccess access = Access(true);
     host.Progress({TransportProgress::Stage::Connecting, 0, names.size(), 0, 0});
     const std::unique_ptr<SmtpLink> connection = LinksOf(settings).OpenSmtp(access, settings, cancel);
@@ -257,8 +277,11 @@ struct Run {
         continue;
       }
       // Accepted: from now on it must not be sent again. The move is not
-      // cancelled even when Cancel came meanwhile; the sent folder's index
-      // is written before the outbox's (see OutboxLetters).
+      // cancelled even when Cancel came meanwhile. The sent folder's index
+      // takes the letter at once (appended in place); the outbox's is
+      // written every few letters and at the end, since a letter it still
+      // lists that the sent folder lists too is known as sent (see
+      // OutboxLetters).
       host.RunOnOwner([&] {
         Store& store = account.AccountStore();
         if (Message* message = store.Outbox().FindMessage(names[i])) {
@@ -267,12 +290,15 @@ struct Run {
             message->SaveMessage();
           }
           message->MoveMessage(store.FolderAt(Store::kSent), false);
-          if (!store.FolderAt(Store::kSent).SaveFolderIndex() || !store.Outbox().SaveFolderIndex())
-            RaiseFileError(kErrorFileWrite, store.Outbox().IndexPath());
+          if (!store.FolderAt(Store::kSent).SaveFolderIndex())
+            RaiseFileError(kErrorFileWrite, store.FolderAt(Store::kSent).IndexPath());
+          outbox.pending = true;
         }
       });
       ++result.sent;
+      if (result.sent % kOutboxWriteEvery == 0) host.RunOnOwner([&] { outbox.Write(); });
     }
+    host.RunOnOwner([&] { outbox.Write(); });
     RaiseRefusals(connection->ServerName());
   }
 
