@@ -1,8 +1,8 @@
 #include "document/edit/letter_ends.h"
 
 #include "document/edit/extend_support.h"
-#include "document/edit/selection.h"
 #include "document/edit/line_scan.h"
+#include "document/edit/selection.h"
 
 namespace vellumite {
 namespace {
