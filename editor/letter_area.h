@@ -33,8 +33,8 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
     std::function<void()> focused;  // the area got the keyboard focus
     // A click or the loss of the focus is about to be handled.
     std::function<void()> otherInput;
-    // A key press or release (auto-repeat included); answers whether the
-    // keyboard took it.
+    // A key press or release (auto-repeat included), for the letter window
+    // to run through the keyboard.
     std::function<void(QKeyEvent&, bool pressed)> key;
   };
 
@@ -53,7 +53,6 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
   // Paints what changed: the whole area when it must be, else the band of
   // the changed rows, and the highlights.
   void RefreshWindow();
-  void PaintLetter() { RefreshWindow(); }
   // Puts what was copied to the screen image onto the widget at once,
   // without waiting for the event loop.
   void ShowNow();

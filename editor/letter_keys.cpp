@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QUrl>
 
+#include "document/model/letter_limits.h"
 #include "editor/header_field.h"
 #include "editor/key_translation.h"
 #include "editor/letter_area.h"
@@ -12,6 +13,7 @@
 #include "editor/letter_window_impl.h"
 #include "platform/api/clipboard.h"
 #include "text/program_directory.h"
+#include "text/warnings.h"
 
 namespace vellumite {
 namespace {
@@ -32,6 +34,20 @@ void OpenHelp() {
       QUrl::fromLocalFile(QString::fromStdString(ProgramDirectory() + "Help/index.html")));
 }
 
+// Runs the keyboard's part of a key. An edit the letter cannot take (a paste
+// beyond its largest size) changes nothing and raises: it is refused with its
+// message, and the letter and the window go on as they were.
+template <typename Keys>
+void RefusingOversizedEdits(KeyResult& result, Keys&& keys) {
+  try {
+    keys();
+  } catch (const SExceptionLetterTooLarge& error) {
+    result.outcome = KeyOutcome::Handled;
+    result.effect |= kRepainted;
+    ShowWarning(kTitleEditLetter, kWarningEditRefused, error.ErrorText());
+  }
+}
+
 }  // namespace
 
 void LetterWindow::Impl::AreaKey(QKeyEvent& event, bool pressed) {
@@ -45,18 +61,20 @@ void LetterWindow::Impl::AreaKey(QKeyEvent& event, bool pressed) {
   QPointer<LetterArea> guard(area);
   if (keeper) keeper->HoldSaves(true);
   KeyResult result;
-  if (key->code != 0)
-    result = Keyboard::Shared().Key(*this, static_cast<KeyCode>(key->code), pressed, key->system);
-  if (result.outcome == KeyOutcome::Default && pressed && guard && open) {
-    // A press the keyboard left alone types its characters.
-    const QString text = event.text();
-    for (QChar c : text) {
-      const KeyResult typed = Keyboard::Shared().Character(*this, c.unicode());
-      result.outcome = typed.outcome;
-      result.effect |= typed.effect;
-      if (result.outcome == KeyOutcome::Closed || !guard || !open) break;
+  RefusingOversizedEdits(result, [&] {
+    if (key->code != 0)
+      result = Keyboard::Shared().Key(*this, static_cast<KeyCode>(key->code), pressed, key->system);
+    if (result.outcome == KeyOutcome::Default && pressed && guard && open) {
+      // A press the keyboard left alone types its characters.
+      const QString text = event.text();
+      for (QChar c : text) {
+        const KeyResult typed = Keyboard::Shared().Character(*this, c.unicode());
+        result.outcome = typed.outcome;
+        result.effect |= typed.effect;
+        if (result.outcome == KeyOutcome::Closed || !guard || !open) break;
+      }
     }
-  }
+  });
   if (keeper) keeper->HoldSaves(false);
   if (result.outcome == KeyOutcome::Closed || !guard || !open) return;
   // What the key changed is painted once, the pixels go onto the widget
@@ -77,7 +95,10 @@ bool LetterWindow::Impl::FieldKey(QKeyEvent& event, bool pressed) {
   }
   QPointer<LetterFrame> guard(frame);
   if (keeper) keeper->HoldSaves(true);
-  const KeyResult result = Keyboard::Shared().HeaderKey(*this, static_cast<KeyCode>(key->code), pressed);
+  KeyResult result;
+  RefusingOversizedEdits(result, [&] {
+    result = Keyboard::Shared().HeaderKey(*this, static_cast<KeyCode>(key->code), pressed);
+  });
   if (keeper) keeper->HoldSaves(false);
   if (!guard || !open) return true;
   if (area != nullptr) area->Apply(result.effect);

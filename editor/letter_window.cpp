@@ -18,6 +18,7 @@
 #include "text/errors.h"
 #include "text/utf.h"
 #include "text/warnings.h"
+#include "widgets/error_boundary.h"
 
 namespace vellumite {
 namespace {
@@ -160,30 +161,45 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
   impl.account = &account;
   impl.saveTimer.setSingleShot(true);
   impl.saveTimer.setInterval(0);
-  QObject::connect(&impl.saveTimer, &QTimer::timeout, [&impl] { impl.SaveLetter(); });
+  // Every handler of the window runs inside the client's one error boundary.
+  QObject::connect(&impl.saveTimer, &QTimer::timeout, [&impl] { Guarded([&impl] { impl.SaveLetter(); }); });
   impl.message = &message;
   message.LoadMessage();
 
   LetterFrame::Callbacks callbacks;
-  callbacks.fieldChanged = [&impl](int32_t id, const QString& text) { impl.FieldChanged(id, text); };
+  callbacks.fieldChanged = [&impl](int32_t id, const QString& text) {
+    Guarded([&] { impl.FieldChanged(id, text); });
+  };
+  // Not guarded: the shut-down after an error still closes the window, and
+  // its letter is saved then (LetGo keeps every error to itself).
   callbacks.closing = [&impl](bool mayRefuse) {
     if (mayRefuse) return impl.RequestClose();
     impl.LetGo(true);
     return true;
   };
-  callbacks.deactivated = [&impl] { impl.Deactivated(); };
-  callbacks.fieldKey = [&impl](QKeyEvent& event, bool pressed) { return impl.FieldKey(event, pressed); };
+  callbacks.deactivated = [&impl] { Guarded([&impl] { impl.Deactivated(); }); };
+  callbacks.fieldKey = [&impl](QKeyEvent& event, bool pressed) {
+    bool taken = true;
+    Guarded([&] { taken = impl.FieldKey(event, pressed); });
+    return taken;
+  };
   auto* frame = new LetterFrame(callbacks);
   impl.frame = frame;
 
   LetterArea::Callbacks areaCallbacks;
-  areaCallbacks.key = [&impl](QKeyEvent& event, bool pressed) { impl.AreaKey(event, pressed); };
+  areaCallbacks.key = [&impl](QKeyEvent& event, bool pressed) {
+    Guarded([&] { impl.AreaKey(event, pressed); });
+  };
   areaCallbacks.focused = [&impl] {
-    if (impl.frame) impl.frame->SetFocusWindow(kLetterArea);
+    Guarded([&impl] {
+      if (impl.frame) impl.frame->SetFocusWindow(kLetterArea);
+    });
   };
   // Input that is not a key of the letter finds the letter saved.
   areaCallbacks.otherInput = [&impl] {
-    if (impl.keeper && impl.keeper->Pending()) impl.SaveLetter();
+    Guarded([&impl] {
+      if (impl.keeper && impl.keeper->Pending()) impl.SaveLetter();
+    });
   };
   auto* area = new LetterArea(frame, impl.context, areaCallbacks);
   impl.area = area;

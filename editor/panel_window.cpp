@@ -7,6 +7,7 @@
 
 #include "editor/panel_pictures.h"
 #include "render/paint/paint.h"
+#include "widgets/error_boundary.h"
 
 namespace vellumite {
 namespace {
@@ -55,13 +56,8 @@ void LayerPanels::ShowPanel(int32_t layer) {
   ClosePanel();
   if (layer == 0) return;
   std::optional<PixelBuffer> picture;
-  try {
-    picture = PanelPicture(layer);
-  } catch (const std::exception&) {
-    // A picture that cannot be drawn opens no panel; the layer works all the
-    // same.
-    return;
-  }
+  // A picture that cannot be drawn is the client's error like any other.
+  if (!Guarded([&] { picture = PanelPicture(layer); })) return;
   if (!picture || picture->Width() == 0 || picture->Height() == 0) return;
   layer_ = layer;
   OpenPanel(*picture);

@@ -3,6 +3,7 @@
 #include "text/errors.h"
 #include "text/file_bytes.h"
 #include "text/program_directory.h"
+#include "text/utf.h"
 
 namespace vellumite {
 namespace {
@@ -43,10 +44,7 @@ void LanguageFile::Clear() {
 
 void LanguageFile::LoadBytes(std::string_view bytes) {
   Clear();
-  buffer_.assign(bytes.size() / 2, u'\0');
-  for (size_t i = 0; i < buffer_.size(); ++i)
-    buffer_[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                       (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  buffer_ = DecodeUtf16Le(bytes);
   loaded_ = true;
 
   const std::u16string_view text(buffer_);

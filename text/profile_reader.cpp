@@ -2,6 +2,7 @@
 
 #include "text/errors.h"
 #include "text/file_bytes.h"
+#include "text/utf.h"
 #include "text/windows1252.h"
 
 namespace vellumite {
@@ -33,11 +34,7 @@ std::u16string DecodeProfileBytes(std::string_view bytes) {
   std::u16string text;
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
       static_cast<unsigned char>(bytes[1]) == 0xFE) {
-    text.reserve(bytes.size() / 2);
-    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-      text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                           (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-    return text;  // an odd last byte is a cut unit and is dropped
+    return DecodeUtf16Le(bytes.substr(2));  // an odd last byte is a cut unit and is dropped
   }
   text.reserve(bytes.size());
   for (char b : bytes) text.push_back(Windows1252ToUnicode(static_cast<uint8_t>(b)));

@@ -72,4 +72,17 @@ std::string Utf16ToUtf8(std::u16string_view text) {
   return out;
 }
 
+std::u16string DecodeUtf16Le(std::string_view bytes) {
+  std::u16string units;
+  AppendUtf16Le(units, bytes);
+  return units;
+}
+
+void AppendUtf16Le(std::u16string& out, std::string_view bytes) {
+  out.reserve(out.size() + bytes.size() / 2);
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    out.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                        (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+}
+
 }  // namespace vellumite

@@ -1,6 +1,8 @@
 #pragma once
 // Conversions between the UTF-16 texts of the system and UTF-8 (paths,
 // terminal output, the command-line tool). Invalid input becomes U+FFFD.
+// And the UTF-16LE bytes of the stored files, the language files and the
+// letter's private block read as units.
 
 #include <string>
 #include <string_view>
@@ -9,5 +11,10 @@ namespace vellumite {
 
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
+
+// The little-endian units of `bytes`, unchecked; an odd last byte (a cut
+// unit) is dropped.
+std::u16string DecodeUtf16Le(std::string_view bytes);
+void AppendUtf16Le(std::u16string& out, std::string_view bytes);
 
 }  // namespace vellumite

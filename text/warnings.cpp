@@ -43,7 +43,7 @@ WarningPresenter& Presenter() {
 }  // namespace
 
 std::u16string WarningKey(int kind) {
-  if (kind >= 1 && kind <= 6) return u"Warning0" + std::u16string(1, static_cast<char16_t>(u'0' + kind));
+  if (kind >= 1 && kind <= 7) return u"Warning0" + std::u16string(1, static_cast<char16_t>(u'0' + kind));
   return u"Warning99";
 }
 
@@ -55,6 +55,8 @@ std::u16string WarningTitleKey(int kind) {
       return u"DeliveryMail";
     case kTitleSaveLetter:
       return u"SaveLetter";
+    case kTitleEditLetter:
+      return u"EditLetter";
     default:
       return kUndefined;
   }

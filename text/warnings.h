@@ -17,12 +17,14 @@ enum WarningKind : int {
   kWarningBadRecipient = 4,    // Warning04: a recipient address is not valid
   kWarningText5 = 5,           // Warning05
   kWarningLetterNotSaved = 6,  // Warning06: a letter window stays open because its letter could not be saved
+  kWarningEditRefused = 7,     // Warning07: an edit the letter cannot take was refused
 };
 
 enum WarningTitleKind : int {
   kTitleAddressBook = 1,   // AddressBook
   kTitleDeliveryMail = 2,  // DeliveryMail
   kTitleSaveLetter = 3,    // SaveLetter
+  kTitleEditLetter = 4,    // EditLetter
 };
 
 // The keys (without "Eng") in the sections "Warnings" and "Titles".

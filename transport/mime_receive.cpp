@@ -25,6 +25,7 @@
 #include "store/store.h"
 #include "tex/tex_export.h"
 #include "text/errors.h"
+#include "text/first_nul.h"
 #include "text/utf.h"
 #include "transport/mime_compose.h"
 
@@ -237,14 +238,9 @@ void Reader::Leaf(GMimePart* part) {
       g_mime_content_type_is_type(type, "application", "x-vellumite")) {
     CheckBase64(part);
     const std::string bytes = DecodedBytes(part);
-    std::u16string codes;
-    codes.reserve(bytes.size() / 2);
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-      const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                  (static_cast<unsigned char>(bytes[i + 1]) << 8));
-      if (unit == 0) break;
-      codes += unit;
-    }
+    // The codes up to their terminating 0.
+    std::u16string codes = DecodeUtf16Le(bytes);
+    codes.resize(UpToFirstNul(codes).size());
     if (!codes.empty()) {
       // Kept as a file until Read knows whether it is the letter.
       exactCandidate_ = RepairCodeString(codes);

@@ -15,6 +15,7 @@
 #include "text/errors.h"
 #include "text/file_bytes.h"
 #include "text/file_descriptor.h"
+#include "text/utf.h"
 
 namespace vellumite {
 namespace {
@@ -54,18 +55,13 @@ void RemoveMessageFiles(const std::string& directory, const std::u16string& name
 ReceivedIds ParseReceivedIds(std::string_view bytes) {
   ReceivedIds ids;
   ids.torn = bytes.size() % 2 != 0;
-  std::u16string line;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                (static_cast<unsigned char>(bytes[i + 1]) << 8));
-    if (unit == u'\n') {
-      ids.lines.push_back(std::move(line));
-      line.clear();
-    } else {
-      line.push_back(unit);
-    }
+  const std::u16string text = DecodeUtf16Le(bytes);
+  size_t start = 0;
+  for (size_t end = text.find(u'\n'); end != std::u16string::npos; end = text.find(u'\n', start)) {
+    ids.lines.emplace_back(text, start, end - start);
+    start = end + 1;
   }
-  if (!line.empty()) ids.torn = true;
+  if (start < text.size()) ids.torn = true;
   return ids;
 }
 
@@ -101,6 +97,35 @@ std::string ReceivedLinesBytes(const std::vector<std::u16string>& lines) {
 }
 
 std::string ReceivedIdsPath(const std::string& storeDirectory) { return storeDirectory + "received.uid"; }
+std::string ReceivedDatesPath(const std::string& storeDirectory) { return storeDirectory + "received.dates"; }
+
+std::u16string ReceivedDateLine(std::u16string_view idLine, int64_t when) {
+  std::u16string line(idLine);
+  line += u'\t';
+  for (const char c : std::to_string(when)) line += static_cast<char16_t>(c);
+  return line;
+}
+
+std::map<std::u16string, int64_t> ReceivedDates(const std::vector<std::u16string>& lines,
+                                                std::u16string_view user) {
+  std::map<std::u16string, int64_t> dates;
+  for (const std::u16string& line : lines) {
+    const size_t last = line.rfind(u'\t');
+    std::u16string lineUser, id;
+    if (last == std::u16string::npos || !SplitReceivedLine(line.substr(0, last), lineUser, id) ||
+        lineUser != user)
+      continue;
+    int64_t when = 0;
+    bool digits = last + 1 < line.size();
+    for (size_t i = last + 1; i < line.size() && digits; ++i) {
+      digits = line[i] >= u'0' && line[i] <= u'9' && when < (INT64_MAX - 9) / 10;
+      if (digits) when = when * 10 + (line[i] - u'0');
+    }
+    if (digits) dates[id] = when;
+  }
+  return dates;
+}
+
 std::string ReceivedJournalPath(const std::string& storeDirectory) { return storeDirectory + "received.jnl"; }
 
 std::u16string JournalUnits(const std::vector<JournalEntry>& entries) {

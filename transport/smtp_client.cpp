@@ -99,10 +99,23 @@ SmtpClient::SmtpClient(const ServerAccess& access, const ConnectionSettings& set
 SmtpExtensions SmtpClient::Extensions() const { return ParseEhloReply(ehloLines_); }
 
 void SmtpClient::Send(const OutgoingMail& mail, const ByteProgress& progress) {
+  // A letter with an international address goes only to a server that said
+  // it takes them (known once a first EHLO was answered; before that, the
+  // server's reply to the UTF-8 address decides).
+  if (mail.international && !ehloLines_.empty() && !Extensions().smtpUtf8) {
+    TransportError error(TransportSection::Smtp, smtp_error::kUnusableAddress, transfer_.ServerName(),
+                         "no SMTPUTF8");
+    error.SetRefusal(mail.envelopeFrom, "the server does not take international addresses (SMTPUTF8)");
+    throw error;
+  }
   // The URL's path is the name given with EHLO: an address literal of this
   // host, as RFC 5321 asks of a client without a name of its own in the DNS.
   transfer_.Prepare(ehloName_);
   CURL* curl = transfer_.Easy();
+  // After a refused letter the session is in a state the library does not
+  // reset (a MAIL command would be "nested"): the next letter gets a new
+  // connection.
+  if (fresh_) curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
   const std::string from = "<" + mail.envelopeFrom + ">";
   curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.c_str());
   curl_slist* recipients = nullptr;
@@ -123,6 +136,7 @@ void SmtpClient::Send(const OutgoingMail& mail, const ByteProgress& progress) {
   quitting_ = false;
   const CURLcode code = transfer_.Perform(&progress);
   curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
+  fresh_ = code != CURLE_OK;
   if (code == CURLE_OK) return;
   if (code != CURLE_ABORTED_BY_CALLBACK) Refuse();
   transfer_.Raise(code, "send");

@@ -36,6 +36,7 @@ class SmtpClient : public SmtpLink {
   std::string ehloName_;
   std::string lastCommand_, lastReply_;
   bool quitting_ = false;
+  bool fresh_ = false;  // the last letter failed: the next one connects anew
   std::vector<std::string> ehloLines_;
 };
 

@@ -14,24 +14,13 @@ std::exception_ptr& Kept() {
   return error;
 }
 
-void Keep(std::exception_ptr error) noexcept {
+}  // namespace
+
+void KeepFatalError(std::exception_ptr error) noexcept {
   if (!Kept()) Kept() = error;
   // Only a running loop is ended: asked outside one, the request would make
   // every later modal run (the error's own message box) return at once.
   if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(1);
-}
-
-}  // namespace
-
-bool Guarded(const std::function<void()>& work) noexcept {
-  if (Kept()) return false;  // the client is on its way out
-  try {
-    work();
-    return true;
-  } catch (...) {
-    Keep(std::current_exception());
-    return false;
-  }
 }
 
 bool FatalErrorPending() { return static_cast<bool>(Kept()); }
@@ -61,7 +50,7 @@ bool ClientApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (...) {
-    Keep(std::current_exception());
+    KeepFatalError(std::current_exception());
     return true;
   }
 }

@@ -7,17 +7,30 @@
 #include <QApplication>
 #include <QString>
 #include <exception>
-#include <functional>
 
 namespace vellumite {
-
-// Runs `work`; an error is kept (the first one counts) and ends the loop.
-// False when `work` raised.
-bool Guarded(const std::function<void()>& work) noexcept;
 
 // The error kept, or none. Taking it clears it.
 bool FatalErrorPending();
 std::exception_ptr TakeFatalError();
+// Keeps `error` unless one is kept already, and ends a running loop.
+void KeepFatalError(std::exception_ptr error) noexcept;
+
+// Runs `work`; an error is kept (the first one counts) and ends the loop.
+// False when `work` raised, and at once, without running it, once an error
+// is kept (the client is on its way out). A template, so that a keystroke's
+// handler costs no std::function.
+template <class Work>
+bool Guarded(Work&& work) noexcept {
+  if (FatalErrorPending()) return false;
+  try {
+    work();
+    return true;
+  } catch (...) {
+    KeepFatalError(std::current_exception());
+    return false;
+  }
+}
 
 // The text to show for an error: the error file's text for the system's own
 // errors, the memory error's for an exhausted allocation, else what() says.

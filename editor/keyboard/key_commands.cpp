@@ -48,6 +48,14 @@ bool InWindow(KeyboardHost& host) {
   return host.WindowCommand(Command);
 }
 
+void DeleteSelectionOrBackward(EditContext& ctx) {
+  if (ctx.Doc().selection.Empty()) {
+    DeleteBackward(ctx);
+  } else {
+    DeleteSelection(ctx);
+  }
+}
+
 void DeleteSelectionOrForward(EditContext& ctx) {
   if (ctx.Doc().selection.Empty()) {
     DeleteForward(ctx);
@@ -78,7 +86,11 @@ constexpr KeyEffect Paged(S page) { return KeyEffect{true, true, false, page}; }
 
 constexpr KeyCommandRow kRows[] = {
     {C::Nothing, {}, "", NoRun, kNoEffect},
-    {C::DeleteBackward, {}, "deletes what stands before the caret", AsAction<DeleteBackward>, kTyped},
+    {C::DeleteBackward,
+     {},
+     "deletes the selection, or what stands before the caret",
+     AsAction<DeleteSelectionOrBackward>,
+     kTyped},
     {C::BreakLine, {}, "starts a new line", AsAction<BreakLine>, kTyped},
     {C::PageUp, {}, "moves the caret a page up", Moving<vellumite::PageUp>, Paged(S::PageUp)},
     {C::PageDown, {}, "moves the caret a page down", Moving<vellumite::PageDown>, Paged(S::PageDown)},

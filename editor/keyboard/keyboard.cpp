@@ -5,6 +5,7 @@
 
 #include "document/edit/action.h"
 #include "document/edit/bracket_menu.h"
+#include "document/edit/delete_selection.h"
 #include "document/edit/matrix_menu.h"
 #include "document/edit/selection.h"
 #include "document/edit/templates.h"
@@ -264,9 +265,16 @@ KeyOutcome Keyboard::AreaKeyPressed(KeyboardHost& host, KeyCode key) {
   }
   if (layer == layer::Command && previous == layer::Command && !vk::IsModifier(key)) {
     if (OnDelimiterGlyph(ctx)) return KeyOutcome::Handled;
-    ToRest(&host);
-    host.ClosePanel();
-    return RunCommand(host, key);
+    const KeyCommandRow& row = CommandRow(FindBinding(CommandKeys(), key));
+    // A command that takes the keyboard elsewhere (a dialog, the subject
+    // field, the window's end) rests the layer first; every other command
+    // key runs again at each press while Ctrl is held, auto-repeat too, and
+    // a key the layer does not know does nothing.
+    if (row.leavesWindow || row.command == KeyCommand::Send || row.command == KeyCommand::EditSubject) {
+      ToRest(&host);
+      host.ClosePanel();
+    }
+    return Run(host, row.command);
   }
   return KeyOutcome::Handled;
 }
@@ -368,7 +376,11 @@ KeyResult Keyboard::Character(KeyboardHost& host, char16_t c) {
   lastKey_ = c;
   if (areaLayer_ != 0) return {KeyOutcome::Handled, kNoEffect};
   if (c <= 31 || OnFrameDelimiter(ctx)) return {KeyOutcome::Default, kNoEffect};
-  RunAction(ctx, [&] { TypeCode(ctx, TypedCode(c)); });
+  // A character typed over a selection replaces it, as one action.
+  RunAction(ctx, [&] {
+    if (!ctx.Doc().selection.Empty()) DeleteSelection(ctx);
+    TypeCode(ctx, TypedCode(c));
+  });
   ClearSelection(ctx.Doc());
   return {KeyOutcome::Handled, kTyped};
 }

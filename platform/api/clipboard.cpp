@@ -1,6 +1,8 @@
 #include "platform/api/clipboard.h"
 
 #include "platform/api/service_slot.h"
+#include "text/first_nul.h"
+#include "text/utf.h"
 
 namespace vellumite {
 
@@ -17,14 +19,8 @@ std::string PrivateBlock(std::u16string_view codes) {
 }
 
 std::u16string PrivateBlockCodes(std::string_view block) {
-  std::u16string codes;
-  codes.reserve(block.size() / 2);
-  for (size_t i = 0; i + 1 < block.size(); i += 2) {
-    const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(block[i]) |
-                                                (static_cast<unsigned char>(block[i + 1]) << 8));
-    if (unit == 0) break;
-    codes.push_back(unit);
-  }
+  std::u16string codes = DecodeUtf16Le(block);
+  codes.resize(UpToFirstNul(codes).size());
   return codes;
 }
 

@@ -8,6 +8,7 @@
 
 #include "text/errors.h"
 #include "text/memory_error.h"
+#include "text/utf.h"
 #include "text/windows1252.h"
 
 namespace vellumite {
@@ -44,12 +45,6 @@ class Descriptor {
  private:
   iconv_t cd_;
 };
-
-void AppendUtf16Le(std::u16string& out, const char* bytes, size_t count) {
-  for (size_t i = 0; i + 1 < count; i += 2)
-    out.push_back(
-        static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
-}
 
 }  // namespace
 
@@ -108,7 +103,7 @@ std::optional<std::u16string> DecodeWithIconv(const char* iconvName, std::string
       const size_t rc = flushing ? iconv(cd.Get(), nullptr, nullptr, &to, &toLeft)
                                  : iconv(cd.Get(), &in, &inLeft, &to, &toLeft);
       const int error = rc == static_cast<size_t>(-1) ? errno : 0;
-      AppendUtf16Le(out, chunk, sizeof chunk - toLeft);
+      AppendUtf16Le(out, std::string_view(chunk, sizeof chunk - toLeft));
       if (error == E2BIG) continue;
       if (error == EILSEQ && inLeft > 0) {  // undecodable: one replacement, then go on
         out.push_back(u'\uFFFD');

@@ -1,6 +1,7 @@
 #include "shell/commands/letter_commands.h"
 
 #include "editor/letter_window.h"
+#include "shell/commands/message_commands.h"
 #include "store/account.h"
 #include "store/date_text.h"
 #include "store/folder.h"
@@ -62,6 +63,7 @@ bool ReadableMessage(Message& message) noexcept {
 bool OpenCurrentMessageCommand(const CommandTarget& target) {
   if (target.current == nullptr || !ReadableMessage(*target.current)) return false;
   OpenLetterWindow(target, *target.current);
+  MarkMessageRead(*target.current);
   return true;
 }
 

@@ -176,6 +176,13 @@ bool EmptyTrashCommand(const CommandTarget& target) {
   return true;
 }
 
+void MarkMessageRead(Message& message) {
+  Entry* entry = message.GetEntry();
+  if (entry == nullptr || entry->deleted || !entry->unread || entry->folder == nullptr) return;
+  entry->folder->SetRead(*entry);
+  entry->folder->SaveFolderIndex();
+}
+
 bool MarkReadCommand(const CommandTarget& target) {
   Folder* folder = target.folder;
   if (folder == nullptr) return false;

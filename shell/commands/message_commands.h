@@ -8,6 +8,8 @@
 
 namespace vellumite {
 
+class Message;
+
 // 103, 104, 105: the buttons' forms; without a selection mark a new letter.
 bool ReplyButtonCommand(const CommandTarget& target);
 bool ReplyToAllButtonCommand(const CommandTarget& target);
@@ -36,6 +38,10 @@ bool MarkAllUnreadCommand(const CommandTarget& target);  // 120
 bool ToggleMarkCommand(const CommandTarget& target);     // 135
 bool SelectAllCommand(const CommandTarget& target);      // 121
 bool DeselectAllCommand(const CommandTarget& target);    // 122
+
+// Marks the message read when its entry is unread, and saves its folder's
+// index. Opening a message and showing it in the preview for a moment do.
+void MarkMessageRead(Message& message);
 
 // 115: the current message's quoted text in the three clipboard formats.
 bool CopyToClipboardCommand(const CommandTarget& target);

@@ -22,4 +22,12 @@ inline constexpr int kRightPaneX = 152;
 // The subject column takes what the first three columns leave, less 20.
 MainLayout ComputeMainLayout(const QRect& client, const std::array<int, 4>& columnWidths);
 
+// The narrowest a column the user drags may be, and the least the subject
+// column keeps.
+inline constexpr int kMinColumnWidth = 20;
+// The width the user's drag of column 1 or 2 to `width` keeps: at least
+// kMinColumnWidth, and no more than leaves kMinColumnWidth to the subject in
+// a list `listWidth` wide (so that nothing scrolls the state column away).
+int DraggedColumnWidth(int column, int width, const std::array<int, 4>& columnWidths, int listWidth);
+
 }  // namespace vellumite

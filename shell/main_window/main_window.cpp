@@ -93,6 +93,11 @@ MainWindow::MainWindow(Application& app) : app_(app) {
   move(placed.left, placed.top);
   resize(s.width, s.height);
   savedOuter_ = QSize(s.width, s.height);
+  if (!app_.dataDirectory.empty()) view_ = LoadViewSettings(app_.dataDirectory + kViewSettingsFileName);
+  previewRead_ = new QTimer(this);
+  previewRead_->setSingleShot(true);
+  previewRead_->setInterval(kPreviewReadDelayMs);
+  connect(previewRead_, &QTimer::timeout, this, [this] { Guarded([this] { MarkPreviewRead(); }); });
   CreateChildren();
   BuildMenuBar();
   filling_ = true;
@@ -157,13 +162,25 @@ void MainWindow::CreateChildren() {
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Sorted by the model, as the header's clicks ask (OnSortChanged).
   list_->setSortingEnabled(false);
   list_->setIconSize(QSize(16, 16));
   list_->setModel(model_);
-  list_->header()->setSectionsClickable(false);
+  list_->header()->setSectionsClickable(true);
+  // A click on a header sorts by its column, a second one the other way.
+  list_->header()->setSortIndicatorShown(true);
+  const Qt::SortOrder order = view_.descending ? Qt::DescendingOrder : Qt::AscendingOrder;
+  list_->header()->setSortIndicator(view_.sortColumn, order);
+  if (view_.sortColumn >= 0) model_->Sort(view_.sortColumn, order);
   list_->header()->setSectionsMovable(false);
   list_->header()->setStretchLastSection(false);
   list_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  list_->header()->setMinimumSectionSize(kMinColumnWidth);
+  list_->header()->setSectionResizeMode(0, QHeaderView::Fixed);
+  connect(list_->header(), &QHeaderView::sortIndicatorChanged, this,
+          [this](int column, Qt::SortOrder order) { Guarded([&] { OnSortChanged(column, order); }); });
+  connect(list_->header(), &QHeaderView::sectionResized, this,
+          [this](int column, int, int width) { Guarded([&] { OnColumnResized(column, width); }); });
   list_->installEventFilter(this);
   model_->SetBoldFont(BoldFontOf(list_->font()));
 
@@ -232,8 +249,31 @@ void MainWindow::PlaceChildren() {
   preview_->setGeometry(layout.preview);
   for (size_t i = 0; i < 6; ++i) buttons_[i]->setGeometry(layout.buttons[i]);
   s.columnWidths[3] = layout.column3;
+  placingColumns_ = true;
   for (int c = 0; c < 4; ++c) list_->setColumnWidth(c, s.columnWidths[static_cast<size_t>(c)] & 0xFFFF);
+  placingColumns_ = false;
   SaveSettings();
+}
+
+void MainWindow::OnSortChanged(int column, Qt::SortOrder order) {
+  Message* marked = CurrentMessage();
+  model_->Sort(column, order);
+  mark_ = marked != nullptr ? model_->RowOfMessage(*marked) : -1;
+  if (mark_ >= 0) list_->scrollTo(model_->index(mark_, 0));
+  view_.sortColumn = column;
+  view_.descending = order == Qt::DescendingOrder;
+  if (!app_.dataDirectory.empty()) SaveViewSettings(app_.dataDirectory + kViewSettingsFileName, view_);
+}
+
+void MainWindow::OnColumnResized(int column, int width) {
+  if (placingColumns_ || !created_) return;
+  Settings& s = app_.settings;
+  // The date and sender columns keep what the user gave them; the state
+  // column is fixed and the subject column takes what is left.
+  if (column == 1 || column == 2)
+    s.columnWidths[static_cast<size_t>(column)] =
+        DraggedColumnWidth(column, width, s.columnWidths, client_->width() - kRightPaneX);
+  PlaceChildren();
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {

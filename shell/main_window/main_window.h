@@ -19,12 +19,14 @@
 #include "editor/letter_window.h"
 #include "shell/commands/command_target.h"
 #include "shell/main_window/command_enabling.h"
+#include "shell/view_settings.h"
 #include "store/store_listener.h"
 
 class QAction;
 class QLabel;
 class QMenu;
 class QModelIndex;
+class QTimer;
 class QTreeView;
 
 namespace vellumite {
@@ -131,6 +133,10 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   void CreateChildren();
   void BuildMenuBar();
   void PlaceChildren();
+  // A column of the list was resized (by the user's drag, or by the layout).
+  void OnColumnResized(int column, int width);
+  // A click on a column's header sorted the list by it (kept in view.inf).
+  void OnSortChanged(int column, Qt::SortOrder order);
   void ApplyEnabling();
   void OnTreeSelectionChanged(const QModelIndex& current, const QModelIndex& previous);
   void RenameFolder(Folder& folder, const std::u16string& caption);
@@ -138,7 +144,12 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   void SetTreeCurrent(const QModelIndex& index);
   void OnListItemChanged();
   void SetSubjectCaption(Message* message);
+  // The preview's message counts as read once shown for a moment.
+  void MarkPreviewRead();
   Store* listened_ = nullptr;
+  ViewSettings view_;
+  QTimer* previewRead_ = nullptr;
+  Message* previewTimed_ = nullptr;
   bool rebuildPending_ = false;
 
   Application& app_;
@@ -158,6 +169,7 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   bool filling_ = false;
   bool shutDown_ = false;
   bool frameCorrected_ = false;
+  bool placingColumns_ = false;
   QSize savedOuter_;  // the outer size the settings gave at creation
 };
 

@@ -9,6 +9,7 @@
 #include <QTreeView>
 
 #include "shell/application.h"
+#include "shell/commands/message_commands.h"
 #include "shell/main_window/folder_tree_model.h"
 #include "shell/main_window/main_window.h"
 #include "shell/main_window/message_list_model.h"
@@ -157,6 +158,23 @@ void MainWindow::RefreshPreview() {
   }
   SetSubjectCaption(message);
   preview_->ShowMessage(message);
+  const Entry* entry = message != nullptr ? message->GetEntry() : nullptr;
+  if (view_.previewMarksRead && entry != nullptr && entry->unread) {
+    if (previewTimed_ != message || !previewRead_->isActive()) {
+      previewTimed_ = message;
+      previewRead_->start();
+    }
+  } else {
+    previewTimed_ = nullptr;
+    previewRead_->stop();
+  }
+}
+
+void MainWindow::MarkPreviewRead() {
+  Message* message = CurrentMessage();
+  if (message == nullptr || message != previewTimed_) return;
+  previewTimed_ = nullptr;
+  MarkMessageRead(*message);
 }
 
 CommandTarget MainWindow::Target() {
@@ -279,7 +297,7 @@ void MainWindow::EntriesInserted(Folder& folder, size_t first, size_t count) {
   folders_->FollowUnreadCount(folder);
   if (&folder != model_->ShownFolder()) return;
   const QSignalBlocker blocker(list_->selectionModel());
-  model_->EntriesInserted(first, count);
+  mark_ += model_->EntriesInserted(first, count, mark_);
 }
 
 void MainWindow::EntriesRemoved(Folder& folder, size_t first, size_t count) {

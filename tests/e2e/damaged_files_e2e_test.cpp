@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "addressbook/address_book.h"
 #include "platform/api/secrets.h"
@@ -41,6 +42,15 @@ void MakeAccount(XSession& x, Settings settings) {
   SetProgramDirectory("");
 }
 
+// Removes what the client made in the program directory: the next start is a
+// first run again.
+void RemoveClientFiles(XSession& x) {
+  for (const auto& entry : std::filesystem::directory_iterator(x.Program())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("setup.inf") || name.starts_with("main")) std::filesystem::remove_all(entry.path());
+  }
+}
+
 struct Geometry {
   int width = 0, height = 0;
 };
@@ -58,11 +68,12 @@ Geometry WindowSize(XSession& x, const std::string& window) {
 // Sizes the settings file may ask for; the screen of the session is
 // 1024 x 768, and whatever is asked the window stays on it and can be seen.
 TEST(DamagedFiles, WindowsOfAnySizeAskedForFitTheScreen) {
+  XSession x;
+  ASSERT_TRUE(x.Ready());
   const std::pair<int, int> asked[] = {{65535, 65535}, {20000, 20000}, {0, 0}, {0, 460}};
   for (const auto& [width, height] : asked) {
     SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-    XSession x;
-    ASSERT_TRUE(x.Ready());
+    RemoveClientFiles(x);
     Settings settings;
     settings.width = width;
     settings.height = height;
@@ -136,6 +147,46 @@ TEST(DamagedFiles, AnErrorFileThatIsNotAFileStillLetsTheErrorBeShown) {
     if (watch) {
       EXPECT_FALSE(watch->ReaderWaited()) << "the client waited on the FIFO";
     }
+  }
+}
+
+// The real client killed at random moments of its first run, a dozen times
+// (the start-up's own test kills its steps 200 times): every next start
+// shows the main window alone, with nothing to report, and ends with 0.
+TEST(DamagedFiles, TheClientKilledDuringItsFirstRunStartsNextTime) {
+  XSession x;
+  ASSERT_TRUE(x.Ready());
+  // How long a first run takes to write its last file.
+  auto start = std::chrono::steady_clock::now();
+  pid_t client = x.StartClient("timed.log");
+  while (!std::filesystem::exists(x.Program("setup.inf")) && std::chrono::steady_clock::now() - start < 10s)
+    std::this_thread::sleep_for(1ms);
+  const auto span =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  XSession::Stop(client);
+  std::mt19937 random(20270104);
+  for (int kill = 0; kill < 12; ++kill) {
+    SCOPED_TRACE("kill " + std::to_string(kill));
+    for (const auto& entry : std::filesystem::directory_iterator(x.Program())) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("setup.inf") || name.starts_with("main"))
+        std::filesystem::remove_all(entry.path());
+    }
+    client = x.StartClient("killed.log");
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % (span.count() * 6 / 5 + 1)));
+    ::kill(client, SIGKILL);
+    WaitExit(client, 5000ms);
+
+    client = x.StartClient("next.log");
+    const std::vector<std::string> windows = x.Windows(client, 1);
+    ASSERT_EQ(windows.size(), 1u) << ReadText(x.Scratch("next.log"));
+    EXPECT_EQ(x.Run({"xdotool", "getwindowname", windows[0]}), std::optional<std::string>(" Vellumite\n"));
+    ::kill(client, SIGTERM);
+    EXPECT_EQ(WaitExit(client, 10000ms), std::optional<int>(0)) << ReadText(x.Scratch("next.log"));
+    Settings read;
+    LoadSettingsFile(x.Program("setup.inf"), read);
+    EXPECT_EQ(read.accountName, u"main");
+    EXPECT_TRUE(std::filesystem::exists(x.Program("main.aci")));
   }
 }
 

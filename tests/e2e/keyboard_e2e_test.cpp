@@ -54,6 +54,39 @@ bool CapsLocked(XSession& x) {
   return at != std::string::npos && out->substr(at, 20).find("on") != std::string::npos;
 }
 
+// Runs xdotool with the arguments and gives the client a moment for them.
+void Keys(XSession& x, std::vector<std::string> args) {
+  args.insert(args.begin(), {"xdotool"});
+  ASSERT_TRUE(x.Run(args)) << args[1];
+  std::this_thread::sleep_for(150ms);
+}
+
+// Typing and Backspace act on a selection made with Shift; while Ctrl is held
+// every Z undoes once more, and Ctrl + Shift + = types nothing.
+TEST_P(KeyboardE2e, SelectionsAndHeldCtrl) {
+  const Layout& layout = GetParam();
+  XSession x(40, 48);
+  ASSERT_TRUE(x.Ready()) << "no free display between :40 and :48";
+  ASSERT_TRUE(x.Run({"setxkbmap", "-display", x.Display(), layout.name})) << "setxkbmap " << layout.name;
+  const pid_t client = x.StartClient("client.log");
+  const std::vector<std::string> windows = x.Windows(client, 1);
+  ASSERT_FALSE(windows.empty()) << ReadText(x.Scratch("client.log"));
+  ASSERT_FALSE(x.OpenNewLetter(client, windows[0]).empty());
+  const auto key = [&](char c) { return layout.Key(c); };
+  Keys(x, {"key", key('a'), "key", key('g'), "key", key('s'), "key", key('o')});
+  // "so" selected and replaced by "i"; then "i" selected and taken by Backspace.
+  Keys(x, {"key", "shift+Left", "key", "shift+Left", "key", key('i')});
+  Keys(x, {"key", "shift+Left", "key", "BackSpace"});
+  Keys(x, {"key", key('r'), "key", key('m'), "key", key('o')});
+  Keys(x, {"keydown", "ctrl", "key", "z", "key", "z", "key", "z", "key", "shift+equal", "keyup", "ctrl"});
+  ::kill(client, SIGTERM);
+  EXPECT_EQ(WaitExit(client, 10000ms), std::optional<int>(0)) << ReadText(x.Scratch("client.log"));
+  const std::vector<std::u16string> drafts = DraftBodies(x.Program());
+  ASSERT_FALSE(drafts.empty());
+  const std::string expected = std::string(layout.name) == "us" ? "ag\n" : "\u0444\u043f\n";
+  EXPECT_EQ(Notation(drafts.back()), expected);
+}
+
 TEST_P(KeyboardE2e, LayersTypeTheirCodesAndCapsLockStaysAsItWas) {
   const Layout& layout = GetParam();
   XSession x(40, 48);  // :49 is the X11 keyboard test's
@@ -66,11 +99,7 @@ TEST_P(KeyboardE2e, LayersTypeTheirCodesAndCapsLockStaysAsItWas) {
   const std::string letter = x.OpenNewLetter(client, main);
   ASSERT_FALSE(letter.empty());
   const bool capsBefore = CapsLocked(x);
-  const auto keys = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), {"xdotool"});
-    ASSERT_TRUE(x.Run(args)) << args[1];
-    std::this_thread::sleep_for(150ms);
-  };
+  const auto keys = [&](std::vector<std::string> args) { Keys(x, std::move(args)); };
   const bool pictures = std::string(layout.name) == "us";
   const auto picture = [&](const char* name) {
     if (!pictures) return;

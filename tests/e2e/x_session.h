@@ -86,6 +86,15 @@ inline std::map<std::string, std::string> Snapshot(const std::string& dir) {
   return files;
 }
 
+// The process that holds an X server's lock file (its number, as the server
+// writes it), or -1.
+inline pid_t LockHolder(const std::string& lock) {
+  std::ifstream in(lock);
+  long pid = -1;
+  in >> pid;
+  return in ? static_cast<pid_t>(pid) : -1;
+}
+
 class XSession {
  public:
   XSession() : XSession(20, 29) {}
@@ -97,8 +106,16 @@ class XSession {
       if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
       const std::string display = ":" + std::to_string(n);
       xvfb_ = Spawn({"Xvfb", display, "-noreset", "-screen", "0", "1024x768x24"}, {});
-      for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i) std::this_thread::sleep_for(20ms);
-      if (std::filesystem::exists(socket) && !WaitExit(xvfb_, 0ms)) {
+      // The display is ours only once the server's lock names our server:
+      // two sessions that found the same display free at once both start
+      // one, and the later gives up a moment after the other's socket is
+      // there.
+      bool ours = false;
+      for (int i = 0; i < 150 && !ours && !WaitExit(xvfb_, 0ms); ++i) {
+        ours = std::filesystem::exists(socket) && LockHolder(lock) == xvfb_;
+        if (!ours) std::this_thread::sleep_for(20ms);
+      }
+      if (ours) {
         display_ = display;
       } else {
         Stop(xvfb_);

@@ -427,6 +427,32 @@ TEST_F(SendRunTest, ARefusedRecipientLeavesItsLetterWithTheReasonAndTheRestIsSen
   EXPECT_THAT(servers.SmtpLog(), HasSubstr("ehlo [127.0.0.1]"));
 }
 
+// Refused after its data: the letter stays with the server's reply, and the
+// next letter goes over a new connection (the refused session is not reused).
+TEST_F(SendRunTest, ALetterRefusedAfterItsDataStaysAndTheNextGoesOverANewConnection) {
+  servers.StartSmtp(true, "asa:smtp-pass", 0, {"--refuse-data", "Unwanted", "--fail-data", "Broken"});
+  auto sender = Sender();
+  Letter(*sender, u"bob@example.org", u"first");
+  Letter(*sender, u"bob@example.org", u"Unwanted offer");
+  Letter(*sender, u"bob@example.org", u"Broken one");
+  Letter(*sender, u"bob@example.org", u"fourth");
+  const TransportResult result = Run(TransportTask::Send, *sender);
+  EXPECT_EQ(result.sent, 2u) << ErrorOf(result) << "\n" << result.dialogue;
+  EXPECT_EQ(result.refused.size(), 2u);
+  const std::optional<TransportError> error = TransportErrorOf(result);
+  ASSERT_TRUE(error) << ErrorOf(result);
+  EXPECT_EQ(error->Number(), smtp_error::kLetterRefused) << error->Detail();
+  std::map<std::u16string, std::string> reasons;
+  Folder& outbox = sender->AccountStore().Outbox();
+  for (size_t i = 0; i < outbox.EntryCount(); ++i)
+    if (!outbox.EntryAt(i).deleted)
+      reasons[outbox.EntryAt(i).subject] = Utf16ToUtf8(outbox.MessageAt(i)->SendFailure().value_or(u""));
+  ASSERT_EQ(reasons.size(), 2u);
+  EXPECT_THAT(reasons[u"Unwanted offer"], HasSubstr("554 5.7.1"));
+  EXPECT_THAT(reasons[u"Broken one"], HasSubstr("500"));
+  EXPECT_EQ(servers.MaildirFiles("bob").size(), 2u);
+}
+
 TEST_F(SendRunTest, ALetterOverTheServersSizeLimitIsReportedAsTooLarge) {
   servers.StartSmtp(true, "asa:smtp-pass", 0, {"--size-limit", "20000"});
   auto sender = Sender();
@@ -503,6 +529,20 @@ TEST_F(SendRunTest, TheCertificateFileChosenForTheServerIsTrusted) {
   const TransportResult trusted = Run(TransportTask::Send, *sender);
   EXPECT_FALSE(trusted.error) << ErrorOf(trusted);
   EXPECT_EQ(servers.MaildirFiles("bob").size(), 1u);
+}
+
+// An address with a local part outside ASCII goes with SMTPUTF8 to a server
+// that offers it; its domain goes by its A-labels.
+TEST_F(SendRunTest, AnInternationalAddressIsSentWithSmtpUtf8) {
+  servers.StartSmtp(true, "asa:smtp-pass");
+  auto sender = Sender();
+  Letter(*sender, u"J\u00f6rg <j\u00f6rg@b\u00fccher.example>", u"f\u00fcr dich");
+  const TransportResult result = Run(TransportTask::Send, *sender);
+  ASSERT_FALSE(result.error) << ErrorOf(result) << "\n" << result.dialogue;
+  EXPECT_THAT(servers.SmtpLog(), HasSubstr("delivered asa@example.org j\xc3\xb6rg@xn--bcher-kva.example"));
+  ASSERT_EQ(servers.MaildirFiles("j\xc3\xb6rg").size(), 1u);
+  EXPECT_THAT(ReadText(servers.MaildirFiles("j\xc3\xb6rg").front()),
+              HasSubstr("j\xc3\xb6rg@xn--bcher-kva.example"));
 }
 
 // A send of 300 letters killed (SIGKILL) at random moments 20 times, then

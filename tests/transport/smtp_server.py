@@ -9,7 +9,11 @@ has arrived, before it is delivered or answered (a server that goes away in
 the middle of a run). --refuse ADDRESS answers RCPT TO of that address with
 550; --size-limit N offers SIZE N and refuses larger letters with 552;
 --drop-after-store N delivers the N-th message and then drops the
-connection without its 250 (a lost reply); --log-ehlo logs each EHLO name."""
+connection without its 250 (a lost reply); --refuse-data TEXT answers the
+data of a message holding TEXT with 554; --fail-data TEXT fails inside the
+handler for such a message (the server answers 500 and keeps the session's
+state, so that a MAIL command on the same connection is refused as nested).
+Each EHLO name is logged."""
 import argparse
 import asyncio
 import mailbox
@@ -24,11 +28,13 @@ from aiosmtpd.smtp import AuthResult, LoginPassword
 
 
 class Deliver:
-    def __init__(self, homes, die_at, refuse, drop_after_store):
+    def __init__(self, homes, die_at, refuse, drop_after_store, refuse_data, fail_data):
         self.homes = homes
         self.die_at = die_at
         self.refuse = set(refuse)
         self.drop_after_store = drop_after_store
+        self.refuse_data = refuse_data.encode() if refuse_data else None
+        self.fail_data = fail_data.encode() if fail_data else None
         self.count = 0
         self.lock = threading.Lock()
 
@@ -49,10 +55,15 @@ class Deliver:
             if self.die_at and self.count >= self.die_at:
                 sys.stdout.flush()
                 os._exit(3)
+            if self.fail_data and self.fail_data in envelope.original_content:
+                raise RuntimeError("delivery failed")
+            if self.refuse_data and self.refuse_data in envelope.original_content:
+                return "554 5.7.1 message content rejected"
             for rcpt in envelope.rcpt_tos:
                 user = rcpt.split("@")[0]
                 if not user or "/" in user or user.startswith("."):
                     return "550 no such user"
+                os.makedirs(os.path.join(self.homes, user), exist_ok=True)
                 box = mailbox.Maildir(os.path.join(self.homes, user, "Maildir"), create=True)
                 box.add(envelope.original_content)
             print("delivered", envelope.mail_from, ",".join(envelope.rcpt_tos), flush=True)
@@ -72,6 +83,8 @@ def main():
     parser.add_argument("--refuse", action="append", default=[])
     parser.add_argument("--size-limit", type=int, default=0)
     parser.add_argument("--drop-after-store", type=int, default=0)
+    parser.add_argument("--refuse-data")
+    parser.add_argument("--fail-data")
     args = parser.parse_args()
 
     context = None
@@ -92,7 +105,8 @@ def main():
     else:
         kwargs.update(auth_require_tls=False)
 
-    controller = Controller(Deliver(args.homes, args.die_at, args.refuse, args.drop_after_store),
+    controller = Controller(Deliver(args.homes, args.die_at, args.refuse, args.drop_after_store, args.refuse_data,
+                                    args.fail_data),
                             hostname="127.0.0.1", port=args.port,
                             tls_context=context, require_starttls=False, data_size_limit=args.size_limit,
                             decode_data=False, **kwargs)

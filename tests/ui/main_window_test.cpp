@@ -390,6 +390,42 @@ TEST_F(MainWindowTest, ALetterWindowsChangeReachesTheListOnceThroughTheStore) {
   EXPECT_EQ(window->SubjectCaption()->text(), QStringLiteral("Subject: q"));
 }
 
+// A column the user drags keeps its width in setup.inf and at the next start;
+// the state column stays fixed and in view however wide another one gets.
+TEST_F(MainWindowTest, DraggedColumnWidthsAreKeptAndTheStateColumnStaysInView) {
+  Load();
+  for (int i = 0; i < 30; ++i) AddMessage(Inbox(), u"letter");
+  app->settings.selectedFolder = u"inbox";
+  Open();
+  QHeaderView* header = window->MessageList()->header();
+  EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Fixed);
+  header->resizeSection(1, 130);  // what a drag of the divider does
+  const int listWidth = window->Client()->width() - 152;
+  Settings read;
+  LoadSettingsFile(dir.File("setup.inf"), read);
+  EXPECT_EQ(read.columnWidths[1], 130);
+  EXPECT_EQ(read.columnWidths[3], listWidth - 36 - 130 - 150 - 20);
+  EXPECT_EQ(window->MessageList()->columnWidth(3), read.columnWidths[3]);
+  // Widened past the list, the sender column stops where the subject keeps
+  // its least; nothing scrolls sideways.
+  header->resizeSection(2, 5000);
+  LoadSettingsFile(dir.File("setup.inf"), read);
+  EXPECT_EQ(read.columnWidths[2], listWidth - 20 - 36 - 130 - kMinColumnWidth);
+  EXPECT_EQ(window->MessageList()->columnWidth(3), kMinColumnWidth);
+  window->SelectOnlyRow(29);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->MessageList()->horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(header->sectionViewportPosition(0), 0);
+  EXPECT_EQ(window->MessageList()->columnWidth(0), 36);
+  // The next start shows the widths kept.
+  header->resizeSection(2, 120);
+  Load();
+  app->settings.selectedFolder = u"inbox";
+  Open();
+  EXPECT_EQ(window->MessageList()->columnWidth(1), 130);
+  EXPECT_EQ(window->MessageList()->columnWidth(2), 120);
+}
+
 TEST_F(MainWindowTest, CommandsWithoutAFunctionDoNothing) {
   Open();
   const std::string before = SettingsBytes();

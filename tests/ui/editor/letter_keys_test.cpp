@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "tests/support/notation.h"
 #include "tests/ui/editor/letter_fixture.h"
 #include "tests/ui/editor/widget_keys.h"
+#include "text/warnings.h"
 
 namespace vellumite::test {
 namespace {
@@ -194,6 +196,34 @@ TEST_F(LetterKeysTest, CtrlQClosesTheWindowAfterSavingTheLetter) {
   EXPECT_EQ(LetterWindow::ShowingMessage(*message), nullptr);
   EXPECT_EQ(host.closed.size(), 1u);
   EXPECT_EQ(BodyOnDisk(*message), Letter("z").substr(0, 2));
+}
+
+}  // namespace
+}  // namespace vellumite::test
+
+namespace vellumite::test {
+namespace {
+
+// A paste beyond the letter's largest size is refused with its message; the
+// letter, its file and the window go on as they were, and the next key types.
+TEST_F(LetterKeysTest, AnOverLimitPasteIsRefusedAndTheWindowGoesOn) {
+  std::vector<std::u16string> shown;
+  const WarningPresenter previous = SetWarningPresenter(
+      [&](const std::u16string& title, const std::u16string& text) { shown.push_back(title + u"|" + text); });
+  QApplication::clipboard()->setText(QString(1'200'000, QLatin1Char('a')));
+  Message* message = nullptr;
+  LetterArea& area = OpenAt("ab‸", message);
+  PlayKeysOnWidgets(&area, "+Ctrl V -Ctrl \"c\"");
+  SetWarningPresenter(previous);
+  QApplication::clipboard()->clear();
+  EXPECT_EQ(MarkedNotation(area.Context()), Normalised("abc‸"));
+  EXPECT_EQ(Notation(BodyOnDisk(*message)), "abc\n");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].substr(0, 12), u"Edit Letter|");
+  EXPECT_NE(shown[0].find(u"larger than the program takes"), std::u16string::npos);
+  EXPECT_NE(shown[0].find(u"stays as it was"), std::u16string::npos);
+  EXPECT_TRUE(area.window()->isVisible());
+  EXPECT_FALSE(area.RepaintPending());
 }
 
 }  // namespace
