@@ -121,8 +121,18 @@ INSTANTIATE_TEST_SUITE_P(Structures, StructureKeyTest, ::testing::ValuesIn(kStru
 
 TEST(SymbolMnemonics, TheDigitKeysInsertTheirAccents) {
   const std::pair<std::string, CellCode> kAccents[] = {
-      {"1", 60356}, {"2", 60358},   {"3", 60357},   {"4", 60359},   {"5", 60364},   {"6", 60366},
-      {"7", 60367}, {"1 '", 60360}, {"2 '", 60362}, {"3 '", 60361}, {"4 '", 60363}, {"5 '", 60365},
+      {"1", AccentLineOver},
+      {"2", AccentRightArrowOver},
+      {"3", AccentLeftArrowOver},
+      {"4", AccentLeftRightArrowOver},
+      {"5", AccentBraceOver},
+      {"6", AccentWideHatOver},
+      {"7", AccentWideTildeOver},
+      {"1 '", AccentLineUnder},
+      {"2 '", AccentRightArrowUnder},
+      {"3 '", AccentLeftArrowUnder},
+      {"4 '", AccentLeftRightArrowUnder},
+      {"5 '", AccentBraceUnder},
   };
   for (const auto& [keys, accent] : kAccents) {
     FakeHost host("$(‸)");
@@ -167,7 +177,7 @@ TEST(DelimiterChoice, EveryPairExchangesTheFrameDelimiter) {
   for (const DelimiterChoice& choice : DelimiterChoices()) {
     for (const char side : {'L', 'R'}) {
       FakeHost host("$(B[()](a))‸");
-      CaretOn(host, 60212);
+      CaretOn(host, DelimLeftParen);
       PlayKeys(host, std::string("+Caps ") + side + " " + static_cast<char>(choice.key) + " -Caps");
       const CellCode wanted = side == 'L' ? choice.left : choice.right;
       const std::u16string codes = CodeString(host.ctx->Doc());
@@ -179,25 +189,26 @@ TEST(DelimiterChoice, EveryPairExchangesTheFrameDelimiter) {
 
 TEST(DelimiterChoice, LThenBOnARoundBracketGivesASquareOneAsOneAction) {
   FakeHost host("$(B[()](a))‸");
-  CaretOn(host, 60212);
+  CaretOn(host, DelimLeftParen);
   PlayKeys(host, "+Caps");
   EXPECT_EQ(host.panel, layer::Delimiter);
   MoreKeys(host, "L B");
-  EXPECT_EQ(CodeString(host.ctx->Doc())[2], 60212) << "changed before Caps Lock came up";
+  EXPECT_EQ(CodeString(host.ctx->Doc())[2], DelimLeftParen) << "changed before Caps Lock came up";
   MoreKeys(host, "-Caps");
-  EXPECT_EQ(CodeString(host.ctx->Doc())[2], 60210);
+  EXPECT_EQ(CodeString(host.ctx->Doc())[2], DelimLeftSquare);
   EXPECT_EQ(host.panel, 0);
   Undo(*host.ctx);
-  EXPECT_EQ(CodeString(host.ctx->Doc())[2], 60212);
+  EXPECT_EQ(CodeString(host.ctx->Doc())[2], DelimLeftParen);
 }
 
 TEST(DelimiterChoice, OtherPairsAndFurtherKeysChangeNothingMore) {
   const std::pair<std::string, CellCode> kCases[] = {
-      {"B A", 60212}, {"L J", 60212}, {"L", 60212}, {"R B A", 60211}, {"L 1", 60212},
+      {"B A", DelimLeftParen},     {"L J", DelimLeftParen}, {"L", DelimLeftParen},
+      {"R B A", DelimRightSquare}, {"L 1", DelimLeftParen},
   };
   for (const auto& [keys, wanted] : kCases) {
     FakeHost host("$(B[()](a))‸");
-    CaretOn(host, 60212);
+    CaretOn(host, DelimLeftParen);
     PlayKeys(host, "+Caps " + keys + " -Caps");
     EXPECT_EQ(CodeString(host.ctx->Doc())[2], wanted) << keys;
   }
@@ -317,7 +328,7 @@ TEST(Commands, ASendThatIsRefusedLeavesTheWindow) {
 
 TEST(Commands, OnADelimiterGlyphCtrlCommandsDoNothing) {
   FakeHost host("$(B[()](a))‸");
-  CaretOn(host, 60212);
+  CaretOn(host, DelimLeftParen);
   PlayKeys(host, "+Ctrl Q A D -Ctrl");
   EXPECT_TRUE(host.calls.empty());
   EXPECT_EQ(host.ctx->Doc().selection.count, 0);

@@ -55,7 +55,7 @@ void CaretOn(FakeHost& host, CellCode code) {
 
 TEST(PlainKeys, DeleteAndBackspaceOnAFrameDelimiterDoNothing) {
   FakeHost host("$(xB[()](a))‸");
-  CaretOn(host, 60213);
+  CaretOn(host, DelimRightParen);
   const std::string before = Marked(host);
   PlayKeys(host, "Del Bksp \"y\"");
   EXPECT_EQ(Marked(host), before);

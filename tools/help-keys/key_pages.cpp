@@ -333,7 +333,7 @@ std::string StructureText(const Mnemonic& m) {
       std::string text = "a matrix of " + std::to_string(m.rows) + " rows and " + std::to_string(m.columns) +
                          (m.columns == 1 ? " column" : " columns") + " between ";
       text += Delimiter(m.left).first;
-      text += m.right == 60223 ? " and the empty delimiter" : " and " + Delimiter(m.right).first;
+      text += m.right == DelimEmpty ? " and the empty delimiter" : " and " + Delimiter(m.right).first;
       if (m.meaning != "matrix") text += " (" + std::string(m.meaning) + ")";
       return EscapeHtml(text);
     }

@@ -123,14 +123,14 @@ TEST_F(KeyboardLayersTest, CapsLockLThenBOnARoundBracketGivesASquareOne) {
   const Line& line = ctx.Doc().lines[0];
   int32_t at = -1;
   for (uint32_t i = 0; i < line.Count() && at < 0; ++i)
-    if (line.cells[i].code == 60212) at = static_cast<int32_t>(i);
+    if (line.cells[i].code == DelimLeftParen) at = static_cast<int32_t>(i);
   ASSERT_GE(at, 0);
   ctx.SetCursor(0, at);
   PlayKeysOnWidgets(&area, "+Caps");
   EXPECT_NE(ShownPanel(), nullptr) << "the delimiter chart";
   PlayKeysOnWidgets(&area, "L B -Caps");
-  EXPECT_EQ(CodeString(ctx.Doc())[at], 60210);
-  EXPECT_EQ(BodyOnDisk(*message)[at], 60210);
+  EXPECT_EQ(CodeString(ctx.Doc())[at], DelimLeftSquare);
+  EXPECT_EQ(BodyOnDisk(*message)[at], DelimLeftSquare);
 }
 
 TEST_F(KeyboardLayersTest, CtrlEnterWithoutARecipientWarnsAndTheWindowStays) {
