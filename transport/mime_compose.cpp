@@ -15,6 +15,7 @@
 #include "text/file_bytes.h"
 #include "text/utf.h"
 #include "transport/formula_html.h"
+#include "transport/mail_servers.h"
 
 namespace vellumite {
 namespace {
@@ -59,12 +60,42 @@ bool UsableMailbox(const std::string& mailbox) {
   });
 }
 
+// Characters that no address may hold: C1 controls and the bidirectional
+// controls, which would show an address other than the one mail goes to.
+bool Deceptive(char16_t c) {
+  return (c >= 0x80 && c < 0xA0) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) ||
+         c == 0x200E || c == 0x200F || c == 0x061C;
+}
+
+// The mailbox as it is sent: its domain by its A-labels (IDNA 2008), a local
+// part outside ASCII kept as UTF-8, which only a server offering SMTPUTF8
+// takes (`international` is set then). Nothing when it cannot be sent.
+std::optional<std::string> MailboxForSending(std::u16string_view key, bool& international) {
+  const size_t at = key.rfind(u'@');
+  if (at == std::u16string_view::npos) return std::nullopt;
+  for (char16_t c : key)
+    if (Deceptive(c)) return std::nullopt;
+  const std::u16string local(key.substr(0, at));
+  const std::optional<std::string> domain = AsciiDomain(Utf16ToUtf8(key.substr(at + 1)));
+  if (!domain) return std::nullopt;
+  const std::string mailbox = Utf16ToUtf8(local) + "@" + *domain;
+  const bool asciiLocal = IsPlainAscii(local);
+  // The ASCII form of the local part is checked as UsableMailbox checks it.
+  std::string shape = mailbox;
+  if (!asciiLocal)
+    for (char& c : shape)
+      if (static_cast<unsigned char>(c) >= 0x80) c = 'x';
+  if (!UsableMailbox(shape)) return std::nullopt;
+  international = international || !asciiLocal;
+  return mailbox;
+}
+
 struct HeaderAddress {
   std::string mailbox;
   std::string text;  // as the header writes it
 };
 
-std::vector<HeaderAddress> AddressesOf(const std::optional<std::u16string>& field) {
+std::vector<HeaderAddress> AddressesOf(const std::optional<std::u16string>& field, bool& international) {
   std::vector<HeaderAddress> out;
   if (!field) return out;
   AddressList list;
@@ -73,9 +104,9 @@ std::vector<HeaderAddress> AddressesOf(const std::optional<std::u16string>& fiel
     const std::u16string& key = AddressKey(address);
     if (key.empty()) continue;
     HeaderAddress entry;
-    entry.mailbox = Utf16ToUtf8(key);
-    if (!IsPlainAscii(key) || !UsableMailbox(entry.mailbox))
-      throw DraftError(DraftError::Kind::Recipient, entry.mailbox);
+    const std::optional<std::string> mailbox = MailboxForSending(key, international);
+    if (!mailbox) throw DraftError(DraftError::Kind::Recipient, Utf16ToUtf8(key));
+    entry.mailbox = *mailbox;
     const std::u16string name = address.Name().value_or(u"");
     entry.text = name.empty() ? entry.mailbox : DisplayName(name) + " <" + entry.mailbox + ">";
     out.push_back(std::move(entry));
@@ -280,17 +311,17 @@ std::string FileNameParameter(std::string_view parameter, std::u16string_view na
 
 OutgoingMail ComposeMail(const MailDraft& draft) {
   OutgoingMail mail;
-  mail.envelopeFrom = Utf16ToUtf8(draft.ownAddress);
   {
     Address own;
     ParseAddress(own, std::u16string_view(draft.ownAddress));
-    mail.envelopeFrom = Utf16ToUtf8(AddressKey(own));
+    const std::u16string key = AddressKey(own);
+    const std::optional<std::string> mailbox = MailboxForSending(key, mail.international);
+    if (!mailbox) throw DraftError(DraftError::Kind::Sender, Utf16ToUtf8(key));
+    mail.envelopeFrom = *mailbox;
   }
-  if (!IsPlainAscii(Utf8ToUtf16(mail.envelopeFrom)) || !UsableMailbox(mail.envelopeFrom))
-    throw DraftError(DraftError::Kind::Sender, mail.envelopeFrom);
-  const std::vector<HeaderAddress> to = AddressesOf(draft.to);
-  const std::vector<HeaderAddress> cc = AddressesOf(draft.cc);
-  const std::vector<HeaderAddress> bcc = AddressesOf(draft.bcc);
+  const std::vector<HeaderAddress> to = AddressesOf(draft.to, mail.international);
+  const std::vector<HeaderAddress> cc = AddressesOf(draft.cc, mail.international);
+  const std::vector<HeaderAddress> bcc = AddressesOf(draft.bcc, mail.international);
   for (const auto* list : {&to, &cc, &bcc})
     for (const HeaderAddress& address : *list)
       if (std::find(mail.recipients.begin(), mail.recipients.end(), address.mailbox) == mail.recipients.end())

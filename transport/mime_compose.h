@@ -35,6 +35,10 @@ struct OutgoingMail {
   std::vector<std::string> recipients;  // To, Cc and Bcc mailboxes, each once
   std::string bytes;                    // the message, lines ended by CR LF
   std::string messageId;                // without angle brackets
+  // An address has a local part outside ASCII (kept as UTF-8 in the
+  // envelope and the headers, RFC 6531/6532): only a server offering
+  // SMTPUTF8 takes the letter. Domains are always sent by their A-labels.
+  bool international = false;
 };
 
 // Raised for a draft that cannot be sent: no usable sender or recipient.

@@ -99,6 +99,15 @@ SmtpClient::SmtpClient(const ServerAccess& access, const ConnectionSettings& set
 SmtpExtensions SmtpClient::Extensions() const { return ParseEhloReply(ehloLines_); }
 
 void SmtpClient::Send(const OutgoingMail& mail, const ByteProgress& progress) {
+  // A letter with an international address goes only to a server that said
+  // it takes them (known once a first EHLO was answered; before that, the
+  // server's reply to the UTF-8 address decides).
+  if (mail.international && !ehloLines_.empty() && !Extensions().smtpUtf8) {
+    TransportError error(TransportSection::Smtp, smtp_error::kUnusableAddress, transfer_.ServerName(),
+                         "no SMTPUTF8");
+    error.SetRefusal(mail.envelopeFrom, "the server does not take international addresses (SMTPUTF8)");
+    throw error;
+  }
   // The URL's path is the name given with EHLO: an address literal of this
   // host, as RFC 5321 asks of a client without a name of its own in the DNS.
   transfer_.Prepare(ehloName_);

@@ -164,7 +164,12 @@ TEST(ComposeRefuses, UnusableAddresses) {
   const Row rows[] = {
       {"no recipient", u"a@example.org", u"", DraftError::Kind::Recipient},
       {"two at signs", u"a@example.org", u"b@c@example.org", DraftError::Kind::Recipient},
-      {"non-ascii mailbox", u"a@example.org", u"bé@example.org", DraftError::Kind::Recipient},
+      {"a bidirectional control", u"a@example.org", u"b\u202Egro.elpmaxe@example.org",
+       DraftError::Kind::Recipient},
+      {"a C1 control", u"a@example.org", u"b\u0085@example.org", DraftError::Kind::Recipient},
+      {"a domain IDNA refuses", u"a@example.org", u"b@\u00e9\u202Ex.example", DraftError::Kind::Recipient},
+      {"an international sender's bad domain", u"a@-\u00e9-.example", u"b@example.org",
+       DraftError::Kind::Sender},
       {"no sender", u"", u"b@example.org", DraftError::Kind::Sender},
   };
   for (const Row& row : rows) {
@@ -178,6 +183,33 @@ TEST(ComposeRefuses, UnusableAddresses) {
     } catch (const DraftError& error) {
       EXPECT_EQ(error.GetKind(), row.kind) << row.name;
     }
+  }
+}
+
+// Domains go by their A-labels; a local part outside ASCII stays UTF-8 and
+// marks the letter as one for a server offering SMTPUTF8.
+TEST(ComposeAddresses, InternationalDomainsAndMailboxes) {
+  struct Row {
+    std::u16string to;
+    const char* mailbox;
+    bool international;
+  };
+  const Row rows[] = {
+      {u"bob@example.org", "bob@example.org", false},
+      {u"Bob <bob@b\u00fccher.example>", "bob@xn--bcher-kva.example", false},
+      {u"j\u00f6rg@b\u00fccher.example", "j\xc3\xb6rg@xn--bcher-kva.example", true},
+      {u"\u7528\u6237@\u4f8b\u3048.\u30c6\u30b9\u30c8", "\xe7\x94\xa8\xe6\x88\xb7@xn--r8jz45g.xn--zckzah",
+       true},
+  };
+  for (const Row& row : rows) {
+    MailDraft draft;
+    draft.ownAddress = u"asa@example.org";
+    draft.to = row.to;
+    draft.codes = Letter("x\n");
+    const OutgoingMail mail = ComposeMail(draft);
+    EXPECT_EQ(mail.recipients, std::vector<std::string>{row.mailbox}) << row.mailbox;
+    EXPECT_EQ(mail.international, row.international) << row.mailbox;
+    EXPECT_THAT(mail.bytes, HasSubstr(row.mailbox));
   }
 }
 

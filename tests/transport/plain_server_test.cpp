@@ -369,6 +369,24 @@ TEST(InternationalDomain, IsReachedByItsALabels) {
 
 class SecurityChoiceTest : public PlainServerTest {};
 
+// A server that does not offer SMTPUTF8 never gets an international
+// address: that letter stays in the outbox with the reason, the rest goes.
+TEST_F(SecurityChoiceTest, AnInternationalAddressIsNotSentToAServerWithoutSmtpUtf8) {
+  PlainServer server("127.0.0.1", true);
+  ASSERT_NE(server.Port(), 0);
+  auto account = Sender("127.0.0.1", server.Port());  // one plain letter first
+  Message& international = account->AccountStore().Outbox().NewMessage();
+  international.SetTo(u"j\u00f6rg@example.org");
+  international.SetBody(Codes("x\n"));
+  international.SaveMessage();
+  account->AccountStore().Outbox().SaveFolderIndex();
+  const TransportResult result = Run(TransportTask::Send, *account);
+  EXPECT_EQ(result.sent, 1u);
+  ASSERT_EQ(result.refused.size(), 1u);
+  EXPECT_NE(Utf16ToUtf8(result.refused[0].reason).find("SMTPUTF8"), std::string::npos);
+  EXPECT_EQ(server.Received().find("j\xc3\xb6rg"), std::string::npos);
+}
+
 // STARTTLS chosen: even on loopback a server without it gets no password.
 // No TLS chosen for a server elsewhere: refused before any connection.
 TEST_F(SecurityChoiceTest, RequiredTlsAndRefusedPlainConnectionsSendNoPassword) {

@@ -531,6 +531,20 @@ TEST_F(SendRunTest, TheCertificateFileChosenForTheServerIsTrusted) {
   EXPECT_EQ(servers.MaildirFiles("bob").size(), 1u);
 }
 
+// An address with a local part outside ASCII goes with SMTPUTF8 to a server
+// that offers it; its domain goes by its A-labels.
+TEST_F(SendRunTest, AnInternationalAddressIsSentWithSmtpUtf8) {
+  servers.StartSmtp(true, "asa:smtp-pass");
+  auto sender = Sender();
+  Letter(*sender, u"J\u00f6rg <j\u00f6rg@b\u00fccher.example>", u"f\u00fcr dich");
+  const TransportResult result = Run(TransportTask::Send, *sender);
+  ASSERT_FALSE(result.error) << ErrorOf(result) << "\n" << result.dialogue;
+  EXPECT_THAT(servers.SmtpLog(), HasSubstr("delivered asa@example.org j\xc3\xb6rg@xn--bcher-kva.example"));
+  ASSERT_EQ(servers.MaildirFiles("j\xc3\xb6rg").size(), 1u);
+  EXPECT_THAT(ReadText(servers.MaildirFiles("j\xc3\xb6rg").front()),
+              HasSubstr("j\xc3\xb6rg@xn--bcher-kva.example"));
+}
+
 // A send of 300 letters killed (SIGKILL) at random moments 20 times, then
 // finished: Sent lists every letter exactly once, the outbox is empty, and
 // every letter the server got more than once carries one Message-ID.

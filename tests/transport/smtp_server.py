@@ -63,6 +63,7 @@ class Deliver:
                 user = rcpt.split("@")[0]
                 if not user or "/" in user or user.startswith("."):
                     return "550 no such user"
+                os.makedirs(os.path.join(self.homes, user), exist_ok=True)
                 box = mailbox.Maildir(os.path.join(self.homes, user, "Maildir"), create=True)
                 box.add(envelope.original_content)
             print("delivered", envelope.mail_from, ",".join(envelope.rcpt_tos), flush=True)
