@@ -53,7 +53,6 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
   // Paints what changed: the whole area when it must be, else the band of
   // the changed rows, and the highlights.
   void RefreshWindow();
-  void PaintLetter() { RefreshWindow(); }
   // Puts what was copied to the screen image onto the widget at once,
   // without waiting for the event loop.
   void ShowNow();
