@@ -19,6 +19,11 @@ ViewSettings LoadViewSettings(const std::string& path) {
     const std::u16string units = ReadStoredFile(path, kMaxViewSettingsUnits);
     UnitReader reader(units, path);
     if (!reader.AtEnd()) settings.previewMarksRead = reader.Flag();
+    if (!reader.AtEnd()) {
+      const char16_t column = reader.Unit();
+      settings.sortColumn = column <= 3 ? column : -1;
+    }
+    if (!reader.AtEnd()) settings.descending = reader.Flag();
   } catch (const SExceptionIO&) {
     // Damaged or out of reach: the defaults, written whole at the next save.
     return ViewSettings();
@@ -27,8 +32,15 @@ ViewSettings LoadViewSettings(const std::string& path) {
 }
 
 void SaveViewSettings(const std::string& path, const ViewSettings& settings) {
-  const std::u16string units = {kSignature0, kSignature1, kMajorVersion, kMinorVersion,
-                                static_cast<char16_t>(settings.previewMarksRead ? 1 : 0)};
+  const std::u16string units = {
+      kSignature0,
+      kSignature1,
+      kMajorVersion,
+      kMinorVersion,
+      static_cast<char16_t>(settings.previewMarksRead ? 1 : 0),
+      static_cast<char16_t>(settings.sortColumn >= 0 && settings.sortColumn <= 3 ? settings.sortColumn
+                                                                                 : 0xFFFF),
+      static_cast<char16_t>(settings.descending ? 1 : 0)};
   SafeWrite(path, units);
 }
 

@@ -5,6 +5,9 @@
 //   units 0-3  "FP", 1, 0
 //   unit 4     the preview marks its message read once shown for a moment:
 //              1 yes, any other value no
+//   unit 5     the column the message list is sorted by: 0 state, 1 date,
+//              2 sender, 3 subject; any other value: the folder's order
+//   unit 6     1: sorted descending
 //
 // A missing file gives the defaults; a damaged one (cut, a foreign header,
 // longer than any version of it) gives the defaults too and is written anew
@@ -16,6 +19,8 @@ namespace vellumite {
 
 struct ViewSettings {
   bool previewMarksRead = true;
+  int sortColumn = -1;  // -1: the folder's order
+  bool descending = false;
 };
 
 inline constexpr const char* kViewSettingsFileName = "view.inf";

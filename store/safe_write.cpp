@@ -310,25 +310,11 @@ bool SyncFile(const std::string& path) {
 bool SyncDirectoryOf(const std::string& path) { return SyncDirectory(path); }
 
 bool SyncFiles(const std::vector<std::string>& paths) {
-  // Up to this many, syncing each costs less than syncing everything.
-  constexpr size_t kOneByOne = 4;
-  if (paths.size() <= kOneByOne) {
-    for (const std::string& path : paths)
-      if (!SyncFile(path)) return false;
-    return true;
-  }
-#ifdef __linux__
-  if (Injected(SafeWriteStep::Sync, paths.front())) return false;
-  const int fd = ::open(paths.front().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) return false;
-  bool synced = ::syncfs(fd) == 0;
-  if (::close(fd) != 0) synced = false;
-  return synced;
-#else
+  // Each file on its own: a sync of the whole file system would also wait
+  // for everything else written on it meanwhile.
   for (const std::string& path : paths)
     if (!SyncFile(path)) return false;
   return true;
-#endif
 }
 
 bool HoldsStoredHeader(const std::string& path) {

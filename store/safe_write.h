@@ -104,9 +104,8 @@ void WriteNewFileUnsynced(const std::string& path, std::u16string_view units);
 // Syncs the data of the file or directory at `path`; false when it cannot
 // be opened or synced.
 bool SyncFile(const std::string& path);
-// Makes the files and directories of `paths`, all on one file system,
-// durable: each synced, or, beyond a few, the whole file system at once (one
-// commit of its journal instead of one for each). False when any sync fails.
+// Makes the files and directories of `paths` durable, each synced. False
+// when any sync fails.
 bool SyncFiles(const std::vector<std::string>& paths);
 // Syncs the directory that holds `path`.
 bool SyncDirectoryOf(const std::string& path);

@@ -162,15 +162,23 @@ void MainWindow::CreateChildren() {
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Sorted by the model, as the header's clicks ask (OnSortChanged).
   list_->setSortingEnabled(false);
   list_->setIconSize(QSize(16, 16));
   list_->setModel(model_);
-  list_->header()->setSectionsClickable(false);
+  list_->header()->setSectionsClickable(true);
+  // A click on a header sorts by its column, a second one the other way.
+  list_->header()->setSortIndicatorShown(true);
+  const Qt::SortOrder order = view_.descending ? Qt::DescendingOrder : Qt::AscendingOrder;
+  list_->header()->setSortIndicator(view_.sortColumn, order);
+  if (view_.sortColumn >= 0) model_->Sort(view_.sortColumn, order);
   list_->header()->setSectionsMovable(false);
   list_->header()->setStretchLastSection(false);
   list_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   list_->header()->setMinimumSectionSize(kMinColumnWidth);
   list_->header()->setSectionResizeMode(0, QHeaderView::Fixed);
+  connect(list_->header(), &QHeaderView::sortIndicatorChanged, this,
+          [this](int column, Qt::SortOrder order) { Guarded([&] { OnSortChanged(column, order); }); });
   connect(list_->header(), &QHeaderView::sectionResized, this,
           [this](int column, int, int width) { Guarded([&] { OnColumnResized(column, width); }); });
   list_->installEventFilter(this);
@@ -245,6 +253,16 @@ void MainWindow::PlaceChildren() {
   for (int c = 0; c < 4; ++c) list_->setColumnWidth(c, s.columnWidths[static_cast<size_t>(c)] & 0xFFFF);
   placingColumns_ = false;
   SaveSettings();
+}
+
+void MainWindow::OnSortChanged(int column, Qt::SortOrder order) {
+  Message* marked = CurrentMessage();
+  model_->Sort(column, order);
+  mark_ = marked != nullptr ? model_->RowOfMessage(*marked) : -1;
+  if (mark_ >= 0) list_->scrollTo(model_->index(mark_, 0));
+  view_.sortColumn = column;
+  view_.descending = order == Qt::DescendingOrder;
+  if (!app_.dataDirectory.empty()) SaveViewSettings(app_.dataDirectory + kViewSettingsFileName, view_);
 }
 
 void MainWindow::OnColumnResized(int column, int width) {

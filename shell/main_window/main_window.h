@@ -135,6 +135,8 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   void PlaceChildren();
   // A column of the list was resized (by the user's drag, or by the layout).
   void OnColumnResized(int column, int width);
+  // A click on a column's header sorted the list by it (kept in view.inf).
+  void OnSortChanged(int column, Qt::SortOrder order);
   void ApplyEnabling();
   void OnTreeSelectionChanged(const QModelIndex& current, const QModelIndex& previous);
   void RenameFolder(Folder& folder, const std::u16string& caption);

@@ -297,7 +297,7 @@ void MainWindow::EntriesInserted(Folder& folder, size_t first, size_t count) {
   folders_->FollowUnreadCount(folder);
   if (&folder != model_->ShownFolder()) return;
   const QSignalBlocker blocker(list_->selectionModel());
-  model_->EntriesInserted(first, count);
+  mark_ += model_->EntriesInserted(first, count, mark_);
 }
 
 void MainWindow::EntriesRemoved(Folder& folder, size_t first, size_t count) {

@@ -1,7 +1,9 @@
 #pragma once
 // The message list as a Qt item model over the live entries of one folder.
-// Rows are the entries not deleted, in entry order (the row map holds each
-// row's entry index). The model reads the folder only when a folder is shown
+// Rows are the entries not deleted, in entry order or sorted by a column (the
+// row map holds each row's entry index). A sorted list puts a new entry at
+// its place; a changed one keeps its row until the list is sorted or shown
+// again. The model reads the folder only when a folder is shown
 // or a row is added; data() and rowCount() read the entries in memory, never
 // a file, and never throw.
 
@@ -48,15 +50,23 @@ class MessageListModel : public QAbstractTableModel {
   // The row of the first entry named `name`, or -1.
   int RowOfName(std::u16string_view name) const;
 
-  // The row of the folder's entry `entryIndex`, appended when it has none
-  // and the entry is live; -1 otherwise.
+  // The row of the folder's entry `entryIndex`, added when it has none and
+  // the entry is live (at the end, or at its place when sorted); -1
+  // otherwise.
   int AppendEntry(size_t entryIndex);
 
+  // Sorts the rows by `column` (MessageSortKey; -1: entry order). Rows keep
+  // their persistent indexes, so the view's selection follows its rows.
+  void Sort(int column, Qt::SortOrder order);
+  int SortColumn() const { return sortColumn_; }
+  Qt::SortOrder SortOrder() const { return order_; }
+
   // What the store tells about the shown folder's entries [first, first +
-  // count): appended (live ones get rows at the end), left the folder (their
-  // rows go; answers how many rows went before `row`, and whether `row`
-  // itself went), changed (their rows are shown again).
-  void EntriesInserted(size_t first, size_t count);
+  // count): appended (live ones get rows; answers how many came at or before
+  // `row`), left the folder (their rows go; answers how many rows went before
+  // `row`, and whether `row` itself went), changed (their rows are shown
+  // again).
+  int EntriesInserted(size_t first, size_t count, int row = -1);
   struct Removal {
     int before = 0;
     bool hit = false;
@@ -71,7 +81,16 @@ class MessageListModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
+  // True when the row of entry `a` (index `ia`) comes before that of `b`.
+  bool Before(const Entry& a, size_t ia, const Entry& b, size_t ib) const;
+  // Orders the rows by the sort column; answers each old row's new row.
+  std::vector<int> SortRows();
+  // The rows holding entries of [first, first + count), ascending.
+  std::vector<int> RowsOfRange(size_t first, size_t count) const;
+
   QStringList headers_;
+  int sortColumn_ = -1;
+  Qt::SortOrder order_ = Qt::AscendingOrder;
   QFont bold_;
   Folder* folder_ = nullptr;
   std::vector<size_t> rowMap_;

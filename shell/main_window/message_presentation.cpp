@@ -34,6 +34,26 @@ QString MessageCellText(const Entry& entry, int column) {
   }
 }
 
+std::u16string MessageSortKey(const Entry& entry, int column) {
+  switch (column) {
+    case 0:
+      return std::u16string(1, static_cast<char16_t>(u'0' + 8 * (entry.unread ? 1 : 0) + StateImage(entry)));
+    case 1: {
+      // "dd.mm.yyyy hh:mm" as "yyyymmddhhmm"; any other text sorts as it stands, after them.
+      const std::u16string& d = entry.date;
+      const bool dated = d.size() >= 16 && d[2] == u'.' && d[5] == u'.' && d[10] == u' ' && d[13] == u':';
+      if (!dated) return u"~" + d;
+      return d.substr(6, 4) + d.substr(3, 2) + d.substr(0, 2) + d.substr(11, 2) + d.substr(14, 2);
+    }
+    case 2:
+      return ShownText(entry.correspondent).toCaseFolded().toStdU16String();
+    case 3:
+      return ShownText(entry.subject).toCaseFolded().toStdU16String();
+    default:
+      return {};
+  }
+}
+
 QImage StateImagePicture(int image) {
   QImage picture(16, 16, QImage::Format_ARGB32);
   picture.fill(Qt::transparent);

@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QString>
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace vellumite {
@@ -29,6 +30,12 @@ QString ShownText(std::u16string_view text);
 
 // The text of a column (column 0 has none), cut as ShownText does.
 QString MessageCellText(const Entry& entry, int column);
+
+// What rows are ordered by when the list is sorted by `column`: the state
+// (unread, marked, important, attachments), the date as year, month, day,
+// hour and minute, the correspondent and the subject without case (their
+// shown start). Equal keys keep the entries' order.
+std::u16string MessageSortKey(const Entry& entry, int column);
 
 // The eight state pictures, 16 x 16, drawn by the program in a few flat
 // colours.

@@ -23,24 +23,34 @@ TEST(ViewSettingsFile, DamagedOrMissingFilesGiveTheDefaults) {
     const char* name;
     std::u16string units;  // empty: no file
     bool previewMarksRead;
+    int sortColumn;
+    bool descending;
   };
+  const std::u16string header = {u'F', u'P', 1, 0};
   const std::vector<Case> cases = {
-      {"missing", u"", true},
-      {"off", {u'F', u'P', 1, 0, 0}, false},
-      {"on", {u'F', u'P', 1, 0, 1}, true},
-      {"exactly 1 is set", {u'F', u'P', 1, 0, 2}, false},
-      {"later units left alone", {u'F', u'P', 1, 0, 0, 7, 7}, false},
-      {"header only", {u'F', u'P', 1, 0}, true},
-      {"cut in the header", {u'F', u'P', 1}, true},
-      {"foreign signature", {u'X', u'P', 1, 0, 0}, true},
-      {"refused version", {u'F', u'P', 2, 0, 0}, true},
-      {"longer than any version", std::u16string({u'F', u'P', 1, 0, 0}) + std::u16string(400, u'\0'), true},
+      {"missing", u"", true, -1, false},
+      {"preview off", header + u'\0', false, -1, false},
+      {"preview on", header + u'\x1', true, -1, false},
+      {"exactly 1 is set", header + u'\x2', false, -1, false},
+      {"sorted by date, descending", header + std::u16string{1, 1, 1}, true, 1, true},
+      {"sorted by state", header + std::u16string{0, 0, 0}, false, 0, false},
+      {"no such column", header + std::u16string{1, 4, 1}, true, -1, true},
+      {"the folder's order", header + std::u16string{1, 0xFFFF, 0}, true, -1, false},
+      {"later units left alone", header + std::u16string{0, 3, 0, 7, 7}, false, 3, false},
+      {"header only", header, true, -1, false},
+      {"cut in the header", {u'F', u'P', 1}, true, -1, false},
+      {"foreign signature", {u'X', u'P', 1, 0, 0}, true, -1, false},
+      {"refused version", {u'F', u'P', 2, 0, 0}, true, -1, false},
+      {"longer than any version", header + std::u16string(400, u'\0'), true, -1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(path);
     if (!c.units.empty()) test::WriteUnits(path, c.units);
-    EXPECT_EQ(LoadViewSettings(path).previewMarksRead, c.previewMarksRead);
+    const ViewSettings read = LoadViewSettings(path);
+    EXPECT_EQ(read.previewMarksRead, c.previewMarksRead);
+    EXPECT_EQ(read.sortColumn, c.sortColumn);
+    EXPECT_EQ(read.descending, c.descending);
   }
   // A folder where the file should be is out of reach: the defaults.
   std::filesystem::remove(path);
@@ -48,9 +58,12 @@ TEST(ViewSettingsFile, DamagedOrMissingFilesGiveTheDefaults) {
   EXPECT_TRUE(LoadViewSettings(path).previewMarksRead);
   std::filesystem::remove(path);
   // Written and read back.
-  SaveViewSettings(path, ViewSettings{.previewMarksRead = false});
-  EXPECT_EQ(test::ReadUnits(path), (std::u16string{u'F', u'P', 1, 0, 0}));
-  EXPECT_FALSE(LoadViewSettings(path).previewMarksRead);
+  SaveViewSettings(path, ViewSettings{.previewMarksRead = false, .sortColumn = 2, .descending = true});
+  EXPECT_EQ(test::ReadUnits(path), (header + std::u16string{0, 2, 1}));
+  const ViewSettings read = LoadViewSettings(path);
+  EXPECT_FALSE(read.previewMarksRead);
+  EXPECT_EQ(read.sortColumn, 2);
+  EXPECT_TRUE(read.descending);
 }
 
 class ReadMarksTest : public ShellFixture {
