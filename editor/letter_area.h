@@ -33,8 +33,8 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
     std::function<void()> focused;  // the area got the keyboard focus
     // A click or the loss of the focus is about to be handled.
     std::function<void()> otherInput;
-    // A key press or release (auto-repeat included); answers whether the
-    // keyboard took it.
+    // A key press or release (auto-repeat included), for the letter window
+    // to run through the keyboard.
     std::function<void(QKeyEvent&, bool pressed)> key;
   };
 

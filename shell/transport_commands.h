@@ -14,10 +14,6 @@ class QWidget;
 
 namespace vellumite {
 
-// The password question of a run: the password dialog with the account's
-// user name, centred on `owner`'s window; the answer is kept nowhere.
-std::optional<std::u16string> AskRunPassword(QWidget* owner, bool outgoing, std::u16string& user);
-
 bool DeliverCommand(const CommandTarget& target);
 bool ReceiveCommand(const CommandTarget& target);
 bool SendCommand(const CommandTarget& target);

@@ -4,6 +4,8 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
@@ -245,6 +247,26 @@ DrawnButton* AddButton(QDialog& dialog, int id, const QString& text, const QRect
   QObject::connect(button, &QPushButton::clicked, button,
                    [target, id] { SendDialogMessage(*target, DialogMessage::Command, id); });
   return button;
+}
+
+QString ControlName(int id) { return QString::number(id); }
+
+QLabel* AddLabel(QDialog& dialog, const QString& text, const QRect& place) {
+  auto* label = new QLabel(text, &dialog);
+  label->setFont(DialogFont());
+  // The labels' boxes are as tall as a button; their text stands at the top,
+  // beside the edit that starts two pixels higher.
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setGeometry(place);
+  return label;
+}
+
+QLineEdit* AddEdit(QDialog& dialog, int id, const QRect& place) {
+  auto* edit = new QLineEdit(&dialog);
+  edit->setObjectName(ControlName(id));
+  edit->setFont(DialogFont());
+  edit->setGeometry(place);
+  return edit;
 }
 
 QString LangQt(std::u16string_view section, std::u16string_view key) {

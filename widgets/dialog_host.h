@@ -46,6 +46,8 @@
 #include <functional>
 #include <string_view>
 
+class QLabel;
+class QLineEdit;
 class QPainter;
 
 namespace vellumite {
@@ -137,6 +139,12 @@ class DrawnButton : public QPushButton {
 // A button of the dialog at `place` (client coordinates) whose clicks send
 // Command with `id` to the dialog's procedure.
 DrawnButton* AddButton(QDialog& dialog, int id, const QString& text, const QRect& place);
+// The object name of control `id`, by which a dialog finds it again.
+QString ControlName(int id);
+// A caption at `place`, its text at the top left, in DialogFont().
+QLabel* AddLabel(QDialog& dialog, const QString& text, const QRect& place);
+// An edit at `place` named ControlName(id), in DialogFont().
+QLineEdit* AddEdit(QDialog& dialog, int id, const QRect& place);
 
 // A caption of the language file as a QString ("" when missing).
 QString LangQt(std::u16string_view section, std::u16string_view key);

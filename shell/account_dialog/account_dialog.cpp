@@ -43,26 +43,6 @@ constexpr LabelPlace kLabels[] = {
     {u"Text08", {17, 256, 110, 22}}, {u"Text09", {17, 278, 110, 22}},
 };
 
-QString ControlName(int id) { return QString::number(id); }
-
-QLabel* AddLabel(QDialog& dialog, const QString& text, const QRect& place) {
-  auto* label = new QLabel(text, &dialog);
-  label->setFont(DialogFont());
-  // The labels' boxes are as tall as a button; their text stands at the top,
-  // beside the edit that starts two pixels higher.
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setGeometry(place);
-  return label;
-}
-
-QLineEdit* AddEdit(QDialog& dialog, int id, const QRect& place) {
-  auto* edit = new QLineEdit(&dialog);
-  edit->setObjectName(ControlName(id));
-  edit->setFont(DialogFont());
-  edit->setGeometry(place);
-  return edit;
-}
-
 }  // namespace
 
 void AccountCheckBox::SetAutomatic(bool automatic) {
@@ -249,61 +229,6 @@ bool AccountDialog::DialogProc(DialogMessage message, int id) {
 void RunAccountDialog(QWidget* owner, Account& account) {
   AccountDialog dialog(account);
   RunModalDialog(owner, dialog);
-}
-
-namespace {
-
-class PasswordDialog : public DialogObject {
- public:
-  PasswordDialog(std::u16string user) : user_(std::move(user)) {}
-
-  bool DialogProc(DialogMessage message, int id) override {
-    constexpr std::u16string_view section = u"PasswordDlg";
-    switch (message) {
-      case DialogMessage::Init: {
-        QDialog& dialog = *Dialog();
-        dialog.setWindowTitle(LangQt(section, u"Title"));
-        AddLabel(dialog, LangQt(section, u"Text01"), {7, 9, 50, 22});
-        AddLabel(dialog, LangQt(section, u"Text02"), {7, 32, 50, 22});
-        QLineEdit* user = AddEdit(dialog, 102, {67, 9, 150, 17});
-        user->setText(QString::fromStdU16String(user_));
-        QLineEdit* password = AddEdit(dialog, 103, {67, 32, 150, 17});
-        password->setEchoMode(QLineEdit::Password);
-        AddButton(dialog, 100, LangQt(u"Button", u"OK"), {32, 59, 80, 22});
-        AddButton(dialog, 101, LangQt(u"Button", u"Cancel"), {118, 59, 80, 22});
-        CentreDialog(dialog, 224, 87);
-        (user_.empty() ? user : password)->setFocus();
-        return true;
-      }
-      case DialogMessage::Command:
-        if (id == 100) {
-          user_ = Dialog()->findChild<QLineEdit*>(ControlName(102))->text().toStdU16String();
-          password_ = Dialog()->findChild<QLineEdit*>(ControlName(103))->text().toStdU16String();
-          EndDialog(1);
-          return true;
-        }
-        if (id == 101) {
-          EndDialog(0);
-          return true;
-        }
-        return false;
-      default:
-        return false;
-    }
-  }
-
-  std::u16string user_;
-  std::u16string password_;
-};
-
-}  // namespace
-
-int AskUserAndPassword(QWidget* owner, std::u16string& user, std::u16string& password) {
-  PasswordDialog dialog(user);
-  if (RunModalDialog(owner, dialog) != 1) return 0;
-  user = std::move(dialog.user_);
-  password = std::move(dialog.password_);
-  return 1;
 }
 
 }  // namespace vellumite

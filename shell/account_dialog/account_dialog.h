@@ -88,8 +88,4 @@ class AccountDialog : public DialogObject {
 // Runs the account dialog for `account`, owned by `owner`.
 void RunAccountDialog(QWidget* owner, Account& account);
 
-// The password dialog. `user` is shown in the user-name edit; on OK (1) both
-// texts are given back, on Cancel (0) neither changes.
-int AskUserAndPassword(QWidget* owner, std::u16string& user, std::u16string& password);
-
 }  // namespace vellumite

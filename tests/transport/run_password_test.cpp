@@ -1,5 +1,5 @@
-// The password question of the main window's mail commands, under the
-// offscreen platform: the dialog comes up centred on the window that asked.
+// The password question of a mail run, under the offscreen platform: the
+// dialog comes up centred on the window that asked.
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "shell/transport_commands.h"
 #include "tests/transport/transport_fixture.h"
+#include "transport/ui/transport_panel.h"
 #include "widgets/dialog_host.h"
 
 namespace vellumite {
@@ -43,7 +43,7 @@ TEST_F(RunPassword, TheDialogIsCentredOnTheAskingWindow) {
       SendDialogMessage(*dialog, DialogMessage::Command, 100);
     });
     std::u16string user = u"bob";
-    const std::optional<std::u16string> answer = AskRunPassword(&window, false, user);
+    const std::optional<std::u16string> answer = AskTransportPassword(&window, false, user);
     EXPECT_EQ(answer, u"typed");
     EXPECT_EQ(user, u"bob");
     EXPECT_EQ(dialogOwner, &window);

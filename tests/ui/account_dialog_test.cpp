@@ -12,6 +12,7 @@
 
 #include "tests/store/store_test_support.h"
 #include "tests/support/ui_application.h"
+#include "transport/ui/password_dialog.h"
 
 namespace vellumite {
 namespace {

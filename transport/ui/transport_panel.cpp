@@ -1,11 +1,12 @@
 #include "transport/ui/transport_panel.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
-#include <QInputDialog>
+#include <QEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
@@ -15,6 +16,7 @@
 
 #include "platform/api/code_pages.h"
 #include "text/language_file.h"
+#include "transport/ui/password_dialog.h"
 
 namespace vellumite {
 namespace {
@@ -30,15 +32,39 @@ QString PanelText(std::u16string_view key, const char* fallback) {
   return Caption(u"TransportWnd", key, fallback);
 }
 
+// Moves the first dialog of `owner` that is shown into the middle of the
+// owner's window, once the dialog has placed itself.
+class CentreOnOwner : public QObject {
+ public:
+  explicit CentreOnOwner(QWidget* owner) : owner_(owner) { qApp->installEventFilter(this); }
+  ~CentreOnOwner() override { qApp->removeEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (done_ || event->type() != QEvent::Show || dialog == nullptr || owner_ == nullptr ||
+        dialog->parentWidget() != owner_)
+      return false;
+    done_ = true;
+    static_cast<QObject*>(dialog)->event(event);  // its own placing first
+    const QRect frame = dialog->frameGeometry();
+    const QPoint centre = owner_->window()->frameGeometry().center();
+    dialog->move(dialog->pos() + centre - frame.center());
+    return true;
+  }
+
+ private:
+  QPointer<QWidget> owner_;
+  bool done_ = false;
+};
+
 }  // namespace
 
-std::optional<std::u16string> AskTransportPassword(QWidget* owner, bool, std::u16string&) {
-  bool ok = false;
-  const QString password = QInputDialog::getText(owner, Caption(u"PasswordDlg", u"Title", "Password"),
-                                                 Caption(u"PasswordDlg", u"Text02", "Password:"),
-                                                 QLineEdit::Password, QString(), &ok);
-  if (!ok) return std::nullopt;
-  return password.toStdU16String();
+std::optional<std::u16string> AskTransportPassword(QWidget* owner, bool, std::u16string& user) {
+  std::u16string name = user, password;
+  CentreOnOwner centre(owner != nullptr && owner->isVisible() ? owner : nullptr);
+  if (AskUserAndPassword(owner, name, password) != 1) return std::nullopt;
+  user = name;
+  return password;
 }
 
 std::unique_ptr<QMessageBox> RunFailureBox(QWidget* owner, const QString& title, const QString& text,

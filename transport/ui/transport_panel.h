@@ -28,8 +28,8 @@ class Account;
 using PasswordAsker =
     std::function<std::optional<std::u16string>(QWidget* owner, bool outgoing, std::u16string& user)>;
 
-// The password question of the system: the "PasswordDlg" captions, the
-// password masked.
+// The password question of a run: the password dialog with the account's
+// user name, centred on `owner`'s window; the answer is kept nowhere.
 std::optional<std::u16string> AskTransportPassword(QWidget* owner, bool outgoing, std::u16string& user);
 
 // The message of a failed run: `text` (the error's), and behind its
