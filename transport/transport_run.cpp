@@ -312,8 +312,10 @@ struct Run {
   void Receive() {
     ServerAccess access = Access(false);
     std::string storeDirectory;
+    uint32_t deleteAfterDays = 0;
     Owner([&] {
       storeDirectory = account.AccountStore().Directory();
+      deleteAfterDays = account.ServerSettings().deleteAfterDays;
       // What a run cut short left is finished or undone first.
       ReconcileReceived(account.AccountStore());
     });
@@ -358,6 +360,20 @@ struct Run {
     }
     if (kept.size() != record.lines.size() || record.torn)
       Owner([&] { SafeWriteFile(idsPath, ReceivedLinesBytes(kept)); });
+    // The same for the dates the messages came.
+    const std::string datesPath = ReceivedDatesPath(storeDirectory);
+    ReceivedIds dates;
+    if (::access(datesPath.c_str(), F_OK) == 0) dates = ParseReceivedIds(ReadFileBytes(datesPath));
+    std::vector<std::u16string> keptDates;
+    for (const std::u16string& line : dates.lines) {
+      const size_t last = line.rfind(u'\t');
+      std::u16string lineUser, id;
+      if (last == std::u16string::npos || !SplitReceivedLine(line.substr(0, last), lineUser, id) ||
+          lineUser != user || onServer.count(id))
+        keptDates.push_back(line);
+    }
+    if (keptDates.size() != dates.lines.size() || dates.torn)
+      Owner([&] { SafeWriteFile(datesPath, ReceivedLinesBytes(keptDates)); });
 
     std::vector<Fetched> batch;
     uint64_t batchBytes = 0;
@@ -396,12 +412,36 @@ struct Run {
         batchBytes = 0;
       }
     }
+    if (deleteAfterDays > 0)
+      DeleteOldMail(*connection, ids, seen, ReceivedDates(keptDates, user), deleteAfterDays, user, hostName,
+                    datesPath);
     ClearWorkDirectory(work);
     ::rmdir(work.c_str());
     Owner([&] {
       const std::string journal = ReceivedJournalPath(storeDirectory);
       ::unlink(journal.c_str());
     });
+  }
+
+  // Marks for deletion the messages stored before this run that came at
+  // least `days` days ago; the server removes them when the session ends
+  // without a failure. A stored message without a date counts from now.
+  void DeleteOldMail(Pop3Link& connection, const std::vector<std::pair<uint32_t, std::string>>& ids,
+                     const std::set<std::u16string>& stored, const std::map<std::u16string, int64_t>& dates,
+                     uint32_t days, const std::u16string& user, const std::u16string& hostName,
+                     const std::string& datesPath) {
+    const int64_t now = std::time(nullptr), age = int64_t{days} * 86400;
+    std::vector<std::u16string> undated;
+    for (const auto& [number, id] : ids) {
+      const std::u16string id16 = Utf8ToUtf16(id);
+      if (!stored.count(id16)) continue;
+      const auto when = dates.find(id16);
+      if (when == dates.end())
+        undated.push_back(ReceivedDateLine(ReceivedLine(user, hostName, id16), now));
+      else if (now - when->second >= age)
+        connection.Delete(number);
+    }
+    Owner([&] { AppendReceivedLines(datesPath, undated); });
   }
 
   // Messages are stored in batches, so that the syncs that order their
@@ -443,6 +483,10 @@ struct Run {
         throw;
       }
       AppendReceivedLines(idsPath, lines);
+      // When they came, for deleting them from the server later.
+      const int64_t now = std::time(nullptr);
+      for (std::u16string& line : lines) line = ReceivedDateLine(line, now);
+      AppendReceivedLines(ReceivedDatesPath(store.Directory()), lines);
     });
     for (Fetched& fetched : batch) {
       for (const ReceivedFile& file : fetched.mail.files) ::unlink(file.path.c_str());
