@@ -58,8 +58,7 @@ void ClearWorkDirectory(const std::string& work) {
 // every this many letters (and at the end of the run).
 constexpr size_t kOutboxWriteEvery = 64;
 
-// Writes the outbox's index when letters left it; also when the run ends by
-// a failure (a write that fails then is left to the next run's check).
+// Writes the outbox's index when letters left it (on the owner's thread).
 struct OutboxWriter {
   Folder& folder;
   bool pending = false;
@@ -67,9 +66,6 @@ struct OutboxWriter {
     if (!pending) return;
     if (!folder.SaveFolderIndex()) RaiseFileError(kErrorFileWrite, folder.IndexPath());
     pending = false;
-  }
-  ~OutboxWriter() {
-    if (pending) folder.SaveFolderIndex();
   }
 };
 
@@ -248,55 +244,68 @@ struct Run {
   void Send() {
     const std::vector<std::u16string> names = OutboxLetters();
     if (names.empty()) return;
-    OutboxWriter outbox{account.AccountStore().Outbox()};
+    Folder* outboxFolder = nullptr;
+    Owner([&] { outboxFolder = &account.AccountStore().Outbox(); });
+    OutboxWriter outbox{*outboxFolder};
     ServerAccess access = Access(true);
     host.Progress({TransportProgress::Stage::Connecting, 0, names.size(), 0, 0});
     const std::unique_ptr<SmtpLink> connection = LinksOf(settings).OpenSmtp(access, settings, cancel);
     const DialogueKeeper keeper{result, [&connection] { return connection->Dialogue(); }};
-    for (size_t i = 0; i < names.size(); ++i) {
-      std::u16string subject;
-      std::optional<OutgoingMail> mail;
-      try {
+    try {
+      for (size_t i = 0; i < names.size(); ++i) {
+        std::u16string subject;
+        std::optional<OutgoingMail> mail;
         try {
-          mail = Compose(names[i], subject);
-        } catch (const DraftError& error) {
-          // Refused here, before the server could.
-          TransportError refusal(TransportSection::Smtp, smtp_error::kUnusableAddress,
-                                 connection->ServerName(), "unusable address " + error.Address());
-          refusal.SetRefusal(error.Address(), "unusable address");
-          throw refusal;
-        }
-        if (!mail) continue;
-        const size_t index = i + 1, count = names.size();
-        connection->Send(*mail, [&](uint64_t done, uint64_t total) {
-          host.Progress({TransportProgress::Stage::Sending, index, count, done, total});
-        });
-      } catch (const TransportError& error) {
-        if (!RefusesLetterOnly(error)) throw;
-        KeepRefused(names[i], subject, error);
-        continue;
-      }
-      // Accepted: from now on it must not be sent again. The move is not
-      // cancelled even when Cancel came meanwhile. The sent folder's index
-      // takes the letter at once (appended in place); the outbox's is
-      // written every few letters and at the end, since a letter it still
-      // lists that the sent folder lists too is known as sent (see
-      // OutboxLetters).
-      host.RunOnOwner([&] {
-        Store& store = account.AccountStore();
-        if (Message* message = store.Outbox().FindMessage(names[i])) {
-          if (message->SendFailure()) {
-            message->SetSendFailure(std::nullopt);
-            message->SaveMessage();
+          try {
+            mail = Compose(names[i], subject);
+          } catch (const DraftError& error) {
+            // Refused here, before the server could.
+            TransportError refusal(TransportSection::Smtp, smtp_error::kUnusableAddress,
+                                   connection->ServerName(), "unusable address " + error.Address());
+            refusal.SetRefusal(error.Address(), "unusable address");
+            throw refusal;
           }
-          message->MoveMessage(store.FolderAt(Store::kSent), false);
-          if (!store.FolderAt(Store::kSent).SaveFolderIndex())
-            RaiseFileError(kErrorFileWrite, store.FolderAt(Store::kSent).IndexPath());
-          outbox.pending = true;
+          if (!mail) continue;
+          const size_t index = i + 1, count = names.size();
+          connection->Send(*mail, [&](uint64_t done, uint64_t total) {
+            host.Progress({TransportProgress::Stage::Sending, index, count, done, total});
+          });
+        } catch (const TransportError& error) {
+          if (!RefusesLetterOnly(error)) throw;
+          KeepRefused(names[i], subject, error);
+          continue;
         }
-      });
-      ++result.sent;
-      if (result.sent % kOutboxWriteEvery == 0) host.RunOnOwner([&] { outbox.Write(); });
+        // Accepted: from now on it must not be sent again. The move is not
+        // cancelled even when Cancel came meanwhile. The sent folder's index
+        // takes the letter at once (appended in place); the outbox's is
+        // written every few letters and at the end, since a letter it still
+        // lists that the sent folder lists too is known as sent (see
+        // OutboxLetters).
+        host.RunOnOwner([&] {
+          Store& store = account.AccountStore();
+          if (Message* message = store.Outbox().FindMessage(names[i])) {
+            if (message->SendFailure()) {
+              message->SetSendFailure(std::nullopt);
+              message->SaveMessage();
+            }
+            message->MoveMessage(store.FolderAt(Store::kSent), false);
+            if (!store.FolderAt(Store::kSent).SaveFolderIndex())
+              RaiseFileError(kErrorFileWrite, store.FolderAt(Store::kSent).IndexPath());
+            outbox.pending = true;
+          }
+        });
+        ++result.sent;
+        if (result.sent % kOutboxWriteEvery == 0) host.RunOnOwner([&] { outbox.Write(); });
+      }
+    } catch (...) {
+      // The run ends here: letters already in the sent folder leave the
+      // outbox's index too (when this write fails, the next run's check
+      // finds them in both).
+      try {
+        host.RunOnOwner([&] { outbox.Write(); });
+      } catch (...) {
+      }
+      throw;
     }
     host.RunOnOwner([&] { outbox.Write(); });
     RaiseRefusals(connection->ServerName());

@@ -109,6 +109,11 @@ TEST_F(ScriptedRunTest, AConnectionLostAtTheSecondLetterLeavesItAndTheRestInTheO
   EXPECT_EQ(result.sent, 1u);
   EXPECT_EQ(LiveEntries(account->AccountStore().Outbox()), 2u);
   EXPECT_EQ(LiveEntries(account->AccountStore().FolderAt(Store::kSent)), 1u);
+  // On disk as well: the outbox's index no longer lists the sent letter.
+  Store reread;
+  reread.OpenStore(program.dir.Dir(), u"asa");
+  EXPECT_EQ(LiveEntries(reread.Outbox()), 2u);
+  EXPECT_EQ(LiveEntries(reread.FolderAt(Store::kSent)), 1u);
 }
 
 // A refusal of one letter (a recipient, its size, its data, an address that
