@@ -8,6 +8,7 @@
 #include "document/model/letter_limits.h"
 #include "store/message.h"
 #include "store/stored_file.h"
+#include "tex_read/tex_reader.h"
 #include "text/errors.h"
 #include "text/file_bytes.h"
 #include "text/utf.h"
@@ -71,8 +72,10 @@ std::u16string ReadLetterCodes(const std::string& path) {
       return ParseMessageBody(ReadWholeFile(path, kMaxMessageFileUnits));
     case LetterFormat::Txt:
       return TextFileCodes(ReadFileBytes(path, 4 * kMaxLetterCodes));
+    case LetterFormat::Tex:
+      return ReadTeX(Utf8ToUtf16(ReadFileBytes(path, 3 * kMaxTeXUnits)), TeXSource::Document);
     default:
-      throw LetterFileError("unknown input type (use .fp, .fpm or .txt)");
+      throw LetterFileError("unknown input type (use .fp, .fpm, .txt or .tex)");
   }
 }
 

@@ -4,6 +4,8 @@
 //         letter's code string with its final LineEnd and the terminating 0
 //   .fpm  a stored message of the mail store: its body is the letter
 //   .txt  UTF-8 text, taken as a pasted plain text is
+//   .tex  UTF-8 TeX (a document or its body), read by the TeX reader: its
+//         formulas become structures
 // Reading raises LetterFileError (what is wrong) or the file errors of the
 // stored-file conventions (3001 cannot open, 3002 cannot read, 3005 refused).
 
@@ -26,7 +28,8 @@ class LetterFileError : public std::runtime_error {
 
 // The code string a file holds (not yet repaired; the loader does that). A
 // file too large for a letter the engine takes raises SExceptionFileTooLarge
-// before it is read.
+// before it is read; TeX that describes a letter too large raises
+// SExceptionLetterTooLarge.
 std::u16string ReadLetterCodes(const std::string& path);
 
 // The units of a stored letter file.

@@ -7,6 +7,7 @@
 #include "store/account.h"
 #include "text/errors.h"
 #include "text/utf.h"
+#include "transport/received_ids.h"
 
 namespace vellumite {
 
@@ -69,6 +70,12 @@ void LoadApplication(Application& app, const std::string& dataDirectory) {
   // The account and its folder list are read now: a damaged one stops the
   // start before any window.
   app.currentAccount->AccountStore();
+  // A receive cut short is finished or undone now, before the user can move
+  // or delete what it stored; should that fail, the next receive does it.
+  try {
+    ReconcileReceived(app.currentAccount->AccountStore());
+  } catch (const SExceptionIO&) {
+  }
   if (app.currentAccount->PasswordLost())
     app.notices.push_back(
         u"A saved password of the account could not be opened any more: the key file " +

@@ -315,6 +315,7 @@ Entry& Folder::AppendEntry(std::unique_ptr<Entry> entry) {
   if (entry->unread && !entry->deleted) ++unreadCount_;
   // Written after the end of the index at the next write (WriteInPlace).
   entries_.push_back(std::move(entry));
+  dirty_ = true;
   return *entries_.back();
 }
 

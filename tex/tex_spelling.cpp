@@ -19,8 +19,13 @@ std::u16string Widen(std::string_view ascii) { return std::u16string(ascii.begin
 
 // In text TeX swallows the spaces after a command whose name is letters:
 // such a command ends with "{}" there instead of its space, so "\S b" keeps
-// the word space after the sign. (In math spaces do not count.)
+// the word space after the sign. After a command of one sign ("\#") TeX
+// keeps a space and prints it, so there it is left out. (In math spaces do
+// not count.)
 std::u16string TextForm(std::string_view text) {
+  if (text.size() == 3 && text[0] == '\\' && !std::isalpha(static_cast<unsigned char>(text[1])) &&
+      text[2] == ' ')
+    return Widen(text.substr(0, 2));
   if (text.size() < 3 || text.back() != ' ') return Widen(text);
   size_t start = text.size() - 1;
   while (start > 0 && std::isalpha(static_cast<unsigned char>(text[start - 1]))) --start;

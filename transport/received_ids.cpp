@@ -97,6 +97,35 @@ std::string ReceivedLinesBytes(const std::vector<std::u16string>& lines) {
 }
 
 std::string ReceivedIdsPath(const std::string& storeDirectory) { return storeDirectory + "received.uid"; }
+std::string ReceivedDatesPath(const std::string& storeDirectory) { return storeDirectory + "received.dates"; }
+
+std::u16string ReceivedDateLine(std::u16string_view idLine, int64_t when) {
+  std::u16string line(idLine);
+  line += u'\t';
+  for (const char c : std::to_string(when)) line += static_cast<char16_t>(c);
+  return line;
+}
+
+std::map<std::u16string, int64_t> ReceivedDates(const std::vector<std::u16string>& lines,
+                                                std::u16string_view user) {
+  std::map<std::u16string, int64_t> dates;
+  for (const std::u16string& line : lines) {
+    const size_t last = line.rfind(u'\t');
+    std::u16string lineUser, id;
+    if (last == std::u16string::npos || !SplitReceivedLine(line.substr(0, last), lineUser, id) ||
+        lineUser != user)
+      continue;
+    int64_t when = 0;
+    bool digits = last + 1 < line.size();
+    for (size_t i = last + 1; i < line.size() && digits; ++i) {
+      digits = line[i] >= u'0' && line[i] <= u'9' && when < (INT64_MAX - 9) / 10;
+      if (digits) when = when * 10 + (line[i] - u'0');
+    }
+    if (digits) dates[id] = when;
+  }
+  return dates;
+}
+
 std::string ReceivedJournalPath(const std::string& storeDirectory) { return storeDirectory + "received.jnl"; }
 
 std::u16string JournalUnits(const std::vector<JournalEntry>& entries) {

@@ -16,6 +16,8 @@
 // ReconcileReceived at the start of the next run finishes what a run cut
 // short left, either way, and removes the journal.
 
+#include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -45,6 +47,16 @@ std::u16string ReceivedLine(std::u16string_view user, std::u16string_view host, 
 std::string ReceivedLinesBytes(const std::vector<std::u16string>& lines);
 
 std::string ReceivedIdsPath(const std::string& storeDirectory);
+
+// "received.dates" beside it, in the same text form: when each message was
+// received, "user@host TAB id TAB seconds since 1970" a line. Only deleting
+// mail from the server some days after it came reads it; a message without
+// a line counts from the run that finds it missing.
+std::string ReceivedDatesPath(const std::string& storeDirectory);
+std::u16string ReceivedDateLine(std::u16string_view idLine, int64_t when);
+// The times of `user`'s ids among the lines.
+std::map<std::u16string, int64_t> ReceivedDates(const std::vector<std::u16string>& lines,
+                                                std::u16string_view user);
 std::string ReceivedJournalPath(const std::string& storeDirectory);
 
 struct JournalEntry {

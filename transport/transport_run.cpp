@@ -58,8 +58,7 @@ void ClearWorkDirectory(const std::string& work) {
 // every this many letters (and at the end of the run).
 constexpr size_t kOutboxWriteEvery = 64;
 
-// Writes the outbox's index when letters left it; also when the run ends by
-// a failure (a write that fails then is left to the next run's check).
+// Writes the outbox's index when letters left it (on the owner's thread).
 struct OutboxWriter {
   Folder& folder;
   bool pending = false;
@@ -67,9 +66,6 @@ struct OutboxWriter {
     if (!pending) return;
     if (!folder.SaveFolderIndex()) RaiseFileError(kErrorFileWrite, folder.IndexPath());
     pending = false;
-  }
-  ~OutboxWriter() {
-    if (pending) folder.SaveFolderIndex();
   }
 };
 
@@ -248,55 +244,68 @@ struct Run {
   void Send() {
     const std::vector<std::u16string> names = OutboxLetters();
     if (names.empty()) return;
-    OutboxWriter outbox{account.AccountStore().Outbox()};
+    Folder* outboxFolder = nullptr;
+    Owner([&] { outboxFolder = &account.AccountStore().Outbox(); });
+    OutboxWriter outbox{*outboxFolder};
     ServerAccess access = Access(true);
     host.Progress({TransportProgress::Stage::Connecting, 0, names.size(), 0, 0});
     const std::unique_ptr<SmtpLink> connection = LinksOf(settings).OpenSmtp(access, settings, cancel);
     const DialogueKeeper keeper{result, [&connection] { return connection->Dialogue(); }};
-    for (size_t i = 0; i < names.size(); ++i) {
-      std::u16string subject;
-      std::optional<OutgoingMail> mail;
-      try {
+    try {
+      for (size_t i = 0; i < names.size(); ++i) {
+        std::u16string subject;
+        std::optional<OutgoingMail> mail;
         try {
-          mail = Compose(names[i], subject);
-        } catch (const DraftError& error) {
-          // Refused here, before the server could.
-          TransportError refusal(TransportSection::Smtp, smtp_error::kUnusableAddress,
-                                 connection->ServerName(), "unusable address " + error.Address());
-          refusal.SetRefusal(error.Address(), "unusable address");
-          throw refusal;
-        }
-        if (!mail) continue;
-        const size_t index = i + 1, count = names.size();
-        connection->Send(*mail, [&](uint64_t done, uint64_t total) {
-          host.Progress({TransportProgress::Stage::Sending, index, count, done, total});
-        });
-      } catch (const TransportError& error) {
-        if (!RefusesLetterOnly(error)) throw;
-        KeepRefused(names[i], subject, error);
-        continue;
-      }
-      // Accepted: from now on it must not be sent again. The move is not
-      // cancelled even when Cancel came meanwhile. The sent folder's index
-      // takes the letter at once (appended in place); the outbox's is
-      // written every few letters and at the end, since a letter it still
-      // lists that the sent folder lists too is known as sent (see
-      // OutboxLetters).
-      host.RunOnOwner([&] {
-        Store& store = account.AccountStore();
-        if (Message* message = store.Outbox().FindMessage(names[i])) {
-          if (message->SendFailure()) {
-            message->SetSendFailure(std::nullopt);
-            message->SaveMessage();
+          try {
+            mail = Compose(names[i], subject);
+          } catch (const DraftError& error) {
+            // Refused here, before the server could.
+            TransportError refusal(TransportSection::Smtp, smtp_error::kUnusableAddress,
+                                   connection->ServerName(), "unusable address " + error.Address());
+            refusal.SetRefusal(error.Address(), "unusable address");
+            throw refusal;
           }
-          message->MoveMessage(store.FolderAt(Store::kSent), false);
-          if (!store.FolderAt(Store::kSent).SaveFolderIndex())
-            RaiseFileError(kErrorFileWrite, store.FolderAt(Store::kSent).IndexPath());
-          outbox.pending = true;
+          if (!mail) continue;
+          const size_t index = i + 1, count = names.size();
+          connection->Send(*mail, [&](uint64_t done, uint64_t total) {
+            host.Progress({TransportProgress::Stage::Sending, index, count, done, total});
+          });
+        } catch (const TransportError& error) {
+          if (!RefusesLetterOnly(error)) throw;
+          KeepRefused(names[i], subject, error);
+          continue;
         }
-      });
-      ++result.sent;
-      if (result.sent % kOutboxWriteEvery == 0) host.RunOnOwner([&] { outbox.Write(); });
+        // Accepted: from now on it must not be sent again. The move is not
+        // cancelled even when Cancel came meanwhile. The sent folder's index
+        // takes the letter at once (appended in place); the outbox's is
+        // written every few letters and at the end, since a letter it still
+        // lists that the sent folder lists too is known as sent (see
+        // OutboxLetters).
+        host.RunOnOwner([&] {
+          Store& store = account.AccountStore();
+          if (Message* message = store.Outbox().FindMessage(names[i])) {
+            if (message->SendFailure()) {
+              message->SetSendFailure(std::nullopt);
+              message->SaveMessage();
+            }
+            message->MoveMessage(store.FolderAt(Store::kSent), false);
+            if (!store.FolderAt(Store::kSent).SaveFolderIndex())
+              RaiseFileError(kErrorFileWrite, store.FolderAt(Store::kSent).IndexPath());
+            outbox.pending = true;
+          }
+        });
+        ++result.sent;
+        if (result.sent % kOutboxWriteEvery == 0) host.RunOnOwner([&] { outbox.Write(); });
+      }
+    } catch (...) {
+      // The run ends here: letters already in the sent folder leave the
+      // outbox's index too (when this write fails, the next run's check
+      // finds them in both).
+      try {
+        host.RunOnOwner([&] { outbox.Write(); });
+      } catch (...) {
+      }
+      throw;
     }
     host.RunOnOwner([&] { outbox.Write(); });
     RaiseRefusals(connection->ServerName());
@@ -312,8 +321,10 @@ struct Run {
   void Receive() {
     ServerAccess access = Access(false);
     std::string storeDirectory;
+    uint32_t deleteAfterDays = 0;
     Owner([&] {
       storeDirectory = account.AccountStore().Directory();
+      deleteAfterDays = account.ServerSettings().deleteAfterDays;
       // What a run cut short left is finished or undone first.
       ReconcileReceived(account.AccountStore());
     });
@@ -358,6 +369,20 @@ struct Run {
     }
     if (kept.size() != record.lines.size() || record.torn)
       Owner([&] { SafeWriteFile(idsPath, ReceivedLinesBytes(kept)); });
+    // The same for the dates the messages came.
+    const std::string datesPath = ReceivedDatesPath(storeDirectory);
+    ReceivedIds dates;
+    if (::access(datesPath.c_str(), F_OK) == 0) dates = ParseReceivedIds(ReadFileBytes(datesPath));
+    std::vector<std::u16string> keptDates;
+    for (const std::u16string& line : dates.lines) {
+      const size_t last = line.rfind(u'\t');
+      std::u16string lineUser, id;
+      if (last == std::u16string::npos || !SplitReceivedLine(line.substr(0, last), lineUser, id) ||
+          lineUser != user || onServer.count(id))
+        keptDates.push_back(line);
+    }
+    if (keptDates.size() != dates.lines.size() || dates.torn)
+      Owner([&] { SafeWriteFile(datesPath, ReceivedLinesBytes(keptDates)); });
 
     std::vector<Fetched> batch;
     uint64_t batchBytes = 0;
@@ -396,12 +421,36 @@ struct Run {
         batchBytes = 0;
       }
     }
+    if (deleteAfterDays > 0)
+      DeleteOldMail(*connection, ids, seen, ReceivedDates(keptDates, user), deleteAfterDays, user, hostName,
+                    datesPath);
     ClearWorkDirectory(work);
     ::rmdir(work.c_str());
     Owner([&] {
       const std::string journal = ReceivedJournalPath(storeDirectory);
       ::unlink(journal.c_str());
     });
+  }
+
+  // Marks for deletion the messages stored before this run that came at
+  // least `days` days ago; the server removes them when the session ends
+  // without a failure. A stored message without a date counts from now.
+  void DeleteOldMail(Pop3Link& connection, const std::vector<std::pair<uint32_t, std::string>>& ids,
+                     const std::set<std::u16string>& stored, const std::map<std::u16string, int64_t>& dates,
+                     uint32_t days, const std::u16string& user, const std::u16string& hostName,
+                     const std::string& datesPath) {
+    const int64_t now = std::time(nullptr), age = int64_t{days} * 86400;
+    std::vector<std::u16string> undated;
+    for (const auto& [number, id] : ids) {
+      const std::u16string id16 = Utf8ToUtf16(id);
+      if (!stored.count(id16)) continue;
+      const auto when = dates.find(id16);
+      if (when == dates.end())
+        undated.push_back(ReceivedDateLine(ReceivedLine(user, hostName, id16), now));
+      else if (now - when->second >= age)
+        connection.Delete(number);
+    }
+    Owner([&] { AppendReceivedLines(datesPath, undated); });
   }
 
   // Messages are stored in batches, so that the syncs that order their
@@ -443,6 +492,10 @@ struct Run {
         throw;
       }
       AppendReceivedLines(idsPath, lines);
+      // When they came, for deleting them from the server later.
+      const int64_t now = std::time(nullptr);
+      for (std::u16string& line : lines) line = ReceivedDateLine(line, now);
+      AppendReceivedLines(ReceivedDatesPath(store.Directory()), lines);
     });
     for (Fetched& fetched : batch) {
       for (const ReceivedFile& file : fetched.mail.files) ::unlink(file.path.c_str());

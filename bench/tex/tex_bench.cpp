@@ -1,5 +1,6 @@
 // TeX export of a 1 MB letter (512 Ki code units): text, inline formulas and
-// display formulas with fractions, roots, scripts, matrices and decorations.
+// display formulas with fractions, roots, scripts, matrices and decorations;
+// and that TeX read back.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include "tests/support/notation.h"
 #include "tex/tex_document.h"
 #include "tex/tex_export.h"
+#include "tex_read/tex_reader.h"
 
 namespace vellumite {
 namespace {
@@ -39,6 +41,22 @@ void BM_ToTeXMegabyteLetter(benchmark::State& state) {
   state.counters["tex_units"] = static_cast<double>(written);
 }
 BENCHMARK(BM_ToTeXMegabyteLetter)->Unit(benchmark::kMillisecond);
+
+// The same letter's TeX read back into a letter (the reader's structures,
+// its repair to the grammar and the limits check): within twice the time of
+// the export above.
+void BM_ReadTeXMegabyteLetter(benchmark::State& state) {
+  const std::u16string tex = ToTeX(MegabyteLetter());
+  size_t codes = 0;
+  for (auto _ : state) {
+    std::u16string letter = ReadTeX(tex, TeXSource::Document);
+    codes = letter.size();
+    benchmark::DoNotOptimize(letter.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * tex.size() * sizeof(char16_t)));
+  state.counters["codes"] = static_cast<double>(codes);
+}
+BENCHMARK(BM_ReadTeXMegabyteLetter)->Unit(benchmark::kMillisecond);
 
 // The whole .tex text: the preamble looks through the codes and the TeX text
 // once more, here with a word of Cyrillic in every block.

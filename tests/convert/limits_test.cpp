@@ -5,6 +5,7 @@
 
 #include "document/model/letter_limits.h"
 #include "tests/convert/convert_run.h"
+#include "tex_read/tex_reader.h"
 
 namespace vellumite {
 namespace {
@@ -27,6 +28,13 @@ std::string Text(size_t bytes) {
   while (text.size() < bytes) text += "alpha beta gamma delta x + 1 = y squared\n";
   text.resize(bytes);
   return text;
+}
+
+// TeX of `count` paragraphs.
+std::string TeXParagraphs(size_t count) {
+  std::string tex;
+  for (size_t i = 0; i < count; ++i) tex += "$x$\n\n";
+  return tex;
 }
 
 struct TooLargeRow {
@@ -61,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Small enough to be read, but more codes than a letter takes.
         TooLargeRow{"TextOfTooManyCodes", "codes.txt", std::string(kMaxLetterCodes + 1, 'x')},
         TooLargeRow{"TextOfTooManyLines", "lines.txt", std::string(kMaxLetterLines + 1, '\n')},
+        TooLargeRow{"HugeTeX", "huge.tex", Text(3 * kMaxTeXUnits + 1)},
+        TooLargeRow{"TeXOfTooManyCodes", "codes.tex", std::string(kMaxLetterCodes + 1, 'x')},
+        TooLargeRow{"TeXOfTooManyLines", "lines.tex", TeXParagraphs(kMaxLetterLines + 1)},
         TooLargeRow{"HugeStoredLetter", "huge.fp",
                     Bytes(StoredLetter(std::u16string(kMaxLetterCodes + 8, u'x')))},
         TooLargeRow{"StoredLetterOfTooManyLines", "lines.fp",

@@ -2,8 +2,6 @@
 // rules of the letter, and Undo and Redo of everything give back the first
 // and the last letter.
 
-#include <random>
-
 #include "document/edit/copy_selection.h"
 #include "document/edit/insert_codes.h"
 #include "document/edit/new_letter.h"
@@ -13,125 +11,10 @@
 #include "document/model/code_string.h"
 #include "tests/document_edit/script.h"
 #include "tests/support/notation.h"
+#include "tests/support/random_letter.h"
 
 namespace vellumite::test {
 namespace {
-
-using Random = std::mt19937;
-
-int Pick(Random& random, int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); }
-
-// A random well-formed run of slot content, `depth` levels of structures
-// deep at most.
-void AppendContent(Random& random, std::u16string& out, int depth);
-
-void AppendSlot(Random& random, std::u16string& out, char16_t open, int depth) {
-  out.push_back(open);
-  const size_t before = out.size();
-  if (Pick(random, 3) != 0) AppendContent(random, out, depth - 1);
-  if (out.size() == before) out.push_back(Placeholder);
-  out.push_back(static_cast<char16_t>(CloserOf(open)));
-}
-
-void AppendStructure(Random& random, std::u16string& out, int depth) {
-  switch (Pick(random, 8)) {
-    case 0:
-      out.push_back(FractionOpen);
-      AppendSlot(random, out, NumeratorOpen, depth);
-      AppendSlot(random, out, DenominatorOpen, depth);
-      out.push_back(Rule);
-      out.push_back(FractionClose);
-      break;
-    case 1:
-      out.push_back(RootOpen);
-      AppendSlot(random, out, RootIndexOpen, depth);
-      AppendSlot(random, out, RadicandOpen, depth);
-      out.push_back(RadicalSign);
-      out.push_back(Rule);
-      out.push_back(RootClose);
-      break;
-    case 2:
-      out.push_back(IndicesOpen);
-      AppendSlot(random, out, SuperscriptOpen, depth);
-      AppendSlot(random, out, SubscriptOpen, depth);
-      out.push_back(IndicesClose);
-      break;
-    case 3:
-      AppendSlot(random, out, Pick(random, 2) ? UpperIndexOpen : LowerIndexOpen, depth);
-      break;
-    case 4: {
-      out.push_back(DecorOpen);
-      const int over = Pick(random, 3);
-      if (over == 1) AppendSlot(random, out, OverOpen, depth);
-      if (over == 2) out.push_back(AccentWideHatOver);
-      AppendSlot(random, out, BaseOpen, depth);
-      const int under = Pick(random, 3);
-      if (under == 1) AppendSlot(random, out, UnderOpen, depth);
-      if (under == 2) out.push_back(AccentLineUnder);
-      out.push_back(DecorClose);
-      break;
-    }
-    case 5: {
-      const int elements = 1 + Pick(random, 3);
-      out.push_back(BracketOpen);
-      out.push_back(DelimLeftParen);
-      for (int i = 0; i < elements; ++i) {
-        AppendSlot(random, out, ElementOpen, depth);
-        out.push_back(i + 1 == elements ? DelimRightParen : DelimBar);
-      }
-      out.push_back(BracketClose);
-      break;
-    }
-    default: {
-      const int rows = 1 + Pick(random, 3), columns = 1 + Pick(random, 3);
-      out.push_back(MatrixOpen);
-      out.push_back(DelimLeftSquare);
-      out.push_back(Pick(random, 2) ? DelimRightSquare : DelimEmpty);
-      for (int j = 0; j < columns; ++j) {
-        out.push_back(ColumnOpen);
-        for (int i = 0; i < rows; ++i) AppendSlot(random, out, EntryOpen, depth);
-        out.push_back(ColumnClose);
-      }
-      out.push_back(MatrixClose);
-      break;
-    }
-  }
-}
-
-void AppendContent(Random& random, std::u16string& out, int depth) {
-  const int items = 1 + Pick(random, 3);
-  for (int i = 0; i < items; ++i) {
-    if (depth > 0 && Pick(random, 3) == 0) {
-      AppendStructure(random, out, depth);
-    } else {
-      out.push_back(static_cast<char16_t>(u'a' + Pick(random, 26)));
-    }
-  }
-}
-
-std::u16string RandomLetter(Random& random) {
-  std::u16string codes;
-  const int lines = 1 + Pick(random, 5);
-  for (int line = 0; line < lines; ++line) {
-    const int items = Pick(random, 6);
-    for (int i = 0; i < items; ++i) {
-      switch (Pick(random, 4)) {
-        case 0:
-          codes.push_back(FormulaOpen);
-          AppendContent(random, codes, 3);
-          codes.push_back(FormulaClose);
-          break;
-        case 1:
-          codes.push_back(u' ');
-          break;
-        default:
-          codes.push_back(static_cast<char16_t>(u'a' + Pick(random, 26)));
-      }
-    }
-    codes.push_back(LineEnd);
-  }
-  return codes;
-}
 
 std::vector<Step> Pool() {
   std::vector<Step> pool = {Right,

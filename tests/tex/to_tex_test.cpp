@@ -151,7 +151,7 @@ TEST(ToTeX, SpellsCharactersForTheirMode) {
       {"angle brackets typed alone", C(DelimLeftAngle) + u"t" + Zone(C(DelimRightAngle)),
        "$\\langle $t$\\rangle $"},
       {"backslash in a zone", u"t" + Zone(u"A\\B"), "t$A\\setminus B$"},
-      {"escaped specials in text", u"#$%&_{}", "\\# \\$ \\% \\& \\_ \\{ \\} "},
+      {"escaped specials in text", u"#$%&_{} a", "\\#\\$\\%\\&\\_\\{\\} a"},
       {"escaped specials in a zone", u"t" + Zone(u"#$%&_{}"), "t$\\# \\$ \\% \\& \\_ \\{ \\} $"},
       {"equals and semicolon as they are", u"a=b; " + Zone(u"x=y;"), "a=b; $x=y;$"},
       {"accent characters print themselves in text", u"\"^`~|",

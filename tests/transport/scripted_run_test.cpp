@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <fstream>
 #include <set>
 
 #include "store/entry.h"
@@ -11,8 +13,10 @@
 #include "store/store.h"
 #include "tests/support/notation.h"
 #include "tests/transport/scripted_links.h"
+#include "tests/transport/test_servers.h"
 #include "tests/transport/transport_fixture.h"
 #include "text/utf.h"
+#include "transport/received_ids.h"
 #include "transport/transport_error.h"
 
 namespace vellumite {
@@ -105,6 +109,11 @@ TEST_F(ScriptedRunTest, AConnectionLostAtTheSecondLetterLeavesItAndTheRestInTheO
   EXPECT_EQ(result.sent, 1u);
   EXPECT_EQ(LiveEntries(account->AccountStore().Outbox()), 2u);
   EXPECT_EQ(LiveEntries(account->AccountStore().FolderAt(Store::kSent)), 1u);
+  // On disk as well: the outbox's index no longer lists the sent letter.
+  Store reread;
+  reread.OpenStore(program.dir.Dir(), u"asa");
+  EXPECT_EQ(LiveEntries(reread.Outbox()), 2u);
+  EXPECT_EQ(LiveEntries(reread.FolderAt(Store::kSent)), 1u);
 }
 
 // A refusal of one letter (a recipient, its size, its data, an address that
@@ -245,6 +254,49 @@ TEST_F(ScriptedRunTest, ReceivesEachMessageOnceAcrossRuns) {
   for (size_t i = 0; i < inbox.EntryCount(); ++i) subjects.push_back(inbox.EntryAt(i).subject);
   std::sort(subjects.begin(), subjects.end());
   EXPECT_EQ(subjects, (std::vector<std::u16string>{u"message 1", u"message 2", u"message 3"}));
+}
+
+// "Delete from the server after N days": 0 (the default) never deletes;
+// otherwise a message stored by an earlier run goes from the server once it
+// came N days ago, and a stored message without a date counts from now.
+TEST_F(ScriptedRunTest, MailIsDeletedFromTheServerDaysAfterItCame) {
+  auto account = MakeAccount();
+  for (int i = 1; i <= 3; ++i) links.state->mailbox.messages.push_back({"id" + std::to_string(i), Mail(i)});
+  ASSERT_EQ(Run(TransportTask::Receive, *account).received, 3u);
+  const std::string datesPath = ReceivedDatesPath(account->AccountStore().Directory());
+  auto age = [&](int64_t days) {
+    // Message 1 came `days` ago; message 2 has no date (received before dates were kept).
+    std::vector<std::u16string> lines;
+    for (const std::u16string& line : ParseReceivedIds(ReadText(datesPath)).lines) {
+      if (line.find(u"\tid1\t") != std::u16string::npos)
+        lines.push_back(line.substr(0, line.rfind(u'\t') + 1) +
+                        Utf8ToUtf16(std::to_string(std::time(nullptr) - days * 86400)));
+      else if (line.find(u"\tid2\t") == std::u16string::npos)
+        lines.push_back(line);
+    }
+    std::ofstream(datesPath, std::ios::binary | std::ios::trunc) << ReceivedLinesBytes(lines);
+  };
+  age(30);
+  EXPECT_FALSE(Run(TransportTask::Receive, *account).error);
+  EXPECT_EQ(links.state->mailbox.messages.size(), 3u);  // never, by default
+
+  AccountServerSettings settings = account->ServerSettings();
+  settings.deleteAfterDays = 7;
+  account->SetServerSettings(settings);
+  age(6);
+  EXPECT_FALSE(Run(TransportTask::Receive, *account).error);
+  EXPECT_EQ(links.state->mailbox.messages.size(), 3u);
+  age(7);
+  const TransportResult run = Run(TransportTask::Receive, *account);
+  EXPECT_FALSE(run.error);
+  EXPECT_EQ(run.received, 0u);
+  ASSERT_EQ(links.state->mailbox.messages.size(), 2u);
+  EXPECT_EQ(links.state->mailbox.messages[0].id, "id2");  // dated now by the run that found it undated
+  EXPECT_EQ(LiveEntries(account->AccountStore().FolderAt(Store::kInbox)), 3u);
+  // The next run forgets the id that left the server and fetches nothing.
+  EXPECT_EQ(Run(TransportTask::Receive, *account).received, 0u);
+  EXPECT_EQ(ParseReceivedIds(ReadText(ReceivedIdsPath(account->AccountStore().Directory()))).lines.size(),
+            2u);
 }
 
 TEST_F(ScriptedRunTest, CancelBeforeTheFirstLetterSendsNothing) {

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "shell/settings.h"
 #include "store/safe_write.h"
 #include "tests/ui/shell_fixture.h"
+#include "transport/received_ids.h"
 
 namespace vellumite {
 namespace {
@@ -121,6 +123,28 @@ TEST_F(StartupRepair, ALostPasswordIsSaidOnceAndAskedAgain) {
   EXPECT_TRUE(app->currentAccount->IncomingOption());
   Load();
   EXPECT_TRUE(app->notices.empty());
+}
+
+// A receive killed inside a batch: the start finishes what the index holds
+// and removes the files of what it does not, before any window.
+TEST_F(StartupRepair, AReceiveCutShortIsFinishedOrUndoneAtTheStart) {
+  Load();
+  Store& store = TheStore();
+  const std::vector<std::u16string> names = store.TakeMessageNames(2);
+  Message& kept = Inbox().AddNewMessage(names[0]);
+  kept.WriteNewMessageFile();
+  ASSERT_TRUE(Inbox().SaveFolderIndex());
+  const std::string lost = store.Directory() + Utf16ToUtf8(names[1]) + ".fpm";
+  WriteNewFileUnsynced(lost, std::u16string_view(u"FP\1\0", 4));
+  ASSERT_TRUE(SafeWrite(ReceivedJournalPath(store.Directory()),
+                        JournalUnits({{names[0], u"main@h\tid-1"}, {names[1], u"main@h\tid-2"}})));
+  Load();
+  EXPECT_FALSE(std::filesystem::exists(lost));
+  EXPECT_TRUE(std::filesystem::exists(TheStore().Directory() + Utf16ToUtf8(names[0]) + ".fpm"));
+  EXPECT_FALSE(std::filesystem::exists(ReceivedJournalPath(TheStore().Directory())));
+  std::ifstream in(ReceivedIdsPath(TheStore().Directory()), std::ios::binary);
+  const std::string ids((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(ParseReceivedIds(ids).lines, std::vector<std::u16string>{u"main@h\tid-1"});
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // vellumite-convert IN OUT [--width N] [--show-empty] [--scale N]
-// Reads a letter from IN (.fp, .fpm, .txt) and writes it to OUT (.png, .fp,
+// Reads a letter from IN (.fp, .fpm, .txt, .tex) and writes it to OUT (.png, .fp,
 // .tex), both chosen by extension. --scale N draws the picture N times as
 // large, sharp (from the font and the strokes at that size) up to 4. A bad input or command line gives one
 // line on standard error naming the file and what is wrong, and exit status
@@ -34,7 +34,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: vellumite-convert IN OUT [--width N] [--show-empty] [--scale N]\n"
-    "  IN:  .fp (stored letter), .fpm (stored message), .txt (UTF-8 text)\n"
+    "  IN:  .fp (stored letter), .fpm (stored message), .txt (UTF-8 text), .tex (TeX, UTF-8)\n"
     "  OUT: .png (the letter as the preview shows it), .fp, .tex\n";
 
 struct Options {
@@ -235,6 +235,8 @@ std::optional<Failure> ReadInput(const Options& options, std::u16string& codes) 
   } catch (const LetterFileError& e) {
     return Failure{Shown(options.in) + ": " + e.what(), 2};
   } catch (const SExceptionFileTooLarge&) {
+    return Failure{Shown(options.in) + ": " + TooLargeText(), 2};
+  } catch (const SExceptionLetterTooLarge&) {
     return Failure{Shown(options.in) + ": " + TooLargeText(), 2};
   } catch (const SExceptionIO& e) {
     return Failure{Shown(options.in) + ": " + FileErrorText(e), 2};
