@@ -50,6 +50,17 @@ void RemoveMessageFiles(const std::string& directory, const std::u16string& name
   ::rmdir(base.c_str());
 }
 
+// True when the file is empty or its last unit is LF: only its end is read.
+bool EndsWithWholeLine(const std::string& path) {
+  const FileDescriptor in = FileDescriptor::Open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+  struct stat info;
+  if (!in.IsOpen() || ::fstat(in.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (info.st_size == 0) return true;
+  if (info.st_size % 2 != 0) return false;
+  unsigned char last[2] = {0, 0};
+  return ::pread(in.Get(), last, 2, info.st_size - 2) == 2 && last[0] == '\n' && last[1] == 0;
+}
+
 }  // namespace
 
 ReceivedIds ParseReceivedIds(std::string_view bytes) {
@@ -156,7 +167,7 @@ std::vector<JournalEntry> ParseJournal(std::u16string_view units, const std::str
 void AppendReceivedLines(const std::string& idsPath, const std::vector<std::u16string>& lines) {
   if (lines.empty()) return;
   const bool existed = PathExists(idsPath);
-  if (existed) {
+  if (existed && !EndsWithWholeLine(idsPath)) {
     // A line cut short by an earlier crash would swallow the first new one:
     // the file is written whole, without it.
     ReceivedIds ids = ParseReceivedIds(ReadFileBytes(idsPath, kMaxIdsBytes));
