@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 
 #include "render/layout/layout_internal.h"
 #include "render/layout/math_spacing.h"
@@ -79,6 +80,28 @@ bool IsStructureOpener(CellCode code) {
   }
 }
 
+// The items of one run: on the stack for the usual few, on the heap beyond.
+class RunItems {
+ public:
+  void Add(const RunItem& item) {
+    if (count_ < local_.size()) {
+      local_[count_++] = item;
+      return;
+    }
+    if (heap_.empty()) heap_.assign(local_.begin(), local_.end());
+    heap_.push_back(item);
+    ++count_;
+  }
+  std::span<RunItem> All() {
+    return count_ <= local_.size() ? std::span<RunItem>(local_.data(), count_) : std::span<RunItem>(heap_);
+  }
+
+ private:
+  std::array<RunItem, 16> local_;
+  std::vector<RunItem> heap_;
+  size_t count_ = 0;
+};
+
 Box LayoutFlat(Document& doc, int32_t end, int32_t size) {
   std::vector<Cell>& cells = LayoutCells(doc);
   Box result;
@@ -108,7 +131,7 @@ Box LayoutRun(Document& doc, int32_t first, int32_t count, int32_t size) {
     result = LayoutFlat(doc, end, size);
   } else {
     NestingGuard guard;
-    std::vector<RunItem> items;
+    RunItems items;
     while (doc.layout.cellIndex < end) {
       const int32_t start = doc.layout.cellIndex;
       Cell& cell = cells[start];
@@ -125,10 +148,11 @@ Box LayoutRun(Document& doc, int32_t first, int32_t count, int32_t size) {
       }
       doc.layout.penX += box.width;
       // An empty box (a skipped cell) adds nothing to the run.
-      if (!box.Empty()) items.push_back(RunItem{start, doc.layout.cellIndex, box});
+      if (!box.Empty()) items.Add(RunItem{start, doc.layout.cellIndex, box});
     }
-    SpaceRunItems(doc, items, size);
-    for (const RunItem& item : items) UniteBoxes(result, item.box);
+    const std::span<RunItem> run = items.All();
+    SpaceRunItems(doc, run, size);
+    for (const RunItem& item : run) UniteBoxes(result, item.box);
   }
   doc.layout.penX = penX;
   return result;

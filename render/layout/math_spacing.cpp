@@ -72,13 +72,6 @@ MathClass StructureClass(const std::vector<Cell>& cells, const RunItem& item) {
   }
 }
 
-// Neighbours for spacing: an atom or structure with the scripts that follow
-// it. Word spaces typed in a zone stand between units and take no part.
-struct Unit {
-  MathClass cls = Ord;
-  int32_t firstItem = 0;
-};
-
 }  // namespace
 
 MathClass AtomClass(CellCode code) {
@@ -156,54 +149,56 @@ int32_t MathSpace(MathClass left, MathClass right, int32_t size) {
   return size * (std::abs(entry) + 2) / 18;
 }
 
-void SpaceRunItems(Document& doc, std::vector<RunItem>& items, int32_t size) {
+void SpaceRunItems(Document& doc, std::span<RunItem> items, int32_t size) {
   if (items.size() < 2) return;
   std::vector<Cell>& cells = LayoutCells(doc);
-  std::vector<Unit> units;
-  units.reserve(items.size());
+  // Units of spacing: an atom or structure with the scripts that follow it.
+  // Word spaces typed in a zone stand between units and take no part.
+  size_t units = 0;
   for (size_t i = 0; i < items.size(); ++i) {
-    const RunItem& item = items[i];
+    RunItem& item = items[i];
     const CellCode code = cells[item.first].code;
+    item.startsUnit = false;
     if (code == u' ') continue;
     // Scripts belong to what stands right before them.
-    if (IsScriptOpener(code) && !units.empty() && cells[items[i - 1].first].code != u' ') continue;
-    units.push_back(
-        Unit{IsAtom(code) ? AtomClass(code) : StructureClass(cells, item), static_cast<int32_t>(i)});
+    if (IsScriptOpener(code) && units > 0 && cells[items[i - 1].first].code != u' ') continue;
+    item.startsUnit = true;
+    item.cls = IsAtom(code) ? AtomClass(code) : StructureClass(cells, item);
+    ++units;
   }
-  if (units.size() < 2) return;
+  if (units < 2) return;
 
   // A binary operator needs an operand on both sides; without one it is an
   // ordinary atom (a leading minus sign, "+" after "=" or "(").
-  for (size_t u = 0; u < units.size(); ++u) {
-    MathClass& cls = units[u].cls;
-    const MathClass before = u > 0 ? units[u - 1].cls : Open;
-    if (cls == Bin &&
-        (u == 0 || before == Bin || before == Op || before == Rel || before == Open || before == Punct))
-      cls = Ord;
-    if ((cls == Rel || cls == Close || cls == Punct) && u > 0 && before == Bin) units[u - 1].cls = Ord;
+  RunItem* before = nullptr;
+  for (RunItem& item : items) {
+    if (!item.startsUnit) continue;
+    MathClass& cls = item.cls;
+    const MathClass left = before != nullptr ? before->cls : Open;
+    if (cls == Bin && (left == Bin || left == Op || left == Rel || left == Open || left == Punct)) cls = Ord;
+    if ((cls == Rel || cls == Close || cls == Punct) && left == Bin) before->cls = Ord;
+    before = &item;
   }
-  if (units.back().cls == Bin) units.back().cls = Ord;
+  if (before->cls == Bin) before->cls = Ord;
 
-  // The space before each unit, added to the item right before it.
-  std::vector<int32_t> spaceAfter(items.size(), 0);
-  for (size_t u = 1; u < units.size(); ++u)
-    spaceAfter[units[u].firstItem - 1] = MathSpace(units[u - 1].cls, units[u].cls, size);
-
+  // The space before each unit is added to the item right before it.
   int32_t offset = 0;
+  const RunItem* unit = nullptr;  // the unit the item belongs to
   for (size_t i = 0; i < items.size(); ++i) {
     RunItem& item = items[i];
     if (offset != 0) {
       ShiftCells(doc, doc.layout.lineIndex, item.first, item.end - item.first, offset, 0);
       item.box.x += offset;
     }
-    const int32_t space = spaceAfter[i];
+    if (item.startsUnit) unit = &item;
+    if (unit == nullptr || i + 1 == items.size() || !items[i + 1].startsUnit) continue;
+    const int32_t space = MathSpace(unit->cls, items[i + 1].cls, size);
     if (space == 0) continue;
     Cell& first = cells[item.first];
+    first.width += space;
     if (IsAtom(first.code)) {
-      first.width += space;
       first.spaceAfter = static_cast<int8_t>(space);
     } else {
-      first.width += space;
       Cell& last = cells[item.end - 1];
       if (item.end - 1 != item.first && last.code == first.code + kCloserOffset) last.width += space;
     }

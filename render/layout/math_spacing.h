@@ -6,7 +6,7 @@
 // parts of nested fractions) keep only the thin spaces around large operators.
 
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include "document/model/document.h"
 #include "render/layout.h"
@@ -24,17 +24,20 @@ MathClass AtomClass(CellCode code);
 // `size` (0 where TeX puts none); a binary operator is taken as it stands.
 int32_t MathSpace(MathClass left, MathClass right, int32_t size);
 
-// One laid-out item of a run: the cells [first, end) and its box.
+// One laid-out item of a run: the cells [first, end) and its box; the rest
+// is the spacing's own scratch.
 struct RunItem {
   int32_t first = 0;
   int32_t end = 0;
   Box box;
+  MathClass cls = MathClass::Ord;
+  bool startsUnit = false;  // an atom or structure, not a script or word space
 };
 
 // Moves the laid-out items of one run apart by the spaces their classes ask
 // for. Each space is added to the item before it (its box, and for an atom
 // its spaceAfter), so the boxes of a run stay side by side and the caret,
 // hit-testing and selection cover the space. Updates the boxes in `items`.
-void SpaceRunItems(Document& doc, std::vector<RunItem>& items, int32_t size);
+void SpaceRunItems(Document& doc, std::span<RunItem> items, int32_t size);
 
 }  // namespace vellumite

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """The letters of tests/data/paint side by side: each as the picture draws it
-(vellumite-convert --scale 2) and as pdflatex prints its .tex export, so a
+(vellumite-convert --scale K) and as pdflatex prints its .tex export, so a
 reader can check that both say the same mathematics.
 
-    tools/sheet/letter_sheet.py [BUILD_DIR] [OUT_DIR]
+    tools/sheet/letter_sheet.py [BUILD_DIR] [OUT_DIR] [SCALE]
+
+SCALE (default 2) is the picture's --scale; the print is rendered at 100
+dots per inch times it.
 
 Writes OUT_DIR/sheet-N.png (a few letters each) and keeps every step's files
 there. Needs pdflatex and pdftoppm (poppler-utils)."""
@@ -101,6 +104,7 @@ def place(sheet, rows, x, y):
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
     out = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "/tmp/letter_sheet")
+    scale = sys.argv[3] if len(sys.argv) > 3 else "2"
     os.makedirs(out, exist_ok=True)
     tool = os.path.join(build, "bin", "vellumite-convert")
     env = dict(os.environ, VELLUMITE_CORPUS_DIR=out)
@@ -114,17 +118,17 @@ def main():
     for name in names:
         base = os.path.join(out, name)
         width = open(base + ".width").read().strip()
-        subprocess.run([tool, base + ".fp", base + ".png", "--width", width, "--scale", "2"], check=True)
+        subprocess.run([tool, base + ".fp", base + ".png", "--width", width, "--scale", scale], check=True)
         subprocess.run([tool, base + ".fp", base + ".tex"], check=True)
         tex = open(base + ".tex", encoding="utf-8").read().replace("\\begin{document}", "\\begin{document}\\pagestyle{empty}", 1)
         open(base + ".tex", "w", encoding="utf-8").write(tex)
         subprocess.run(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", name + ".tex"], cwd=out,
                        check=True, stdout=subprocess.DEVNULL)
-        subprocess.run(["pdftoppm", "-r", "200", "-gray", "-f", "1", "-l", "1", "-singlefile", name + ".pdf", name + "_tex"],
+        subprocess.run(["pdftoppm", "-r", str(100 * int(scale)), "-gray", "-f", "1", "-l", "1", "-singlefile", name + ".pdf", name + "_tex"],
                        cwd=out, check=True)
         label = os.path.join(out, name + "_label")
         open(label + ".txt", "w").write(name)
-        subprocess.run([tool, label + ".txt", label + ".png", "--width", "400", "--scale", "2"], check=True)
+        subprocess.run([tool, label + ".txt", label + ".png", "--width", "400", "--scale", scale], check=True)
         blocks.append((trim(read_png(label + ".png"), 2), trim(read_png(base + ".png")), trim(read_pgm(base + "_tex.pgm"))))
     # A few letters a sheet, the picture left and the TeX right.
     sheets, current, height = [], [], 0
