@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "document/edit/movement.h"
+#include "document/edit/rows.h"
 #include "document/model/queries.h"
 #include "render/paint/rows.h"
 
@@ -15,10 +16,20 @@ void ClickToCursorStop(EditContext& ctx, int32_t x, int32_t y) {
   if (ctx.cursorLine < 0 || static_cast<uint32_t>(ctx.cursorLine) >= doc.LineCount()) return;
   const Line& line = doc.lines[static_cast<size_t>(ctx.cursorLine)];
   if (ctx.cursorColumn < 0 || static_cast<uint32_t>(ctx.cursorColumn) >= line.Count()) return;
-  if (IsCursorStop(line.cells[static_cast<size_t>(ctx.cursorColumn)].code)) return;
-
   const int32_t row = RowOf(ctx, ctx.cursorLine, ctx.cursorColumn);
   if (row < 0) return;
+  const Cell& hit = line.cells[static_cast<size_t>(ctx.cursorColumn)];
+  if (IsCursorStop(hit.code)) {
+    // A click on the right half of a glyph puts the caret after it.
+    const bool glyph = IsAtom(hit.code) && hit.code != LineEnd && hit.code != Placeholder;
+    const int32_t target = x + ctx.rows[static_cast<size_t>(row)].xStart;
+    if (glyph && 2 * (target - hit.x) > hit.width && ctx.cursorColumn < RowLastCell(ctx, row) &&
+        !IsFrameDelimiter(doc, ctx.cursorLine, ctx.cursorColumn)) {
+      MoveRight(ctx);
+    }
+    return;
+  }
+
   const VisualRow& visual = ctx.rows[static_cast<size_t>(row)];
   const uint32_t end = std::min(RowEnd(ctx, static_cast<uint32_t>(row)), line.Count());
   int64_t bestDistance = std::numeric_limits<int64_t>::max();

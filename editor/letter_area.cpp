@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "document/edit/action.h"
+#include "document/edit/selection.h"
 #include "editor/click.h"
 #include "platform/api/font_source.h"
 #include "platform/qt/screen_pixels.h"
@@ -430,18 +431,32 @@ void LetterArea::mousePressEvent(QMouseEvent* event) {
   if (callbacks_.otherInput) callbacks_.otherInput();
   if (event->button() != Qt::LeftButton) return;
   if (!hasFocus()) setFocus(Qt::MouseFocusReason);
-  // No dragging: a click only places the caret.
+  // The click places the caret; a drag from there selects (mouseMoveEvent).
   const QPoint at = event->position().toPoint();
   RunMovement(context_, [&] {
     context_.Doc().selection.Clear();
     ClickToCursorStop(context_, at.x() + view_.hScroll, at.y() + view_.vScroll);
   });
+  dragFrom_ = Position{context_.cursorLine, context_.cursorColumn};
   UpdateHighlights();
+}
+
+void LetterArea::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) dragFrom_.reset();
 }
 
 void LetterArea::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   pointer_ = at;
+  if (dragFrom_ && (event->buttons() & Qt::LeftButton)) {
+    // The selection runs from the press to the insertion point under the
+    // pointer, in whole structures as Shift selects.
+    const Position to = view_.hitTest(at.x() + view_.hScroll, at.y() + view_.vScroll);
+    RunMovement(context_, [&] { SelectBetween(context_, *dragFrom_, to); });
+    UpdateHighlights();
+  } else if (dragFrom_) {
+    dragFrom_.reset();
+  }
   if (at == lastMouse_ || at.x() == 0 || at.y() == 0) return;
   lastMouse_ = at;
   UpdateHover(at.x(), at.y());

@@ -98,6 +98,7 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
   void scrollContentsBy(int dx, int dy) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -137,8 +138,9 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
   // changed line moved when it differs.
   int32_t paintedHeight_ = -1;
   bool settingBars_ = false;
-  QPoint lastMouse_{-1, -1};       // the last place the hover was taken from
-  std::optional<QPoint> pointer_;  // where the pointer is while over the letter
+  QPoint lastMouse_{-1, -1};          // the last place the hover was taken from
+  std::optional<QPoint> pointer_;     // where the pointer is while over the letter
+  std::optional<Position> dragFrom_;  // where the left button went down, while it is held
   QTimer blink_;
   bool caretOn_ = true;
   QRect shownCaret_;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "document/edit/extend_support.h"
 #include "document/edit/line_scan.h"
 #include "document/edit/make_cell.h"
 #include "document/edit/rows.h"
@@ -77,6 +78,18 @@ void DeleteStructure(EditContext& ctx) {
   RelayoutAfterInsert(doc, line, c, 0);
 }
 
+// A structure whose slots hold nothing but their Placeholders (its frame
+// delimiters, Rule and radical sign are no content).
+bool IsEmptyStructure(const Document& doc, int32_t line, int32_t open) {
+  const int32_t close = CloserIndex(doc, line, open);
+  if (close < 0) return false;
+  for (int32_t i = open + 1; i < close; ++i) {
+    const CellCode code = CodeAt(doc, line, i);
+    if (IsAtom(code) && code != Placeholder && IsContentPosition(doc, line, i)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void DeleteForward(EditContext& ctx) {
@@ -118,7 +131,15 @@ void DeleteBackward(EditContext& ctx) {
     return;
   }
   const CellCode b = CodeAt(doc, line, c - 1);
-  if (b == Placeholder) return;
+  if (b == Placeholder || IsSlotOpener(b)) {
+    // In an empty slot of a structure with nothing typed in it yet, the
+    // structure goes, as it would from just after it.
+    const int32_t open = InnermostStructure(doc, line, c);
+    if (open < 0 || !IsEmptyStructure(doc, line, open)) return;
+    ctx.SetCursor(ctx.cursorLine, open);
+    DeleteForward(ctx);
+    return;
+  }
   if (IsAtom(b)) {
     if (IsFrameDelimiter(doc, line, c - 1) || !IsContentPosition(doc, line, c - 1)) return;
     ctx.SetCursor(ctx.cursorLine, c - 1);

@@ -13,7 +13,8 @@ namespace vellumite {
 void DeleteForward(EditContext& ctx);
 
 // Removes what stands before the cursor: an atom, or the whole structure
-// that ends there; at column 0 joins the line onto the one above.
+// that ends there; at column 0 joins the line onto the one above. In an
+// empty slot of a structure whose slots are all empty the structure goes.
 void DeleteBackward(EditContext& ctx);
 
 }  // namespace vellumite

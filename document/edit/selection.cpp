@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/edit/line_scan.h"
+#include "document/edit/rows.h"
 #include "document/model/queries.h"
 
 namespace vellumite {
@@ -148,6 +149,40 @@ void SelectAll(EditContext& ctx) {
   } else if (ctx.cursorColumn > 0) {
     SetSelection(doc, Position{0, 0}, Position{0, ctx.cursorColumn - 1});
   }
+}
+
+Position SelectionAnchor(const EditContext& ctx) {
+  const Document& doc = ctx.Doc();
+  const Position caret{ctx.cursorLine, ctx.cursorColumn};
+  if (doc.selection.Empty()) return caret;
+  const Position start{static_cast<int32_t>(doc.selection.startLine),
+                       static_cast<int32_t>(doc.selection.startColumn)};
+  const Position end{static_cast<int32_t>(doc.selection.endLine),
+                     static_cast<int32_t>(doc.selection.endColumn)};
+  return caret <= start ? CellAfter(doc, end) : start;
+}
+
+void SelectBetween(EditContext& ctx, Position anchor, Position to) {
+  Document& doc = ctx.Doc();
+  ClearSelection(doc);
+  if (to == anchor) {
+    ctx.SetCursor(to.line, to.column);
+    ClampCursor(ctx);
+    return;
+  }
+  const bool forward = anchor < to;
+  SetSelection(doc, forward ? anchor : to, CellBefore(doc, forward ? to : anchor));
+  if (doc.selection.Empty()) {
+    ctx.SetCursor(to.line, to.column);
+  } else if (forward) {
+    const Position after = CellAfter(doc, Position{static_cast<int32_t>(doc.selection.endLine),
+                                                   static_cast<int32_t>(doc.selection.endColumn)});
+    ctx.SetCursor(after.line, after.column);
+  } else {
+    ctx.SetCursor(static_cast<int32_t>(doc.selection.startLine),
+                  static_cast<int32_t>(doc.selection.startColumn));
+  }
+  ClampCursor(ctx);
 }
 
 }  // namespace vellumite

@@ -33,4 +33,13 @@ Position CellAfter(const Document& doc, Position at);
 
 void SelectAll(EditContext& ctx);
 
+// The insertion point a selection grows from: the end of the selection the
+// caret does not stand at, or the caret when nothing is selected.
+Position SelectionAnchor(const EditContext& ctx);
+// Selects what lies between two insertion points, widened to whole
+// structures as every selection is, with the caret at the side of `to`
+// (after the selection when `to` lies after the anchor, before it
+// otherwise). Equal points leave no selection and the caret at `to`.
+void SelectBetween(EditContext& ctx, Position anchor, Position to);
+
 }  // namespace vellumite

@@ -8,6 +8,7 @@
 #include "document/edit/delete_selection.h"
 #include "document/edit/deleting.h"
 #include "document/edit/extend.h"
+#include "document/edit/letter_ends.h"
 #include "document/edit/line_break.h"
 #include "document/edit/matrix_menu.h"
 #include "document/edit/movement.h"
@@ -113,6 +114,14 @@ constexpr KeyCommandRow kRows[] = {
     {C::ExtendUp, {}, "selects upwards", Moving<ExtendUp>, kCaretMoved},
     {C::ExtendRight, {}, "selects to the right", Moving<ExtendRight>, kCaretMoved},
     {C::ExtendDown, {}, "selects downwards", Moving<ExtendDown>, kCaretMoved},
+    {C::MoveLetterStart,
+     {},
+     "moves the caret to the start of the letter",
+     Moving<MoveLetterStart>,
+     kCaretMoved},
+    {C::MoveLetterEnd, {}, "moves the caret to the end of the letter", Moving<MoveLetterEnd>, kCaretMoved},
+    {C::ExtendLetterStart, {}, "selects to the start of the letter", Moving<ExtendLetterStart>, kCaretMoved},
+    {C::ExtendLetterEnd, {}, "selects to the end of the letter", Moving<ExtendLetterEnd>, kCaretMoved},
     {C::Send, "Send",
      "moves the letter to the Outbox and closes its window; needs at least one valid recipient",
      InWindow<C::Send>, kNoEffect},

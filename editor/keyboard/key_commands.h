@@ -36,6 +36,11 @@ enum class KeyCommand : uint8_t {
   ExtendUp,
   ExtendRight,
   ExtendDown,
+  // Ctrl with Home and End, and with Shift too.
+  MoveLetterStart,
+  MoveLetterEnd,
+  ExtendLetterStart,
+  ExtendLetterEnd,
   // The Ctrl layer.
   Send,
   ScrollLeft,

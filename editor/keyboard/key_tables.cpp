@@ -23,6 +23,11 @@ constexpr PlainKey kPlainKeys[] = {
     {vk::Delete, C::DeleteForward, C::Nothing},
 };
 
+constexpr PlainKey kCommandPlainKeys[] = {
+    {vk::Home, C::MoveLetterStart, C::ExtendLetterStart},
+    {vk::End, C::MoveLetterEnd, C::ExtendLetterEnd},
+};
+
 constexpr KeyBinding kCommandKeys[] = {
     {vk::Enter, C::Send},
     {vk::Left, C::ScrollLeft},
@@ -230,6 +235,7 @@ constexpr size_t kLongestMnemonic = 4;
 
 std::span<const PlainKey> PlainKeys() { return kPlainKeys; }
 std::span<const KeyBinding> CommandKeys() { return kCommandKeys; }
+std::span<const PlainKey> CommandPlainKeys() { return kCommandPlainKeys; }
 std::span<const KeyBinding> BracketElementKeys() { return kBracketElementKeys; }
 std::span<const KeyBinding> MatrixKeys() { return kMatrixKeys; }
 std::span<const KeyCode> GreekKeys() { return kGreekKeys; }

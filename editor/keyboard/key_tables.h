@@ -31,6 +31,7 @@ struct PlainKey {
 
 std::span<const PlainKey> PlainKeys();
 std::span<const KeyBinding> CommandKeys();         // Ctrl
+std::span<const PlainKey> CommandPlainKeys();      // Ctrl with a plain key, and Shift
 std::span<const KeyBinding> BracketElementKeys();  // Caps Lock in a bracket element
 std::span<const KeyBinding> MatrixKeys();          // Caps Lock in a matrix entry
 

@@ -33,8 +33,8 @@ bool CapsLockApplies(const EditContext& ctx) {
   return OnDelimiterGlyph(ctx) || InBracketElement(ctx) || InMatrixEntry(ctx);
 }
 
-const PlainKey* FindPlainKey(KeyCode key) {
-  for (const PlainKey& plain : PlainKeys()) {
+const PlainKey* FindPlainKey(std::span<const PlainKey> table, KeyCode key) {
+  for (const PlainKey& plain : table) {
     if (plain.key == key) return &plain;
   }
   return nullptr;
@@ -234,7 +234,7 @@ KeyOutcome Keyboard::AreaKeyPressed(KeyboardHost& host, KeyCode key) {
 
   if (layer == layer::None) {
     if (previous != layer::None) return KeyOutcome::Handled;
-    const PlainKey* plain = FindPlainKey(key);
+    const PlainKey* plain = FindPlainKey(PlainKeys(), key);
     if (plain == nullptr) return KeyOutcome::Default;
     if (!shift_ && (key == vk::Delete || key == vk::Backspace) && OnFrameDelimiter(ctx)) {
       return KeyOutcome::Handled;
@@ -265,6 +265,10 @@ KeyOutcome Keyboard::AreaKeyPressed(KeyboardHost& host, KeyCode key) {
   }
   if (layer == layer::Command && previous == layer::Command && !vk::IsModifier(key)) {
     if (OnDelimiterGlyph(ctx)) return KeyOutcome::Handled;
+    if (const PlainKey* plain = FindPlainKey(CommandPlainKeys(), key)) {
+      RunPlainKey(host, *plain);
+      return KeyOutcome::Handled;
+    }
     const KeyCommandRow& row = CommandRow(FindBinding(CommandKeys(), key));
     // A command that takes the keyboard elsewhere (a dialog, the subject
     // field, the window's end) rests the layer first; every other command

@@ -350,13 +350,15 @@ using Table = std::function<std::string(const LanguageTexts&)>;
 std::string PlainTable(const LanguageTexts&) {
   std::ostringstream out;
   out << "<table class=\"keys\">\n<tr><th>Key</th><th>Alone</th><th>With Shift</th></tr>\n";
-  for (const PlainKey& key : PlainKeys()) {
+  const auto row = [&](const PlainKey& key, const std::string& label) {
     std::string plain = Description(key.plain);
     if (key.key == vk::Tab) plain = "moves to the next field (on release)";
     std::string shifted = Description(key.shifted);
-    out << "<tr><td>" << Kbd(KeyLabel(key.key)) << "</td><td>" << (plain.empty() ? "nothing" : plain)
-        << "</td><td>" << (shifted.empty() ? "nothing" : shifted) << "</td></tr>\n";
-  }
+    out << "<tr><td>" << label << "</td><td>" << (plain.empty() ? "nothing" : plain) << "</td><td>"
+        << (shifted.empty() ? "nothing" : shifted) << "</td></tr>\n";
+  };
+  for (const PlainKey& key : PlainKeys()) row(key, Kbd(KeyLabel(key.key)));
+  for (const PlainKey& key : CommandPlainKeys()) row(key, Kbd("Ctrl") + "+" + Kbd(KeyLabel(key.key)));
   out << "</table>\n";
   return out.str();
 }

@@ -188,6 +188,83 @@ TEST_F(LetterAreaTest, AClickPlacesTheCaretAndClearsTheSelection) {
   EXPECT_EQ(area.Counts().whole, whole);
 }
 
+// A press, moves with the left button held, a release: as a drag reaches the
+// viewport.
+void Drag(LetterArea& area, QPoint from, std::initializer_list<QPoint> through) {
+  QTest::mousePress(area.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+  for (const QPoint& at : through) {
+    QMouseEvent move(QEvent::MouseMove, at, area.viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(area.viewport(), &move);
+  }
+  QTest::mouseRelease(area.viewport(), Qt::LeftButton, Qt::NoModifier, *std::prev(through.end()));
+}
+
+// The middle of the caret box at an insertion point, in viewport pixels.
+QPoint CaretPoint(LetterArea& area, Position at, int32_t dx = 1) {
+  const InsertionBoxes boxes = ComputeInsertionBoxes(area.Context(), at);
+  return QPoint(boxes.caret.x + dx - area.View().hScroll,
+                boxes.caret.y + boxes.caret.height / 2 - area.View().vScroll);
+}
+
+struct DragCase {
+  const char* name;
+  std::string letter;
+  Position from, to;
+  std::string expected;
+  int32_t toDx = 1;  // where in the caret box the drag ends: -1 on the glyph before it
+};
+
+class DragTest : public LetterAreaTest, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(DragTest, ALeftButtonDragSelectsInWholeStructures) {
+  const DragCase& c = GetParam();
+  LetterArea& area = OpenLetter(c.letter, 400, 200);
+  Drag(area, CaretPoint(area, c.from), {CaretPoint(area, c.from, 3), CaretPoint(area, c.to, c.toDx)});
+  EXPECT_EQ(MarkedNotation(area.Context()), Normalised(c.expected));
+  EXPECT_EQ(area.View().highlights.selectionCount > 0, c.expected.find("«") != std::string::npos);
+  // Typing replaces what the drag selected.
+  PlayKeysOnWidgets(&area, "\"Z\"");
+  std::string typed = Normalised(c.expected);
+  const size_t open = typed.find("«"), close = typed.find("»");
+  if (open != std::string::npos) typed.replace(open, close + std::string("»").size() - open, "");
+  const size_t caret = typed.find("‸");
+  typed.replace(caret, std::string("‸").size(), "Z‸");
+  EXPECT_EQ(MarkedNotation(area.Context()), Normalised(typed));
+  QTest::mouseMove(area.viewport(), QPoint(0, 30));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mouse, DragTest,
+    ::testing::Values(
+        DragCase{"Forward", "abc def\n", {0, 1}, {0, 5}, "a«bc d»‸ef"},
+        DragCase{"Backward", "abc def\n", {0, 5}, {0, 1}, "a‸«bc d»ef"},
+        DragCase{"OverLines", "abc\ndef\n", {0, 2}, {1, 1}, "ab«c\nd»‸ef"},
+        DragCase{"BackToThePressSelectsNothing", "abc\n", {0, 1}, {0, 1}, "a‸bc"},
+        // Into a fraction's numerator from the text before it: the
+        // whole zone is taken, as Shift takes it.
+        DragCase{"IntoAFractionTakesItWhole", "ab $(F(xy|z)) c\n", {0, 1}, {0, 6}, "a«b $(F(xy|z))»‸ c"},
+        // Within one slot the selection stays inside it.
+        DragCase{"WithinASlot", "$(F(xyz|w))\n", {0, 4}, {0, 6}, "$(F(x«yz»‸|w))", -1}),
+    [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+
+TEST(ClickTest, AClickTakesTheNearerSideOfAGlyph) {
+  for (const char* letter : {"abcW‸", "$(xyW)‸", "$(F(aW|b))‸"}) {
+    const std::unique_ptr<EditContext> ctx = ContextOf(letter);
+    const VisualRow& row = ctx->rows[0];
+    const auto& cells = ctx->Doc().lines[0].cells;
+    for (int32_t k = 0; k < static_cast<int32_t>(cells.size()); ++k) {
+      const Cell& cell = cells[static_cast<size_t>(k)];
+      if (!IsAtom(cell.code) || cell.code == LineEnd || cell.width < 4) continue;
+      const int32_t left = cell.x - row.xStart, y = cell.y + row.yOffset + cell.height / 2;
+      ClickToCursorStop(*ctx, left + 1, y);
+      EXPECT_EQ(ctx->cursorColumn, k) << letter << " left half of cell " << k;
+      ClickToCursorStop(*ctx, left + cell.width - 1, y);
+      EXPECT_EQ(ctx->cursorColumn, k + 1) << letter << " right half of cell " << k;
+    }
+  }
+}
+
 TEST_F(LetterAreaTest, AMoveToTheEdgeChangesNoHover) {
   LetterArea& area = OpenLetter("abc\n", 400, 200);
   QTest::mouseMove(area.viewport(), QPoint(10, 8));
