@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench/mail_run/inline_host.h"
 #include "platform/posix/code_pages_iconv.h"
 #include "store/account.h"
 #include "store/folder.h"
@@ -33,13 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace test;
-
-class InlineHost : public TransportHost {
- public:
-  void RunOnOwner(const std::function<void()>& work) override { work(); }
-  std::optional<std::u16string> AskPassword(bool, std::u16string&) override { return std::nullopt; }
-  void Progress(const TransportProgress&) override {}
-};
 
 // A message of about 3 KB of text, as much mail is.
 std::string Mail(int n) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench/mail_run/inline_host.h"
 #include "platform/freetype/freetype_font_source.h"
 #include "platform/posix/code_pages_iconv.h"
 #include "render/metrics.h"
@@ -34,13 +35,6 @@ namespace {
 using namespace test;
 
 constexpr int kLetters = 1000;
-
-class InlineHost : public TransportHost {
- public:
-  void RunOnOwner(const std::function<void()>& work) override { work(); }
-  std::optional<std::u16string> AskPassword(bool, std::u16string&) override { return std::nullopt; }
-  void Progress(const TransportProgress&) override {}
-};
 
 std::string Notation(int i) {
   return "Dear Bob,\nnumber " + std::to_string(i) + ": $(F(a+" + std::to_string(i) +

@@ -569,7 +569,7 @@ TEST_F(SendRunTest, KilledTwentyTimesDuringThreeHundredLettersEachIsInSentOnce) 
       RunTransport(TransportTask::Send, *account, own, settings, never, converter);
       ::_exit(0);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(15 + random() % 60));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 + random() % 40));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
