@@ -186,7 +186,25 @@ void AppendReceivedLines(const std::string& idsPath, const std::vector<std::u16s
   if (!existed && !SyncDirectoryOf(idsPath)) RaiseFileError(kErrorFileWrite, idsPath);
 }
 
+std::string ReceivedWorkDirectory(const std::string& storeDirectory) {
+  return storeDirectory + "incoming.tmp/";
+}
+
+void ClearReceivedWork(const std::string& work) {
+  DIR* directory = ::opendir(work.c_str());
+  if (directory == nullptr) return;
+  while (const dirent* entry = ::readdir(directory)) {
+    const std::string path = work + entry->d_name;
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
+  }
+  ::closedir(directory);
+}
+
 void ReconcileReceived(Store& store) {
+  const std::string work = ReceivedWorkDirectory(store.Directory());
+  ClearReceivedWork(work);
+  ::rmdir(work.c_str());
   const std::string journal = ReceivedJournalPath(store.Directory());
   if (!StoredFileExists(journal)) return;
   std::vector<JournalEntry> entries;

@@ -73,7 +73,14 @@ std::vector<JournalEntry> ParseJournal(std::u16string_view units, const std::str
 // missing is created. Raises 3004 naming the file when that fails.
 void AppendReceivedLines(const std::string& idsPath, const std::vector<std::u16string>& lines);
 
-// Finishes or undoes the batch a run cut short left in `store`'s journal:
+// The directory a run fetches into (store directory + "incoming.tmp/"), and
+// the removal of the plain files in it (nothing else is ever made there;
+// links and directories are left alone).
+std::string ReceivedWorkDirectory(const std::string& storeDirectory);
+void ClearReceivedWork(const std::string& work);
+
+// Removes what a run cut short left in the work directory, then finishes or
+// undoes the batch a run cut short left in `store`'s journal:
 // the line of each message an index holds is recorded, the files of the
 // others removed; then the journal goes. Nothing happens without a journal.
 void ReconcileReceived(Store& store);

@@ -41,19 +41,6 @@ uint16_t PortOf(const std::u16string& text, uint16_t fallback) {
   return static_cast<uint16_t>(port);
 }
 
-// Removes the plain files of the work directory (nothing else is ever made
-// there; links and directories are left alone).
-void ClearWorkDirectory(const std::string& work) {
-  DIR* directory = ::opendir(work.c_str());
-  if (directory == nullptr) return;
-  while (const dirent* entry = ::readdir(directory)) {
-    const std::string path = work + entry->d_name;
-    struct stat info;
-    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
-  }
-  ::closedir(directory);
-}
-
 // Letters moved to the sent folder are taken off the outbox's index on disk
 // every this many letters (and at the end of the run).
 constexpr size_t kOutboxWriteEvery = 64;
@@ -329,10 +316,10 @@ struct Run {
       ReconcileReceived(account.AccountStore());
     });
     const std::string idsPath = ReceivedIdsPath(storeDirectory);
-    const std::string work = storeDirectory + "incoming.tmp/";
+    const std::string work = ReceivedWorkDirectory(storeDirectory);
     if (::mkdir(work.c_str(), 0700) != 0 && errno != EEXIST) RaiseFileError(kErrorFileCreate, work);
     // What a run cut short left here was never stored: it is fetched again.
-    ClearWorkDirectory(work);
+    ClearReceivedWork(work);
 
     // The mailbox is known by its user and the ids its server gives; the
     // host name as typed is only written, for older readers.
@@ -424,7 +411,7 @@ struct Run {
     if (deleteAfterDays > 0)
       DeleteOldMail(*connection, ids, seen, ReceivedDates(keptDates, user), deleteAfterDays, user, hostName,
                     datesPath);
-    ClearWorkDirectory(work);
+    ClearReceivedWork(work);
     ::rmdir(work.c_str());
     Owner([&] {
       const std::string journal = ReceivedJournalPath(storeDirectory);

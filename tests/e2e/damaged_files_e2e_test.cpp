@@ -190,5 +190,40 @@ TEST(DamagedFiles, TheClientKilledDuringItsFirstRunStartsNextTime) {
   }
 }
 
+// The account file's incoming password is only the protected prefix: the
+// client starts, says once that the password was lost (and asks nothing of
+// the library about it), and the next start has nothing to say.
+TEST(DamagedFiles, APasswordFieldThatIsOnlyThePrefixIsSaidOnce) {
+  XSession x;
+  ASSERT_TRUE(x.Ready());
+  MakeAccount(x, Settings{});
+  {
+    FakeSecrets secrets;
+    SetSecrets(&secrets);
+    auto account = Account::OpenAccount(u"main", x.Program());
+    account->SetIncomingPassword(u"x");
+    ASSERT_TRUE(account->SaveAccount());
+    SetSecrets(nullptr);
+  }
+  std::string file = ReadText(x.Program("main.aci"));
+  const std::string form = std::string("f\0a\0k\0e\0:\0x\0", 12);
+  ASSERT_NE(file.find(form), std::string::npos);
+  file.erase(file.find(form), form.size());
+  test::WriteBytes(x.Program("main.aci"), file);
+
+  for (const size_t expected : {2u, 1u}) {
+    const pid_t client = x.StartClient("client.log");
+    std::vector<std::string> windows = x.Windows(client, expected);
+    if (expected == 1) {
+      std::this_thread::sleep_for(500ms);  // a message would be up by now
+      windows = x.Windows(client, 1);
+    }
+    EXPECT_EQ(windows.size(), expected) << ReadText(x.Scratch("client.log"));
+    ::kill(client, SIGTERM);
+    EXPECT_TRUE(WaitExit(client, 10000ms)) << ReadText(x.Scratch("client.log"));
+  }
+  EXPECT_EQ(ReadText(x.Program("main.aci")).find(std::string("\x01\0p\0w\0", 6)), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vellumite::e2e

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -100,7 +101,8 @@ TEST_F(FirstRunCrash, EveryNextStartWorksAfterAKillAtAnyMoment) {
   fs::create_directory(timed);
   const auto start = Clock::now();
   ASSERT_TRUE(StartInChild(timed, std::nullopt));
-  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+  auto span = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+  const auto measured = span;
 
   std::mt19937 random(20270104);
   std::map<std::string, int> stages;
@@ -112,8 +114,15 @@ TEST_F(FirstRunCrash, EveryNextStartWorksAfterAKillAtAnyMoment) {
     const int cuts = random() % 4 == 0 ? 2 : 1;
     for (int cut = 0; cut < cuts; ++cut) {
       const auto delay = std::chrono::microseconds(random() % (span.count() * 5 / 4 + 1));
-      if (StartInChild(data, delay)) break;
-      ++stages[Stage(data)];
+      const bool finished = StartInChild(data, delay);
+      const std::string stage = finished ? "settings written" : Stage(data);
+      ++stages[stage];
+      // The time a first run takes varies with the machine's load: the span
+      // follows it, so that the kills keep landing inside the run.
+      if (stage == "settings written") span = span * 4 / 5;
+      if (stage == "nothing written") span = span * 5 / 4;
+      span = std::clamp(span, std::chrono::microseconds(500), measured * 4);
+      if (finished) break;
     }
 
     // The next start works, says nothing and leaves the whole first run.
@@ -138,8 +147,8 @@ TEST_F(FirstRunCrash, EveryNextStartWorksAfterAKillAtAnyMoment) {
     spread += "  " + stage + ": " + std::to_string(count) + "\n";
     if (stage != "nothing written" && stage != "settings written") cutShort += count;
   }
-  std::printf("first run of %lld us; where the kills landed:\n%s", static_cast<long long>(span.count()),
-              spread.c_str());
+  std::printf("first run of %lld us measured; where the kills landed:\n%s",
+              static_cast<long long>(measured.count()), spread.c_str());
   // The kills must really land inside the first run, not only around it.
   EXPECT_GE(cutShort, kKills / 10) << spread;
 }

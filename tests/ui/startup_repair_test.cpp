@@ -126,7 +126,8 @@ TEST_F(StartupRepair, ALostPasswordIsSaidOnceAndAskedAgain) {
 }
 
 // A receive killed inside a batch: the start finishes what the index holds
-// and removes the files of what it does not, before any window.
+// and removes the files of what it does not and of the fetching, before any
+// window.
 TEST_F(StartupRepair, AReceiveCutShortIsFinishedOrUndoneAtTheStart) {
   Load();
   Store& store = TheStore();
@@ -138,7 +139,11 @@ TEST_F(StartupRepair, AReceiveCutShortIsFinishedOrUndoneAtTheStart) {
   WriteNewFileUnsynced(lost, std::u16string_view(u"FP\1\0", 4));
   ASSERT_TRUE(SafeWrite(ReceivedJournalPath(store.Directory()),
                         JournalUnits({{names[0], u"main@h\tid-1"}, {names[1], u"main@h\tid-2"}})));
+  const std::string work = ReceivedWorkDirectory(store.Directory());
+  std::filesystem::create_directories(work);
+  std::ofstream(work + "message1") << "half a message";
   Load();
+  EXPECT_FALSE(std::filesystem::exists(work));
   EXPECT_FALSE(std::filesystem::exists(lost));
   EXPECT_TRUE(std::filesystem::exists(TheStore().Directory() + Utf16ToUtf8(names[0]) + ".fpm"));
   EXPECT_FALSE(std::filesystem::exists(ReceivedJournalPath(TheStore().Directory())));
