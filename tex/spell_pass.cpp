@@ -1,3 +1,7 @@
+#include <array>
+#include <string>
+
+#include "document/model/operator_names.h"
 #include "tex/tex_passes.h"
 #include "tex/tex_spelling.h"
 
@@ -36,27 +40,20 @@ struct PlainAscii {
 };
 constexpr PlainAscii kPlainAscii;
 
-// The operator names TeX sets upright with their own spacing.
-struct OperatorName {
-  std::u16string_view name;
-  std::u16string_view command;
-};
-constexpr OperatorName kOperatorNames[] = {
-    {u"arccos", u"\\arccos "}, {u"arcsin", u"\\arcsin "}, {u"arctan", u"\\arctan "},
-    {u"arg", u"\\arg "},       {u"cos", u"\\cos "},       {u"cosh", u"\\cosh "},
-    {u"cot", u"\\cot "},       {u"coth", u"\\coth "},     {u"csc", u"\\csc "},
-    {u"deg", u"\\deg "},       {u"det", u"\\det "},       {u"dim", u"\\dim "},
-    {u"exp", u"\\exp "},       {u"gcd", u"\\gcd "},       {u"hom", u"\\hom "},
-    {u"inf", u"\\inf "},       {u"ker", u"\\ker "},       {u"lg", u"\\lg "},
-    {u"lim", u"\\lim "},       {u"liminf", u"\\liminf "}, {u"limsup", u"\\limsup "},
-    {u"ln", u"\\ln "},         {u"log", u"\\log "},       {u"max", u"\\max "},
-    {u"min", u"\\min "},       {u"Pr", u"\\Pr "},         {u"sec", u"\\sec "},
-    {u"sin", u"\\sin "},       {u"sinh", u"\\sinh "},     {u"sup", u"\\sup "},
-    {u"tan", u"\\tan "},       {u"tanh", u"\\tanh "},
+// TeX's command of each operator name: "\\sin " for "sin".
+struct OperatorCommands {
+  std::array<std::u16string, kOperatorNames.size()> commands;
+  OperatorCommands() {
+    for (size_t i = 0; i < kOperatorNames.size(); ++i)
+      commands[i] = u"\\" + std::u16string(kOperatorNames[i]) + u" ";
+  }
 };
 
-constexpr bool IsAsciiLetter(CellCode code) {
-  return (code >= u'a' && code <= u'z') || (code >= u'A' && code <= u'Z');
+std::u16string_view OperatorCommand(std::u16string_view name) {
+  static const OperatorCommands table;
+  for (size_t i = 0; i < kOperatorNames.size(); ++i)
+    if (kOperatorNames[i] == name) return table.commands[i];
+  return {};
 }
 
 // A letter of a word: Latin (with the accented letters), Cyrillic; not the
@@ -89,11 +86,9 @@ void MarkZoneWords(std::u16string_view codes, std::vector<Piece>& pieces) {
     bool ascii = true;
     for (; end < codes.size() && IsWordLetter(codes[end]); ++end) ascii = ascii && IsAsciiLetter(codes[end]);
     const std::u16string_view word = codes.substr(i, end - i);
-    const OperatorName* op = nullptr;
-    for (const OperatorName& name : kOperatorNames)
-      if (ascii && name.name == word) op = &name;
-    if (op != nullptr) {
-      pieces[i].text = op->command;
+    const std::u16string_view command = ascii ? OperatorCommand(word) : std::u16string_view();
+    if (!command.empty()) {
+      pieces[i].text = command;
       for (size_t k = i + 1; k < end; ++k) pieces[k].text = {};
     } else if (word.size() >= 2) {
       const CellCode left = codes[i - 1];  // the zone's opener at least

@@ -1,7 +1,10 @@
 #include "render/layout/math_spacing.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
+#include "document/model/operator_names.h"
 #include "render/layout/layout_internal.h"
 
 namespace vellumite {
@@ -155,11 +158,29 @@ void SpaceRunItems(Document& doc, std::span<RunItem> items, int32_t size) {
   // Units of spacing: an atom or structure with the scripts that follow it.
   // Word spaces typed in a zone stand between units and take no part.
   size_t units = 0;
+  size_t nameEnd = 0;  // past the letters of an operator name being read
   for (size_t i = 0; i < items.size(); ++i) {
     RunItem& item = items[i];
     const CellCode code = cells[item.first].code;
     item.startsUnit = false;
-    if (code == u' ') continue;
+    if (code == u' ' || i < nameEnd) continue;
+    if (IsAsciiLetter(code) && (i == 0 || !IsAsciiLetter(cells[items[i - 1].first].code))) {
+      // A run of letters spelling an operator name is one large operator.
+      size_t end = i;
+      char16_t letters[8];
+      for (;
+           end < items.size() && end - i < std::size(letters) && IsAsciiLetter(cells[items[end].first].code);
+           ++end)
+        letters[end - i] = static_cast<char16_t>(cells[items[end].first].code);
+      const bool whole = end == items.size() || !IsAsciiLetter(cells[items[end].first].code);
+      if (whole && IsOperatorName(std::u16string_view(letters, end - i))) {
+        item.startsUnit = true;
+        item.cls = Op;
+        nameEnd = end;
+        ++units;
+        continue;
+      }
+    }
     // Scripts belong to what stands right before them.
     if (IsScriptOpener(code) && units > 0 && cells[items[i - 1].first].code != u' ') continue;
     item.startsUnit = true;

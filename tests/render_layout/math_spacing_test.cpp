@@ -168,6 +168,21 @@ TEST_F(MathSpacing, StructuresTakeTheirClass) {
   EXPECT_EQ(BoxAt(Find(DecorOpen)).width - BoxAt(Find(BaseOpen)).width, 4);
 }
 
+TEST_F(MathSpacing, OperatorNamesAreLargeOperators) {
+  // "2sin": a thin space between 2 and the name, none inside it; "sinx" is
+  // a product of four letters.
+  Load("$(2sin\\(x\\))");
+  EXPECT_EQ(At(1).spaceAfter, 2);
+  EXPECT_EQ(At(2).spaceAfter, 0);
+  EXPECT_EQ(At(3).spaceAfter, 0);
+  EXPECT_EQ(At(4).spaceAfter, 0);  // Op before Open: no space
+  Load("$(sinx=y)");
+  for (const int32_t cell : {1, 2, 3}) EXPECT_EQ(At(cell).spaceAfter, 0) << cell;
+  EXPECT_EQ(At(4).spaceAfter, 4);
+  Load("$(lim_(n)x)");
+  EXPECT_EQ(BoxAt(Find(LowerIndexOpen)).width, 2 + 6 + 2);  // the thin space after lim with its index
+}
+
 TEST_F(MathSpacing, WordSpacesAndTextOutsideZonesKeepTheirWidths) {
   // Outside a zone nothing is spaced; a typed space in a zone stands between
   // the neighbours it separates, which keep their space.
