@@ -88,7 +88,9 @@ class Reader {
 
   std::u16string Run() {
     out_.reserve(in_.size());
-    if (source_ == TeXSource::Document) {
+    if (source_ == TeXSource::Fragment && !HoldsDelimitedFormula()) {
+      Zone(Closer::None);
+    } else if (source_ != TeXSource::PlainText) {
       constexpr std::u16string_view kBegin = u"\\begin{document}";
       if (const size_t at = in_.find(kBegin); at != std::u16string_view::npos) pos_ = at + kBegin.size();
       TextList(false);
@@ -98,6 +100,22 @@ class Reader {
       PlainList();
     }
     return Finish();
+  }
+
+  // Whether the TeX has a formula opener, a formula environment or a
+  // document.
+  bool HoldsDelimitedFormula() const {
+    for (const std::u16string_view opener : {u"$", u"\\(", u"\\["})
+      if (in_.find(opener) != std::u16string_view::npos) return true;
+    for (size_t at = in_.find(u"\\begin"); at != std::u16string_view::npos;
+         at = in_.find(u"\\begin", at + 1)) {
+      const std::u16string_view name = EnvironmentNameAt(at + 6);
+      const EnvironmentKind* kind = FindEnvironment(name);
+      if (name == u"document" ||
+          (kind != nullptr && (kind->kind == EnvironmentKind::Zone || kind->kind == EnvironmentKind::Rows)))
+        return true;
+    }
+    return false;
   }
 
   // Whether the plain text is one formula without "$": it begins with a
@@ -238,12 +256,17 @@ class Reader {
   // The TeX text from `from` to pos_, kept as it stands.
   void EmitSource(size_t from) { EmitText(in_.substr(from, pos_ - from)); }
 
-  // Copies a brace group (or the rest, when it does not close) as its text,
-  // without reading it: what lies deeper than the reader goes.
+  // Copies a brace group as its text, without reading it: what lies deeper
+  // than the reader goes. A group that does not close ends where its
+  // formula or its paragraph does.
   void EmitRawGroup() {
     const size_t from = pos_;
     int depth = 0;
+    const bool dollars = closer_ == Closer::Dollar || closer_ == Closer::DoubleDollar;
     while (!AtEnd()) {
+      if ((dollars && Peek() == u'$') ||
+          (source_ == TeXSource::Document && IsNewLine(Peek()) && BlankLineAt(pos_)))
+        break;
       const char16_t c = in_[pos_++];
       if (c == u'\\') {
         if (!AtEnd()) ++pos_;

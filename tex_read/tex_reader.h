@@ -23,6 +23,9 @@ enum class TeXSource {
   // ends a line of the letter, and a complete document is read from its
   // \begin{document} on.
   Document,
+  // TeX another program put on the clipboard as TeX: a Document, or, when
+  // it holds no "$", "\(", "\[" nor environment, one formula.
+  Fragment,
   // Plain text holding TeX formulas (a mail, pasted plain text): the text
   // stands as it is and each of its lines is a line of the letter; only the
   // formulas are TeX. A "$" opens a formula only when a "$" closes it on the

@@ -11,6 +11,7 @@
 #include "document/model/letter_limits.h"
 #include "encoding/text_conversions.h"
 #include "tex/tex_export.h"
+#include "tex_read/tex_reader.h"
 #include "text/errors.h"
 #include "text/memory_error.h"
 
@@ -42,24 +43,57 @@ std::u16string PlainTextCodes(std::u16string_view text) {
   return codes;
 }
 
-std::u16string ReadClipboardCodes(Clipboard& clipboard) {
+namespace {
+
+// A fragment read by the TeX reader, which ends every line: the last line
+// keeps its LineEnd only when the text ended with a line feed.
+std::u16string Fragment(std::u16string codes, std::u16string_view text) {
+  if (!text.ends_with(u'\n') && !codes.empty() && codes.back() == static_cast<char16_t>(LineEnd))
+    codes.pop_back();
+  return codes;
+}
+
+}  // namespace
+
+std::u16string TextCodes(std::u16string_view text) {
+  if (!HoldsTeXMath(text)) return PlainTextCodes(text);
+  return Fragment(ReadTeX(text, TeXSource::PlainText), text);
+}
+
+std::u16string ReadClipboardCodes(Clipboard& clipboard, PasteForm form) {
   return WithMemoryError([&]() -> std::u16string {
+    const bool structures = form == PasteForm::Structures;
+    auto fromText = [structures](std::u16string_view text) {
+      return structures ? TextCodes(text) : PlainTextCodes(text);
+    };
     // Refused before the repair or the conversion, which would first copy
     // all of it: a code takes at least one unit of the private format, and
-    // at most two of text (CR LF).
-    if (std::optional<std::u16string> codes = clipboard.PrivateCodes()) {
-      if (codes->size() > kMaxLetterCodes + 1) throw SExceptionLetterTooLarge();
-      return RepairCodeString(*codes);
+    // at most two of text (CR LF); TeX has its own bound.
+    if (structures) {
+      if (std::optional<std::u16string> codes = clipboard.PrivateCodes()) {
+        if (codes->size() > kMaxLetterCodes + 1) throw SExceptionLetterTooLarge();
+        return RepairCodeString(*codes);
+      }
+      if (std::optional<std::u16string> tex = clipboard.LaTeXText()) {
+        if (tex->size() > kMaxTeXUnits) throw SExceptionLetterTooLarge();
+        return Fragment(ReadTeX(*tex, TeXSource::Fragment), *tex);
+      }
     }
     if (std::optional<std::u16string> text = clipboard.UnicodeText()) {
       if (text->size() > 2 * kMaxLetterCodes) throw SExceptionLetterTooLarge();
-      return PlainTextCodes(*text);
+      return fromText(*text);
     }
     if (std::optional<std::string> narrow = clipboard.NarrowText()) {
       if (narrow->size() > 2 * kMaxLetterCodes) throw SExceptionLetterTooLarge();
       // A NUL is dropped as in the Unicode text, not taken for the end.
       std::erase(*narrow, '\0');
-      return PlainTextCodes(FromAnsi(*narrow));
+      return fromText(FromAnsi(*narrow));
+    }
+    if (!structures) {
+      if (std::optional<std::u16string> tex = clipboard.LaTeXText()) {
+        if (tex->size() > 2 * kMaxLetterCodes) throw SExceptionLetterTooLarge();
+        return PlainTextCodes(*tex);
+      }
     }
     return {};
   });
@@ -74,9 +108,9 @@ void CutSelection(EditContext& ctx, Clipboard& clipboard) {
   RunAction(ctx, [&ctx] { DeleteSelection(ctx); });
 }
 
-void PasteClipboard(EditContext& ctx, Clipboard& clipboard) {
+void PasteClipboard(EditContext& ctx, Clipboard& clipboard, PasteForm form) {
   ctx.Doc().selection.Clear();
-  const std::u16string codes = ReadClipboardCodes(clipboard);
+  const std::u16string codes = ReadClipboardCodes(clipboard, form);
   // The letter as it would be after the paste must still be one the engine
   // takes; otherwise nothing is pasted and the letter stays as it is.
   LetterSize size = SizeOfLetterCodes(codes);

@@ -26,17 +26,28 @@ void CutSelection(EditContext& ctx, Clipboard& clipboard);
 // action is empty. A paste that would make the letter larger than the engine
 // takes (document/model/letter_limits.h) raises SExceptionLetterTooLarge and
 // changes nothing.
-void PasteClipboard(EditContext& ctx, Clipboard& clipboard);
+// With PasteForm::PlainText the clipboard's text is pasted as the characters
+// it holds (Ctrl+Shift+V), never read as TeX.
+enum class PasteForm { Structures, PlainText };
+void PasteClipboard(EditContext& ctx, Clipboard& clipboard, PasteForm form = PasteForm::Structures);
 
 // The common writer: the codes (up to a first 0, if any) in the private
 // format, their TeX text as Unicode and in the narrow character set.
 void PutCodesOnClipboard(Clipboard& clipboard, std::u16string_view codes);
 
 // The common reader: the private format's codes, repaired to the letter
-// grammar; else the Unicode text, else the narrow text, turned into codes by
-// PlainTextCodes; empty when the clipboard holds none of them. More than a
-// whole letter's worth raises SExceptionLetterTooLarge.
-std::u16string ReadClipboardCodes(Clipboard& clipboard);
+// grammar; else TeX under its own MIME type, read by the TeX reader; else the
+// Unicode text, else the narrow text, turned into codes by TextCodes; empty
+// when the clipboard holds none of them. In PasteForm::PlainText only the
+// texts count, each by PlainTextCodes. More than a whole letter's worth
+// raises SExceptionLetterTooLarge.
+std::u16string ReadClipboardCodes(Clipboard& clipboard, PasteForm form = PasteForm::Structures);
+
+// Text from another program as codes: text holding TeX formulas ("$...$",
+// "\(...\)", a lone "\frac{a}{b}") with them as structures, other text by
+// PlainTextCodes. A text that does not end with a line feed gives no final
+// LineEnd.
+std::u16string TextCodes(std::u16string_view text);
 
 // Plain text as codes: carriage returns dropped, each line feed a LineEnd,
 // ordinary characters (2..60000) kept. Everything else (0, the Placeholder

@@ -75,10 +75,11 @@ bool Cut(KeyboardHost& host) {
   return false;
 }
 
+template <PasteForm form>
 bool Paste(KeyboardHost& host) {
   EditContext& ctx = host.Context();
   ClearSelection(ctx.Doc());
-  PasteClipboard(ctx, host.SystemClipboard());
+  PasteClipboard(ctx, host.SystemClipboard(), form);
   return false;
 }
 
@@ -137,7 +138,9 @@ constexpr KeyCommandRow kRows[] = {
     {C::Close, "Close", "closes the window; the letter stays saved", InWindow<C::Close>, kNoEffect, true},
     {C::SaveAs, "SaveAs", "saves a copy as a TeX file (.tex) or a letter file (.fp)", InWindow<C::SaveAs>,
      kNoEffect, true},
-    {C::Paste, "Paste", "pastes from the clipboard at the caret", Paste, kLetterChanged},
+    {C::Paste, "Paste",
+     "pastes from the clipboard at the caret, TeX formulas as structures; Ctrl+Shift+V pastes plain text",
+     Paste<PasteForm::Structures>, kLetterChanged},
     {C::Cut, "Cut", "moves the selection to the clipboard", Cut, kLetterChanged},
     {C::Redo, "Redo", "does the undone change again", Moving<Redo>, kLetterChanged},
     {C::Undo, "Undo", "undoes the last change", Moving<Undo>, kLetterChanged},
@@ -163,6 +166,8 @@ constexpr KeyCommandRow kRows[] = {
      kLetterChanged},
     {C::RemoveCol, "RemoveCol", "removes the caret's column", AsAction<RemoveColumn>, kLetterChanged},
     {C::RemoveRow, "RemoveRow", "removes the caret's row", AsAction<vellumite::RemoveRow>, kLetterChanged},
+    {C::PastePlainText, "PastePlainText", "pastes the clipboard's text at the caret as plain text",
+     Paste<PasteForm::PlainText>, kLetterChanged},
 };
 
 constexpr bool RowsInCommandOrder() {

@@ -71,6 +71,8 @@ enum class KeyCommand : uint8_t {
   InsertDownRow,
   RemoveCol,
   RemoveRow,
+  // Ctrl+Shift+V.
+  PastePlainText,
   kCount
 };
 

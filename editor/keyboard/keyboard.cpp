@@ -269,7 +269,10 @@ KeyOutcome Keyboard::AreaKeyPressed(KeyboardHost& host, KeyCode key) {
       RunPlainKey(host, *plain);
       return KeyOutcome::Handled;
     }
-    const KeyCommandRow& row = CommandRow(FindBinding(CommandKeys(), key));
+    KeyCommand command = FindBinding(CommandKeys(), key);
+    // Ctrl+Shift+V pastes the text as it stands.
+    if (command == KeyCommand::Paste && shift_) command = KeyCommand::PastePlainText;
+    const KeyCommandRow& row = CommandRow(command);
     // A command that takes the keyboard elsewhere (a dialog, the subject
     // field, the window's end) rests the layer first; every other command
     // key runs again at each press while Ctrl is held, auto-repeat too, and

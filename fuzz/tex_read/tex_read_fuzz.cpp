@@ -17,7 +17,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vellumite;
   const std::u16string tex = Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(data), size));
-  for (const TeXSource source : {TeXSource::Document, TeXSource::PlainText}) {
+  for (const TeXSource source : {TeXSource::Document, TeXSource::Fragment, TeXSource::PlainText}) {
     std::u16string read;
     try {
       read = ReadTeX(tex, source);

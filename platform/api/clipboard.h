@@ -25,6 +25,9 @@ class Clipboard {
   virtual std::optional<std::u16string> PrivateCodes() = 0;
   virtual std::optional<std::u16string> UnicodeText() = 0;
   virtual std::optional<std::string> NarrowText() = 0;
+  // TeX offered under its own MIME type (kLaTeXMimeType), as Unicode; a
+  // clipboard that has no such format answers nothing.
+  virtual std::optional<std::u16string> LaTeXText() { return std::nullopt; }
 };
 
 // The process-wide clipboard, set once at start-up (the desktop's clipboard

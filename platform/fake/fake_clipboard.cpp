@@ -6,6 +6,7 @@ void FakeClipboard::Put(const ClipboardContent& content) {
   codes = content.codes;
   text = content.text;
   narrowText = content.narrowText;
+  latex = content.text;
   ++puts;
 }
 
@@ -13,6 +14,7 @@ void FakeClipboard::Clear() {
   codes.reset();
   text.reset();
   narrowText.reset();
+  latex.reset();
 }
 
 }  // namespace vellumite

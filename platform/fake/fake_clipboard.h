@@ -15,6 +15,7 @@ class FakeClipboard : public Clipboard {
   std::optional<std::u16string> PrivateCodes() override { return codes; }
   std::optional<std::u16string> UnicodeText() override { return text; }
   std::optional<std::string> NarrowText() override { return narrowText; }
+  std::optional<std::u16string> LaTeXText() override { return latex; }
 
   // Empties the clipboard, as another program taking it over would.
   void Clear();
@@ -22,6 +23,7 @@ class FakeClipboard : public Clipboard {
   std::optional<std::u16string> codes;
   std::optional<std::u16string> text;
   std::optional<std::string> narrowText;
+  std::optional<std::u16string> latex;
   int puts = 0;  // number of Put calls
 };
 

@@ -55,4 +55,10 @@ std::optional<std::string> QtClipboard::NarrowText() {
   return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
+std::optional<std::u16string> QtClipboard::LaTeXText() {
+  const QMimeData* data = Data();
+  if (data == nullptr || !data->hasFormat(kLaTeXMimeType)) return std::nullopt;
+  return QString::fromUtf8(data->data(kLaTeXMimeType)).toStdU16String();
+}
+
 }  // namespace vellumite

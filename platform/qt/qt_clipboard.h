@@ -20,6 +20,7 @@ class QtClipboard : public Clipboard {
   std::optional<std::u16string> PrivateCodes() override;
   std::optional<std::u16string> UnicodeText() override;
   std::optional<std::string> NarrowText() override;
+  std::optional<std::u16string> LaTeXText() override;
 
  private:
   const QMimeData* Data() const;

@@ -116,6 +116,15 @@ TEST(ReadTeX, PlainTextWithFormulas) {
   EXPECT_FALSE(HoldsTeXMath(u"plain text"));
 }
 
+TEST(ReadTeX, ClipboardFragments) {
+  ReadRows(TeXSource::Fragment, {
+                                    {"\\frac{a}{b} + \\dots", "$(F(a|b)+{60160})"},
+                                    {"x^2 + y^2", "$(x^(2)+y^(2))"},
+                                    {"Let $x$ be", "Let $(x) be"},
+                                    {"\\begin{pmatrix} 1 \\end{pmatrix}", "$(M[()](1))"},
+                                });
+}
+
 TEST(ReadTeX, BrokenTeXKeepsItsText) {
   ReadRows(TeXSource::Document,
            {

@@ -37,14 +37,12 @@ bool ExportKeepsZoneSpaces() { return ToTeX(u"\uEC56a b\uF03E").find(u"\\ ") != 
 std::u16string SharedSpelling(char16_t atom, bool inZone) {
   const auto spelled = TeXSpelling(atom, inZone);
   if (!spelled) return std::u16string(1, atom);
-  const std::u16string tex =
-      inZone ? u"$x" + std::u16string(*spelled) + u"x$" : std::u16string(*spelled) + u"x";
+  const std::u16string tex = (inZone ? u"$x" : u"x") + std::u16string(*spelled) + (inZone ? u"x$" : u"x");
   std::u16string read = ReadTeX(tex, TeXSource::Document);
-  // Strip the zone (and the x around the atom) and the LineEnd.
+  // Strip the LineEnd, the zone and the x around the atom.
   read.pop_back();
-  if (inZone) read = read.substr(2, read.size() - 4);
-  if (!inZone && read.size() >= 1) read.pop_back();
-  return read;
+  const size_t around = inZone ? 2 : 1;
+  return read.substr(around, read.size() - 2 * around);
 }
 
 // The letter as the export's TeX says it:
