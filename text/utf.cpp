@@ -1,5 +1,8 @@
 #include "text/utf.h"
 
+#include <bit>
+#include <cstring>
+
 namespace vellumite {
 
 std::u16string Utf8ToUtf16(std::string_view text) {
@@ -79,10 +82,15 @@ std::u16string DecodeUtf16Le(std::string_view bytes) {
 }
 
 void AppendUtf16Le(std::u16string& out, std::string_view bytes) {
-  out.reserve(out.size() + bytes.size() / 2);
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
-    out.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                        (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+  const size_t start = out.size(), count = bytes.size() / 2;
+  out.resize(start + count);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out.data() + start, bytes.data(), count * 2);
+  } else {
+    for (size_t i = 0; i < count; ++i)
+      out[start + i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                             (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  }
 }
 
 }  // namespace vellumite
