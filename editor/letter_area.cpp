@@ -11,6 +11,7 @@
 
 #include "document/edit/action.h"
 #include "document/edit/selection.h"
+#include "document/model/queries.h"
 #include "editor/click.h"
 #include "platform/api/font_source.h"
 #include "platform/qt/screen_pixels.h"
@@ -263,11 +264,19 @@ void LetterArea::MarkHighlights() {
   MarkClient(CaretRect());
 }
 
-QRect LetterArea::CaretRect() const {
+QRegion LetterArea::CaretShape() const {
   const std::optional<vellumite::Box> caret = canvas_->Caret();
   if (!caret) return {};
-  return QRect(caret->x, caret->y, caret->width, caret->height);
+  const QRect bar(caret->x, caret->y, caret->width, caret->height);
+  if (!IsInFormula(context_.Doc(), context_.cursorLine, context_.cursorColumn)) return bar;
+  constexpr int kArm = 2;
+  const int thick = std::clamp(bar.height() / 8, 1, 2);
+  const int left = bar.left() - kArm, width = bar.width() + 2 * kArm;
+  return QRegion(bar) | QRect(left, bar.top(), width, thick) |
+         QRect(left, bar.bottom() + 1 - thick, width, thick);
 }
+
+QRect LetterArea::CaretRect() const { return CaretShape().boundingRect(); }
 
 void LetterArea::Show() {
   const QRegion r = marked_ & QRect(0, 0, view_.viewWidth, view_.viewHeight);
@@ -300,11 +309,11 @@ void LetterArea::paintEvent(QPaintEvent* event) {
   // The caret is shown over the pixels, never drawn into them.
   shownCaret_ = QRect();
   if (hasFocus() && caretOn_) {
-    const QRect caret = CaretRect();
+    const QRegion caret = CaretShape();
     if (!caret.isEmpty()) {
       painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-      painter.fillRect(caret, Qt::white);
-      shownCaret_ = caret;
+      for (const QRect& part : caret) painter.fillRect(part, Qt::white);
+      shownCaret_ = caret.boundingRect();
     }
   }
   if (painted) painted();

@@ -91,6 +91,10 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
   void SetVerticalScroll(int32_t position);
   // The caret's top in the stacked letter.
   int32_t CaretY() const;
+  // The pixels the caret inverts in the viewport: a bar in text; inside a
+  // formula zone the bar with short crossbars at its top and bottom, so the
+  // writer sees where one more Right leaves the zone. Empty when no caret.
+  QRegion CaretShape() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
