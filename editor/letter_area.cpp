@@ -7,10 +7,12 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "document/edit/action.h"
 #include "document/edit/selection.h"
+#include "document/model/queries.h"
 #include "editor/click.h"
 #include "platform/api/font_source.h"
 #include "platform/qt/screen_pixels.h"
@@ -58,7 +60,7 @@ LetterArea::LetterArea(QWidget* parent, EditContext& context, Callbacks callback
   context_.AddListener(*this);
   connect(&blink_, &QTimer::timeout, this, [this] {
     caretOn_ = !caretOn_;
-    viewport()->update(CaretRect());
+    viewport()->update(ToViewport(CaretRect()));
   });
 }
 
@@ -67,14 +69,18 @@ LetterArea::~LetterArea() { context_.RemoveListener(*this); }
 void LetterArea::TakeViewSize() {
   const int w = viewport()->width(), h = viewport()->height();
   const int scale = std::min(WholePixelScale(viewport()->devicePixelRatioF()), int{RasterCanvas::kMaxZoom});
-  view_.viewWidth = w;
-  view_.viewHeight = h;
+  // The writer's zoom shows fewer layout pixels in the same viewport.
+  shownZoom_ = std::clamp(zoom_, 1, std::max(1, int{RasterCanvas::kMaxZoom} / scale));
+  const int k = scale * shownZoom_;
+  view_.viewWidth = (w + shownZoom_ - 1) / shownZoom_;
+  view_.viewHeight = (h + shownZoom_ - 1) / shownZoom_;
   // On a dense screen the canvas draws the letter that many times larger,
   // and the screen image holds device pixels one for one.
-  view_.zoom = scale;
-  if (screen_.width() != w * scale || screen_.height() != h * scale || scale != scale_) {
+  view_.zoom = k;
+  const int iw = std::max(view_.viewWidth, 1) * k, ih = std::max(view_.viewHeight, 1) * k;
+  if (screen_.width() != iw || screen_.height() != ih || scale != scale_) {
     scale_ = scale;
-    screen_ = QImage(std::max(w, 1) * scale, std::max(h, 1) * scale, QImage::Format_RGB32);
+    screen_ = QImage(iw, ih, QImage::Format_RGB32);
     screen_.fill(Qt::white);
     screen_.setDevicePixelRatio(scale);
     wholePending_ = true;
@@ -111,7 +117,7 @@ void LetterArea::HoverAtPointer() {
   // server where it is would cost a round trip on every keystroke.
   if (!viewport()->underMouse() || !pointer_) return;
   const QPoint at = *pointer_;
-  if (!viewport()->rect().contains(at) || at.x() == 0 || at.y() == 0) return;
+  if (!QRect(0, 0, view_.viewWidth, view_.viewHeight).contains(at) || at.x() == 0 || at.y() == 0) return;
   const Highlights before = view_.highlights;
   vellumite::UpdateHover(*canvas_, view_, at.x(), at.y());
   const Highlights& h = view_.highlights;
@@ -263,10 +269,47 @@ void LetterArea::MarkHighlights() {
   MarkClient(CaretRect());
 }
 
-QRect LetterArea::CaretRect() const {
+QRegion LetterArea::CaretShape() const {
   const std::optional<vellumite::Box> caret = canvas_->Caret();
   if (!caret) return {};
-  return QRect(caret->x, caret->y, caret->width, caret->height);
+  const QRect bar(caret->x, caret->y, caret->width, caret->height);
+  if (!IsInFormula(context_.Doc(), context_.cursorLine, context_.cursorColumn)) return bar;
+  constexpr int kArm = 2;
+  const int thick = std::clamp(bar.height() / 8, 1, 2);
+  const int left = bar.left() - kArm, width = bar.width() + 2 * kArm;
+  return QRegion(bar) | QRect(left, bar.top(), width, thick) |
+         QRect(left, bar.bottom() + 1 - thick, width, thick);
+}
+
+QRect LetterArea::CaretRect() const { return CaretShape().boundingRect(); }
+
+QRect LetterArea::ToViewport(const QRect& rect) const {
+  return QRect(rect.topLeft() * shownZoom_, rect.size() * shownZoom_);
+}
+
+QPoint LetterArea::FromViewport(QPoint at) const { return at / shownZoom_; }
+
+void LetterArea::SetZoom(int zoom) {
+  zoom = std::clamp(zoom, 1, int{RasterCanvas::kMaxZoom});
+  if (zoom == zoom_) return;
+  zoom_ = zoom;
+  wholePending_ = true;
+  RefreshWindow();
+  KeepCaretVisible(true);
+}
+
+void LetterArea::wheelEvent(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) {
+    QAbstractScrollArea::wheelEvent(event);
+    return;
+  }
+  // One step of the wheel, one zoom factor.
+  const int steps = event->angleDelta().y() / 120;
+  event->accept();
+  if (steps == 0) return;
+  const int before = zoom_;
+  SetZoom(zoom_ + (steps > 0 ? 1 : -1));
+  if (zoom_ != before && zoomed) zoomed(zoom_);
 }
 
 void LetterArea::Show() {
@@ -282,8 +325,13 @@ void LetterArea::Show() {
                      screen_, device.topLeft(), 1);
   }
   counts_.shown |= r.boundingRect();
-  waiting_ |= r;
-  viewport()->update(r);
+  QRegion shown = r;
+  if (shownZoom_ != 1) {
+    shown = QRegion();
+    for (const QRect& part : r) shown |= ToViewport(part);
+  }
+  waiting_ |= shown;
+  viewport()->update(shown);
 }
 
 void LetterArea::ShowNow() {
@@ -300,11 +348,11 @@ void LetterArea::paintEvent(QPaintEvent* event) {
   // The caret is shown over the pixels, never drawn into them.
   shownCaret_ = QRect();
   if (hasFocus() && caretOn_) {
-    const QRect caret = CaretRect();
+    const QRegion caret = CaretShape();
     if (!caret.isEmpty()) {
       painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-      painter.fillRect(caret, Qt::white);
-      shownCaret_ = caret;
+      for (const QRect& part : caret) painter.fillRect(ToViewport(part), Qt::white);
+      shownCaret_ = caret.boundingRect();
     }
   }
   if (painted) painted();
@@ -432,7 +480,7 @@ void LetterArea::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   if (!hasFocus()) setFocus(Qt::MouseFocusReason);
   // The click places the caret; a drag from there selects (mouseMoveEvent).
-  const QPoint at = event->position().toPoint();
+  const QPoint at = FromViewport(event->position().toPoint());
   RunMovement(context_, [&] {
     context_.Doc().selection.Clear();
     ClickToCursorStop(context_, at.x() + view_.hScroll, at.y() + view_.vScroll);
@@ -446,7 +494,7 @@ void LetterArea::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void LetterArea::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint at = event->position().toPoint();
+  const QPoint at = FromViewport(event->position().toPoint());
   pointer_ = at;
   if (dragFrom_ && (event->buttons() & Qt::LeftButton)) {
     // The selection runs from the press to the insertion point under the
@@ -465,7 +513,8 @@ void LetterArea::mouseMoveEvent(QMouseEvent* event) {
 bool LetterArea::viewportEvent(QEvent* event) {
   // The insertion point under the pointer looks like a caret: it goes when
   // the pointer leaves the letter, where no click would put it.
-  if (event->type() == QEvent::Enter) pointer_ = static_cast<QEnterEvent*>(event)->position().toPoint();
+  if (event->type() == QEvent::Enter)
+    pointer_ = FromViewport(static_cast<QEnterEvent*>(event)->position().toPoint());
   if (event->type() == QEvent::Leave) pointer_.reset();
   if (event->type() == QEvent::Leave && view_.highlights.hoverDrawn) {
     MarkHighlights();
@@ -499,7 +548,7 @@ void LetterArea::focusOutEvent(QFocusEvent* event) {
   blink_.stop();
   canvas_->SetFocused(false);
   canvas_->HideCaret();
-  viewport()->update(shownCaret_);
+  viewport()->update(ToViewport(shownCaret_));
 }
 
 bool LetterArea::focusNextPrevChild(bool) {

@@ -91,6 +91,17 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
   void SetVerticalScroll(int32_t position);
   // The caret's top in the stacked letter.
   int32_t CaretY() const;
+  // The writer's zoom: the letter drawn 1 to 4 times larger, sharp (the
+  // canvas draws at the zoom times the screen's pixel ratio, at most the
+  // canvas's largest zoom). Ctrl + the mouse wheel steps it; `zoomed` hears
+  // every change the writer makes.
+  void SetZoom(int zoom);
+  int Zoom() const { return zoom_; }
+  std::function<void(int)> zoomed;
+  // The pixels the caret inverts in the viewport: a bar in text; inside a
+  // formula zone the bar with short crossbars at its top and bottom, so the
+  // writer sees where one more Right leaves the zone. Empty when no caret.
+  QRegion CaretShape() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -99,6 +110,7 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -121,6 +133,9 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
   void ScrollTo(int32_t h, int32_t v, bool paintNow);
   void OnScrollAction(bool vertical, int action);
   QRect CaretRect() const;
+  // Layout pixels of the view to the viewport's pixels and back.
+  QRect ToViewport(const QRect& rect) const;
+  QPoint FromViewport(QPoint at) const;
 
   EditContext& context_;
   Callbacks callbacks_;
@@ -128,6 +143,8 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
   std::unique_ptr<RasterCanvas> canvas_;
   QImage screen_;
   int scale_ = 1;
+  int zoom_ = 1;       // the writer's zoom, as set
+  int shownZoom_ = 1;  // the zoom the view is drawn at (the canvas's largest zoom allowing)
   PaintCounts counts_;
   QRegion marked_;            // client coordinates
   bool wholePending_ = true;  // the next refresh paints the whole area

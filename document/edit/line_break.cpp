@@ -14,6 +14,10 @@ namespace vellumite {
 void BreakLine(EditContext& ctx) {
   Document& doc = ctx.Doc();
   const int32_t line = ctx.cursorLine;
+  // At the end of a formula zone the line breaks after the zone.
+  if (ctx.cursorColumn > 0 && CodeAt(doc, line, ctx.cursorColumn) == FormulaClose) {
+    ctx.SetCursor(line, ctx.cursorColumn + 1);
+  }
   const int32_t column = ctx.cursorColumn;
   const int32_t count = CellCount(doc, line);
   if (column == 0) {

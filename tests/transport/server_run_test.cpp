@@ -539,6 +539,7 @@ TEST_F(SendRunTest, AnInternationalAddressIsSentWithSmtpUtf8) {
   Letter(*sender, u"J\u00f6rg <j\u00f6rg@b\u00fccher.example>", u"f\u00fcr dich");
   const TransportResult result = Run(TransportTask::Send, *sender);
   ASSERT_FALSE(result.error) << ErrorOf(result) << "\n" << result.dialogue;
+  EXPECT_THAT(servers.SmtpLog(), HasSubstr("mail asa@example.org SMTPUTF8"));
   EXPECT_THAT(servers.SmtpLog(), HasSubstr("delivered asa@example.org j\xc3\xb6rg@xn--bcher-kva.example"));
   ASSERT_EQ(servers.MaildirFiles("j\xc3\xb6rg").size(), 1u);
   EXPECT_THAT(ReadText(servers.MaildirFiles("j\xc3\xb6rg").front()),

@@ -10,7 +10,8 @@ the middle of a run). --refuse ADDRESS answers RCPT TO of that address with
 550; --size-limit N offers SIZE N and refuses larger letters with 552;
 --drop-after-store N delivers the N-th message and then drops the
 connection without its 250 (a lost reply); --refuse-data TEXT answers the
-data of a message holding TEXT with 554; --fail-data TEXT fails inside the
+data of a message holding TEXT with 554 (each MAIL command's options are
+logged); --fail-data TEXT fails inside the
 handler for such a message (the server answers 500 and keeps the session's
 state, so that a MAIL command on the same connection is refused as nested).
 Each EHLO name is logged."""
@@ -42,6 +43,12 @@ class Deliver:
         print("ehlo", hostname, flush=True)
         session.host_name = hostname
         return responses
+
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        print("mail", address, " ".join(mail_options), flush=True)
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address in self.refuse:

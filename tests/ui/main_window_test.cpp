@@ -426,6 +426,33 @@ TEST_F(MainWindowTest, DraggedColumnWidthsAreKeptAndTheStateColumnStaysInView) {
   EXPECT_EQ(window->MessageList()->columnWidth(2), 120);
 }
 
+// A mail run's end fills nothing again: the rows followed the store while the
+// run stored mail, and the selection stays; an empty list gets its top row.
+TEST_F(MainWindowTest, TheEndOfAMailRunKeepsTheRowsAndTheSelection) {
+  Load();
+  AddMessage(Inbox(), u"old one");
+  AddMessage(Inbox(), u"old two");
+  app->settings.selectedFolder = u"inbox";
+  Open();
+  window->SelectOnlyRow(1);
+  Message* marked = window->CurrentMessage();
+  QSignalSpy reset(&window->Model(), &QAbstractItemModel::modelReset);
+  TheStore().Batch([&] { AddMessage(Inbox(), u"received", true); });
+  window->MailRunEnded();
+  EXPECT_EQ(reset.count(), 0);
+  EXPECT_EQ(window->Model().rowCount(), 3);
+  EXPECT_EQ(window->CurrentMessage(), marked);
+  EXPECT_EQ(window->SelectedRows(), std::vector<int>{1});
+  // Shown empty before the run, the list marks its first row after it.
+  window->FolderTree()->setCurrentIndex(window->IndexOfFolder(u"sent"));
+  ASSERT_EQ(window->CurrentMessage(), nullptr);
+  Folder& sent = TheStore().FolderAt(Store::kSent);
+  AddMessage(sent, u"arrived");
+  window->MailRunEnded();
+  ASSERT_NE(window->CurrentMessage(), nullptr);
+  EXPECT_EQ(*window->CurrentMessage()->Subject(), u"arrived");
+}
+
 TEST_F(MainWindowTest, CommandsWithoutAFunctionDoNothing) {
   Open();
   const std::string before = SettingsBytes();

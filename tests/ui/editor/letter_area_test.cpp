@@ -248,6 +248,54 @@ INSTANTIATE_TEST_SUITE_P(
         DragCase{"WithinASlot", "$(F(xyz|w))\n", {0, 4}, {0, 6}, "$(F(x«yz»‸|w))", -1}),
     [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
 
+// The pixels the caret changes on the widget: where the viewport's paint
+// differs from the letter's own pixels.
+QRect CaretInk(LetterArea& area) {
+  QApplication::processEvents();
+  const QImage shown = area.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage letter = area.ScreenImage().convertToFormat(QImage::Format_RGB32);
+  QRect ink;
+  for (int y = 0; y < std::min(shown.height(), letter.height()); ++y) {
+    for (int x = 0; x < std::min(shown.width(), letter.width()); ++x) {
+      if (shown.pixel(x, y) != letter.pixel(x, y)) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  return ink;
+}
+
+TEST_F(LetterAreaTest, TheCaretInAFormulaZoneHasCrossbarsAndInTextIsABar) {
+  // a, space, the zone's opener, x, its closer, space, b.
+  LetterArea& area = OpenLetter("a $(x) b\n", 400, 200);
+  ASSERT_EQ(area.Context().Doc().lines[0].cells[4].code, FormulaClose);
+  struct Step {
+    const char* keys;
+    int32_t column;
+    bool inZone;
+  };
+  PlaceCaret(area, 0, 1);
+  for (const Step& step : {Step{"", 1, false}, Step{"Right", 2, false}, Step{"Right", 3, true},
+                           Step{"Right", 4, true}, Step{"Right", 5, false}}) {
+    if (*step.keys) PlayKeysOnWidgets(&area, step.keys);
+    ASSERT_EQ(area.Context().cursorColumn, step.column);
+    ASSERT_TRUE(area.Canvas().Caret().has_value());
+    const Box bar = *area.Canvas().Caret();
+    const QRect ink = CaretInk(area);
+    SCOPED_TRACE(step.column);
+    EXPECT_EQ(ink, step.inZone ? QRect(bar.x - 2, bar.y, bar.width + 4, bar.height)
+                               : QRect(bar.x, bar.y, bar.width, bar.height));
+    if (step.inZone) {
+      // Crossbars at the ends, the bar alone between them.
+      const QImage shown = area.viewport()->grab().toImage();
+      const QImage letter = area.ScreenImage();
+      EXPECT_NE(shown.pixel(bar.x - 2, bar.y), letter.pixel(bar.x - 2, bar.y));
+      EXPECT_NE(shown.pixel(bar.x - 2, bar.y + bar.height - 1),
+                letter.pixel(bar.x - 2, bar.y + bar.height - 1));
+      EXPECT_EQ(shown.pixel(bar.x - 2, bar.y + bar.height / 2),
+                letter.pixel(bar.x - 2, bar.y + bar.height / 2));
+    }
+  }
+}
+
 TEST(ClickTest, AClickTakesTheNearerSideOfAGlyph) {
   for (const char* letter : {"abcW‸", "$(xyW)‸", "$(F(aW|b))‸"}) {
     const std::unique_ptr<EditContext> ctx = ContextOf(letter);
