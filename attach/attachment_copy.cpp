@@ -11,6 +11,7 @@
 #include "text/errors.h"
 #include "text/file_bytes.h"
 #include "text/file_descriptor.h"
+#include "text/safe_file.h"
 #include "text/utf.h"
 
 namespace vellumite {
@@ -54,42 +55,23 @@ void WriteOrRaise(int fd, const char* data, uint64_t length, const std::string& 
     RaiseFileError(kErrorFileWrite, path);
 }
 
-// Copies the open `in` (named `source` in errors) into the open `out` and
-// syncs it.
-void CopyInto(const FileDescriptor& in, const std::string& source, FileDescriptor& out,
-              const std::string& target) {
+// Copies `source` over `target` by the safe write, so that a copy that fails
+// leaves the old target as it was. The temporary file is made in `parent`
+// (in the attachments' own folder it could be listed as an attachment). The
+// rename replaces a link at `target` rather than following it.
+void ReplaceByCopy(const std::string& source, const std::string& target, const std::string& parent,
+                   mode_t mode) {
+  if (SameFile(source, target)) return;
+  const FileDescriptor in = OpenRegularFile(source);
+  SafeFileWriter out(target, mode, parent);
   char buffer[1 << 16];
   for (;;) {
     const ssize_t got = ReadSome(in.Get(), buffer, sizeof buffer);
     if (got < 0) RaiseFileError(kErrorFileRead, source);
     if (got == 0) break;
-    WriteOrRaise(out.Get(), buffer, static_cast<uint64_t>(got), target);
+    out.Write(std::string_view(buffer, static_cast<size_t>(got)));
   }
-  if (::fsync(out.Get()) != 0 || !out.Close()) RaiseFileError(kErrorFileWrite, target);
-}
-
-// Copies `source` over `target` so that a copy that fails leaves the old
-// target as it was: the copy is made in a new temporary file in `parent`
-// (never listed as an attachment), synced, and renamed over the target only
-// when complete; the directory is synced last. The rename replaces a link at
-// `target` rather than following it.
-void ReplaceByCopy(const std::string& source, const std::string& target, const std::string& parent,
-                   mode_t mode) {
-  if (SameFile(source, target)) return;
-  const FileDescriptor in = OpenRegularFile(source);
-  std::string temporary = JoinPath(parent, ".vellumite-XXXXXX");
-  FileDescriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (!out.IsOpen()) RaiseFileError(kErrorFileCreate, target);
-  try {
-    if (::fchmod(out.Get(), mode) != 0) RaiseFileError(kErrorFileCreate, target);
-    CopyInto(in, source, out, target);
-    if (::rename(temporary.c_str(), target.c_str()) != 0) RaiseFileError(kErrorFileWrite, target);
-  } catch (...) {
-    ::unlink(temporary.c_str());
-    throw;
-  }
-  const FileDescriptor directory = FileDescriptor::Open(parent, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (!directory.IsOpen() || ::fsync(directory.Get()) != 0) RaiseFileError(kErrorFileWrite, target);
+  out.Commit();
 }
 
 std::string ParentOf(const std::string& path) {

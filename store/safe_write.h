@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/safe_file.h"
+
 namespace vellumite {
 
 // Writes `units` (16-bit little-endian on disk) to `path`. Raises error 3001
@@ -23,52 +25,6 @@ namespace vellumite {
 // the directory sync failed): the caller keeps its change pending. The file is
 // readable and writable by its owner only.
 bool SafeWrite(const std::string& path, std::u16string_view units);
-
-// The same safe write for a file outside the store (an exported letter, a
-// picture): `bytes` go to a new temporary file of an unpredictable name
-// beside `path`, created exclusively (so a planted link or file under any
-// name is never written through or destroyed), synced and renamed over
-// `path`; a link at `path` itself is replaced, not followed. Any name the
-// directory takes works, up to 255 bytes. Raises 3003 naming `path` when the
-// temporary file cannot be created, 3004 when it cannot be written, synced or
-// put in place; `path` then keeps what it held and no temporary file stays.
-// The file gets the permission bits `mode`: by default readable and writable
-// by its owner only.
-void SafeWriteFile(const std::string& path, std::string_view bytes, unsigned mode = 0600);
-
-// The same safe write for bytes that come in pieces (a picture written as it
-// is painted): the constructor creates the temporary file (3003 naming
-// `path` when it cannot), Write appends (3004), Commit syncs it and puts it
-// in place (3004). Until Commit nothing at `path` changes; a writer that is
-// destroyed without Commit removes its temporary file. While the writer
-// lives its temporary file is locked (flock), which tells it from one that
-// an interrupted process left behind.
-class SafeFileWriter {
- public:
-  explicit SafeFileWriter(std::string path, unsigned mode = 0600);
-  ~SafeFileWriter();
-  SafeFileWriter(const SafeFileWriter&) = delete;
-  SafeFileWriter& operator=(const SafeFileWriter&) = delete;
-
-  void Write(std::string_view bytes);
-  void Commit();
-
- private:
-  void Fail();  // removes the temporary file and raises 3004
-
-  std::string path_;
-  std::string temporary_;
-  int fd_ = -1;
-  size_t written_ = 0;
-  size_t writebackStarted_ = 0;
-};
-
-// Removes the temporary files of safe writes into `path`'s folder that no
-// live writer holds: those of a process that was killed or lost power in the
-// middle of SafeWriteFile. Only regular files of this user named as the safe
-// write names its temporary files are touched; a missing or unreadable
-// folder is left alone.
-void RemoveAbandonedTemporaries(const std::string& path);
 
 // One unit of a stored file to be replaced where it stands.
 struct UnitPatch {
@@ -101,14 +57,6 @@ bool AppendUnitsInPlace(const std::string& path, size_t fileUnits, std::u16strin
 // before anything names them. Raises 3001 naming the path when it cannot be
 // created and 3004 when it cannot be written; the file is then removed.
 void WriteNewFileUnsynced(const std::string& path, std::u16string_view units);
-// Syncs the data of the file or directory at `path`; false when it cannot
-// be opened or synced.
-bool SyncFile(const std::string& path);
-// Makes the files and directories of `paths` durable, each synced. False
-// when any sync fails.
-bool SyncFiles(const std::vector<std::string>& paths);
-// Syncs the directory that holds `path`.
-bool SyncDirectoryOf(const std::string& path);
 
 // The temporary and backup names of a target.
 std::string TemporaryName(const std::string& path);
@@ -123,13 +71,5 @@ bool RecoverStoredFile(const std::string& path);
 // True when `path` is a regular file (not a link) that starts with an
 // accepted stored-file header: a copy that RecoverStoredFile would take.
 bool HoldsStoredHeader(const std::string& path);
-
-// Test seam: the steps of the safe write that can fail. A failure hook that
-// answers true for a step makes that step fail as the system call would (the
-// caller sees the same error or result as for a real failure).
-enum class SafeWriteStep { Open, Write, Sync, Rename, SyncDirectory, PatchWrite, PatchSync, AppendWrite };
-using SafeWriteFailureHook = std::function<bool(SafeWriteStep step, const std::string& path)>;
-// Installs the hook (an empty function removes it); returns the previous one.
-SafeWriteFailureHook SetSafeWriteFailureHook(SafeWriteFailureHook hook);
 
 }  // namespace vellumite

@@ -102,6 +102,7 @@ void AccountDialog::CreateServerControls() {
   QLineEdit* days = AddEdit(dialog, kDeleteAfterDays, {585, 180, 40, 17});
   days->setText(QString::number(settings.deleteAfterDays));
   days->setMaxLength(5);
+  days->setToolTip(LangQt(kSection, u"Text23"));
   AddLabel(dialog, LangQt(kSection, u"Text18"), {630, 184, 60, 22});
 }
 
