@@ -294,6 +294,7 @@ void LetterArea::SetZoom(int zoom) {
   if (zoom == zoom_) return;
   zoom_ = zoom;
   wholePending_ = true;
+  if (context_.rows.empty()) return;  // nothing shown yet
   RefreshWindow();
   KeepCaretVisible(true);
 }

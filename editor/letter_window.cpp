@@ -203,10 +203,12 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
   };
   auto* area = new LetterArea(frame, impl.context, areaCallbacks);
   impl.area = area;
+  area->zoomed = [&impl](int zoom) { Guarded([&] { impl.host.LetterZoomChanged(zoom); }); };
   frame->SetArea(area);
 
   const int32_t viewWidth = std::max(width, 0), viewHeight = std::max(height - kHeaderHeight, 0);
   ShowCodeString(impl.context, message.Body(), viewWidth, viewHeight);
+  area->SetZoom(impl.host.LetterZoom());
   // From now on every completed edit saves the letter.
   impl.keeper.emplace(impl.context, message);
   frame->SetFieldTexts(ToQString(message.To()), ToQString(message.Cc()), ToQString(message.Bcc()),
@@ -230,6 +232,10 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
 Message* LetterWindow::ShownMessage() const { return impl_->open ? impl_->message : nullptr; }
 
 QWidget* LetterWindow::Frame() const { return impl_->open ? impl_->frame.data() : nullptr; }
+
+void LetterWindow::SetZoom(int zoom) {
+  if (impl_->open && impl_->area) impl_->area->SetZoom(zoom);
+}
 
 void LetterWindow::Activate() {
   if (!impl_->open || !impl_->frame) return;

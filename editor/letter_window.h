@@ -22,6 +22,10 @@ class LetterWindowHost {
   virtual ~LetterWindowHost() = default;
   // The frame is being destroyed; the window no longer shows its message.
   virtual void LetterWindowClosed(LetterWindow& window) = 0;
+  // The zoom a new window shows its letter at, and the writer's change of it
+  // in one window (Ctrl + the mouse wheel), for the others and the settings.
+  virtual int LetterZoom() const { return 1; }
+  virtual void LetterZoomChanged(int zoom) { static_cast<void>(zoom); }
 };
 
 class LetterWindow {
@@ -39,6 +43,8 @@ class LetterWindow {
   Message* ShownMessage() const;
   // The top-level frame while open, else nullptr.
   QWidget* Frame() const;
+  // Shows the letter at the zoom (1 to 4).
+  void SetZoom(int zoom);
   // Brings the open frame to the front and gives it the focus.
   void Activate();
   // Closes the frame as its close button does: the letter is saved first,

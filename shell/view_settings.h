@@ -8,6 +8,8 @@
 //   unit 5     the column the message list is sorted by: 0 state, 1 date,
 //              2 sender, 3 subject; any other value: the folder's order
 //   unit 6     1: sorted descending
+//   unit 7     the zoom of the letter windows and the preview, 1 to 4; any
+//              other value (or none, a file of an earlier version): 1
 //
 // A missing file gives the defaults; a damaged one (cut, a foreign header,
 // longer than any version of it) gives the defaults too and is written anew
@@ -21,9 +23,11 @@ struct ViewSettings {
   bool previewMarksRead = true;
   int sortColumn = -1;  // -1: the folder's order
   bool descending = false;
+  int zoom = 1;
 };
 
 inline constexpr const char* kViewSettingsFileName = "view.inf";
+inline constexpr int kMaxLetterZoom = 4;
 // How long a message is shown in the preview before it counts as read.
 inline constexpr int kPreviewReadDelayMs = 1000;
 

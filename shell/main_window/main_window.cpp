@@ -191,6 +191,8 @@ void MainWindow::CreateChildren() {
   subject_->setTextInteractionFlags(Qt::NoTextInteraction);
 
   preview_ = new PreviewPane(client_);
+  preview_->SetZoom(view_.zoom);
+  preview_->zoomed = [this](int zoom) { Guarded([&] { LetterZoomChanged(zoom); }); };
   preview_->setObjectName(QStringLiteral("previewPane"));
 
   for (int i = 0; i < 6; ++i) {
@@ -370,6 +372,13 @@ void MainWindow::ApplyEnabling() {
     action->setEnabled(enabling_.editMenu || action->isSeparator());
   for (QAction* action : messageMenu_->actions())
     action->setEnabled(enabling_.messageMenu || action->isSeparator());
+}
+
+void MainWindow::LetterZoomChanged(int zoom) {
+  view_.zoom = zoom;
+  for (const auto& letter : app_.letterWindows) letter->SetZoom(zoom);
+  preview_->SetZoom(zoom);
+  if (!app_.dataDirectory.empty()) SaveViewSettings(app_.dataDirectory + kViewSettingsFileName, view_);
 }
 
 void MainWindow::LetterWindowClosed(LetterWindow& window) {

@@ -57,6 +57,8 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   MessageListModel& Model() const { return *model_; }
   QLabel* SubjectCaption() const { return subject_; }
   PreviewPane* Preview() const { return preview_; }
+  int LetterZoom() const override { return view_.zoom; }
+  void LetterZoomChanged(int zoom) override;
   // Button01 .. Button06 by index 0 .. 5.
   DrawnButton* Button(int index) const { return buttons_.at(static_cast<size_t>(index)); }
   QMenu* EditMenu() const { return editMenu_; }

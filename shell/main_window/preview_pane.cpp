@@ -1,6 +1,8 @@
 #include "shell/main_window/preview_pane.h"
 
 #include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "editor/letter_window.h"
@@ -37,6 +39,25 @@ void PreviewPane::MarkStale() {
   update();
 }
 
+void PreviewPane::SetZoom(int zoom) {
+  zoom = std::clamp(zoom, 1, 4);
+  if (zoom == zoom_) return;
+  zoom_ = zoom;
+  MarkStale();
+}
+
+void PreviewPane::wheelEvent(QWheelEvent* event) {
+  if (!(event->modifiers() & Qt::ControlModifier)) {
+    QWidget::wheelEvent(event);
+    return;
+  }
+  event->accept();
+  const int steps = event->angleDelta().y() / 120;
+  const int before = zoom_;
+  if (steps != 0) SetZoom(zoom_ + (steps > 0 ? 1 : -1));
+  if (zoom_ != before && zoomed) zoomed(zoom_);
+}
+
 void PreviewPane::Render() {
   stale_ = false;
   const int scale = std::max(1, static_cast<int>(std::floor(devicePixelRatioF())));
@@ -49,7 +70,10 @@ void PreviewPane::Render() {
   if (message_ != nullptr && inner.width() > 0 && inner.height() > 0) {
     QImage letter(inner.size() * scale, QImage::Format_RGB32);
     letter.fill(Qt::white);
-    LetterWindow::RenderPreview(*message_, QRect(QPoint(0, 0), inner.size()), letter, scale);
+    // The zoom shows fewer layout pixels, drawn that many times larger.
+    const int zoom = std::clamp(zoom_, 1, std::max(1, 4 / scale));
+    const QSize shown((inner.width() + zoom - 1) / zoom, (inner.height() + zoom - 1) / zoom);
+    LetterWindow::RenderPreview(*message_, QRect(QPoint(0, 0), shown), letter, scale * zoom);
     letter.setDevicePixelRatio(scale);
     QPainter painter(&picture_);
     painter.drawImage(inner.topLeft(), letter);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 namespace vellumite {
 
@@ -23,6 +24,11 @@ class PreviewPane : public QWidget {
   const QString& UnreadableText() const { return unreadable_; }
   // The shown letter changed: painted again with the next paint.
   void MarkStale();
+  // The letter drawn 1 to 4 times larger, sharp; Ctrl + the mouse wheel
+  // steps it and `zoomed` hears the change.
+  void SetZoom(int zoom);
+  int Zoom() const { return zoom_; }
+  std::function<void(int)> zoomed;
   Message* ShownMessage() const { return message_; }
   // What the pane shows, as last painted (for tests and screenshots).
   const QImage& Picture() const { return picture_; }
@@ -30,6 +36,7 @@ class PreviewPane : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void Render();
@@ -38,6 +45,7 @@ class PreviewPane : public QWidget {
   QString unreadable_;
   QImage picture_;
   bool stale_ = true;
+  int zoom_ = 1;
 };
 
 }  // namespace vellumite

@@ -3,12 +3,14 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QWheelEvent>
 #include <filesystem>
 
 #include "shell/commands/command_ids.h"
 #include "shell/commands/command_table.h"
 #include "shell/main_window/folder_tree_model.h"
 #include "shell/main_window/message_list_model.h"
+#include "shell/main_window/preview_pane.h"
 #include "shell/view_settings.h"
 #include "store/entry.h"
 #include "tests/ui/shell_fixture.h"
@@ -25,6 +27,7 @@ TEST(ViewSettingsFile, DamagedOrMissingFilesGiveTheDefaults) {
     bool previewMarksRead;
     int sortColumn;
     bool descending;
+    int zoom = 1;
   };
   const std::u16string header = {u'F', u'P', 1, 0};
   const std::vector<Case> cases = {
@@ -36,7 +39,10 @@ TEST(ViewSettingsFile, DamagedOrMissingFilesGiveTheDefaults) {
       {"sorted by state", header + std::u16string{0, 0, 0}, false, 0, false},
       {"no such column", header + std::u16string{1, 4, 1}, true, -1, true},
       {"the folder's order", header + std::u16string{1, 0xFFFF, 0}, true, -1, false},
-      {"later units left alone", header + std::u16string{0, 3, 0, 7, 7}, false, 3, false},
+      {"later units left alone", header + std::u16string{0, 3, 0, 2, 7}, false, 3, false, 2},
+      {"zoom 4", header + std::u16string{1, 0, 0, 4}, true, 0, false, 4},
+      {"no such zoom", header + std::u16string{1, 0, 0, 5}, true, 0, false, 1},
+      {"zoom 0", header + std::u16string{1, 0, 0, 0}, true, 0, false, 1},
       {"header only", header, true, -1, false},
       {"cut in the header", {u'F', u'P', 1}, true, -1, false},
       {"foreign signature", {u'X', u'P', 1, 0, 0}, true, -1, false},
@@ -51,6 +57,7 @@ TEST(ViewSettingsFile, DamagedOrMissingFilesGiveTheDefaults) {
     EXPECT_EQ(read.previewMarksRead, c.previewMarksRead);
     EXPECT_EQ(read.sortColumn, c.sortColumn);
     EXPECT_EQ(read.descending, c.descending);
+    EXPECT_EQ(read.zoom, c.zoom);
   }
   // A folder where the file should be is out of reach: the defaults.
   std::filesystem::remove(path);
@@ -58,12 +65,14 @@ TEST(ViewSettingsFile, DamagedOrMissingFilesGiveTheDefaults) {
   EXPECT_TRUE(LoadViewSettings(path).previewMarksRead);
   std::filesystem::remove(path);
   // Written and read back.
-  SaveViewSettings(path, ViewSettings{.previewMarksRead = false, .sortColumn = 2, .descending = true});
-  EXPECT_EQ(test::ReadUnits(path), (header + std::u16string{0, 2, 1}));
+  SaveViewSettings(path,
+                   ViewSettings{.previewMarksRead = false, .sortColumn = 2, .descending = true, .zoom = 3});
+  EXPECT_EQ(test::ReadUnits(path), (header + std::u16string{0, 2, 1, 3}));
   const ViewSettings read = LoadViewSettings(path);
   EXPECT_FALSE(read.previewMarksRead);
   EXPECT_EQ(read.sortColumn, 2);
   EXPECT_TRUE(read.descending);
+  EXPECT_EQ(read.zoom, 3);
 }
 
 class ReadMarksTest : public ShellFixture {
@@ -93,6 +102,19 @@ class ReadMarksTest : public ShellFixture {
     return flags;
   }
 };
+
+TEST_F(ReadMarksTest, CtrlWheelOnThePreviewZoomsItAndTheZoomIsKept) {
+  ShowUnread();
+  PreviewPane* preview = window->Preview();
+  ASSERT_EQ(preview->Zoom(), 1);
+  const QPoint at(10, 10);
+  QWheelEvent wheel(at, preview->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::ControlModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(preview, &wheel);
+  EXPECT_EQ(preview->Zoom(), 2);
+  EXPECT_EQ(window->LetterZoom(), 2);
+  EXPECT_EQ(LoadViewSettings(dir.File(kViewSettingsFileName)).zoom, 2);
+}
 
 TEST_F(ReadMarksTest, OpeningAMessageMarksItRead) {
   ShowUnread();

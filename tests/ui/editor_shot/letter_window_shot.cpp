@@ -1,5 +1,6 @@
 // Shows a letter window holding formulas on the display and saves what the
-// screen shows as a PNG (the path is the only argument).
+// screen shows as a PNG (the path is the first argument; a second one is the
+// zoom the letter is shown at).
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
@@ -26,6 +27,8 @@ namespace {
 class Host : public vellumite::LetterWindowHost {
  public:
   void LetterWindowClosed(vellumite::LetterWindow&) override {}
+  int LetterZoom() const override { return zoom; }
+  int zoom = 1;
 };
 
 // A letter as a user writes one: text with fractions, roots, scripts and a
@@ -40,8 +43,8 @@ constexpr const char* kLetter =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: letter_window_shot PICTURE.png\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: letter_window_shot PICTURE.png [ZOOM]\n");
     return 2;
   }
   QApplication app(argc, argv);
@@ -69,6 +72,7 @@ int main(int argc, char** argv) {
     message.SetSubject(u"Roots and matrices");
     message.SaveMessage();
     Host host;
+    if (argc == 3) host.zoom = std::atoi(argv[2]);
     vellumite::LetterWindow window(host);
     window.OpenWindow(*account, message, 20, 20, 860, 420);
     QWidget* frame = window.Frame();
