@@ -164,13 +164,18 @@ std::vector<JournalEntry> ParseJournal(std::u16string_view units, const std::str
   return entries;
 }
 
+ReceivedIds ReadReceivedIds(const std::string& path) {
+  if (!PathExists(path)) return {};
+  return ParseReceivedIds(ReadFileBytes(path, kMaxIdsBytes));
+}
+
 void AppendReceivedLines(const std::string& idsPath, const std::vector<std::u16string>& lines) {
   if (lines.empty()) return;
   const bool existed = PathExists(idsPath);
   if (existed && !EndsWithWholeLine(idsPath)) {
     // A line cut short by an earlier crash would swallow the first new one:
     // the file is written whole, without it.
-    ReceivedIds ids = ParseReceivedIds(ReadFileBytes(idsPath, kMaxIdsBytes));
+    ReceivedIds ids = ReadReceivedIds(idsPath);
     if (ids.torn) {
       ids.lines.insert(ids.lines.end(), lines.begin(), lines.end());
       SafeWriteFile(idsPath, ReceivedLinesBytes(ids.lines));
@@ -228,10 +233,7 @@ void ReconcileReceived(Store& store) {
   }
   const std::string idsPath = ReceivedIdsPath(store.Directory());
   std::set<std::u16string> recorded;
-  if (PathExists(idsPath)) {
-    for (std::u16string& line : ParseReceivedIds(ReadFileBytes(idsPath, kMaxIdsBytes)).lines)
-      recorded.insert(std::move(line));
-  }
+  for (std::u16string& line : ReadReceivedIds(idsPath).lines) recorded.insert(std::move(line));
   std::vector<std::u16string> due;
   for (const JournalEntry& entry : entries) {
     if (held.count(entry.name)) {

@@ -36,6 +36,11 @@ struct ReceivedIds {
 // of two fields is kept as a line (for other readers) but names no message.
 ReceivedIds ParseReceivedIds(std::string_view bytes);
 
+// The lines of the file at `path` ("received.uid" or "received.dates"): none
+// when it is missing. Raises 3005 for a file larger than any such record, as
+// the file readers do for what is not a regular file.
+ReceivedIds ReadReceivedIds(const std::string& path);
+
 // The user of a line's key "user@host" (everything before its last "@"),
 // and the id after the TAB; false for a line without a TAB.
 bool SplitReceivedLine(std::u16string_view line, std::u16string& user, std::u16string& id);

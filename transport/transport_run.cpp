@@ -324,8 +324,7 @@ struct Run {
     // The mailbox is known by its user and the ids its server gives; the
     // host name as typed is only written, for older readers.
     const std::u16string user = Utf8ToUtf16(access.user), hostName = Utf8ToUtf16(access.host);
-    ReceivedIds record;
-    if (::access(idsPath.c_str(), F_OK) == 0) record = ParseReceivedIds(ReadFileBytes(idsPath));
+    const ReceivedIds record = ReadReceivedIds(idsPath);
     std::set<std::u16string> seen;
     for (const std::u16string& line : record.lines) {
       std::u16string lineUser, id;
@@ -358,8 +357,7 @@ struct Run {
       Owner([&] { SafeWriteFile(idsPath, ReceivedLinesBytes(kept)); });
     // The same for the dates the messages came.
     const std::string datesPath = ReceivedDatesPath(storeDirectory);
-    ReceivedIds dates;
-    if (::access(datesPath.c_str(), F_OK) == 0) dates = ParseReceivedIds(ReadFileBytes(datesPath));
+    const ReceivedIds dates = ReadReceivedIds(datesPath);
     std::vector<std::u16string> keptDates;
     for (const std::u16string& line : dates.lines) {
       const size_t last = line.rfind(u'\t');

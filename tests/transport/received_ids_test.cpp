@@ -4,6 +4,8 @@
 #include "transport/received_ids.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include "store/store.h"
 #include "tests/transport/test_servers.h"
 #include "tests/transport/transport_fixture.h"
+#include "text/file_bytes.h"
 #include "text/utf.h"
 
 namespace vellumite {
@@ -53,6 +56,26 @@ TEST(ReceivedIds, ReadsWholeLinesAndLeavesACutOneOut) {
     EXPECT_EQ(ids.lines, row.lines);
     EXPECT_EQ(ids.torn, row.torn);
   }
+}
+
+// The record is read before every receive: a missing one is empty, and one
+// that is no record (huge, a FIFO) is refused at once instead of filling the
+// memory or waiting for a writer.
+TEST(ReceivedIds, AFileThatIsNoRecordIsRefusedWithoutReadingIt) {
+  const fs::path dir = fs::path(::testing::TempDir()) / "received_ids_refused";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  EXPECT_TRUE(ReadReceivedIds((dir / "missing.uid").string()).lines.empty());
+
+  const std::string huge = (dir / "huge.uid").string();
+  std::ofstream(huge).put('x');
+  fs::resize_file(huge, std::uintmax_t{1} << 30);  // sparse: nothing is written
+  EXPECT_THROW(ReadReceivedIds(huge), SExceptionFileTooLarge);
+
+  const std::string fifo = (dir / "fifo.uid").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_THROW(ReadReceivedIds(fifo), SExceptionIO);
+  fs::remove_all(dir);
 }
 
 TEST(ReceivedIds, TheUserIsTheKeyBeforeItsLastAt) {
