@@ -222,12 +222,8 @@ PixelBuffer BuildGreekChart() {
   for (const CellCode base : {kGreekCapitalBase, kGreekSmallBase}) {
     const std::u16string prefix = base == kGreekCapitalBase ? u"g " : u"s ";
     for (size_t i = 0; i < keys.size(); ++i) {
+      // G + Insert (no capital final sigma exists) gives the small square.
       const CellCode letter = static_cast<CellCode>(base + i);
-      // The capital final sigma does not exist: its place stays empty.
-      if (letter == kSmallSquare) {
-        items.push_back({PixelBuffer(1, 1, kWhite), u""});
-        continue;
-      }
       items.push_back({PaintCode(letter, false), prefix + KeyText(keys[i])});
     }
   }
