@@ -148,7 +148,7 @@ class AddressBookForm : public DialogObject {
       boxes_[i] = new QListWidget(&dialog);
       boxes_[i]->setFont(DialogFont());
       boxes_[i]->setGeometry(354, 32 + 101 * i, 184, 98);
-      for (const Entry& entry : lists_[i]) boxes_[i]->addItem(TextOf(entry.Get().DisplayName()));
+      for (const Entry& entry : lists_[i]) boxes_[i]->addItem(ListText(entry.Get()));
     }
     AddButton(dialog, kCreate, LangQt(u"AddressBookDlg", u"ButtonCreate"), {7, 339, 82, 22});
     AddButton(dialog, kEdit, LangQt(u"AddressBookDlg", u"ButtonEdit"), {95, 339, 82, 22});
@@ -161,6 +161,14 @@ class AddressBookForm : public DialogObject {
   static AddressRecord* ContactOf(const QTreeWidgetItem* item) {
     return item != nullptr ? static_cast<AddressRecord*>(item->data(0, Qt::UserRole).value<void*>())
                            : nullptr;
+  }
+
+  // A recipient as its list shows it: the name, or the address when it has
+  // none.
+  template <typename Recipient>
+  static QString ListText(const Recipient& recipient) {
+    const QString name = TextOf(recipient.DisplayName());
+    return name.isEmpty() ? TextOf(recipient.Email()) : name;
   }
 
   static QTreeWidgetItem* RowOf(AddressRecord& record) {
@@ -216,7 +224,7 @@ class AddressBookForm : public DialogObject {
       if (!item->isSelected()) continue;
       Entry entry;
       entry.contact = ContactOf(item);
-      boxes_[list]->addItem(TextOf(entry.contact->DisplayName()));
+      boxes_[list]->addItem(ListText(*entry.contact));
       lists_[list].push_back(std::move(entry));
     }
   }
@@ -259,6 +267,13 @@ class AddressBookForm : public DialogObject {
     if (record == nullptr || !ContactDialog(Dialog(), *record)) return;
     item->setText(0, TextOf(record->DisplayName()));
     item->setText(1, TextOf(record->Email()));
+    // The recipient lists show the contact as it is now.
+    for (int i = 0; i < 3; ++i) {
+      for (size_t row = 0; row < lists_[i].size(); ++row) {
+        QListWidgetItem* shown = boxes_[i]->item(static_cast<int>(row));
+        if (lists_[i][row].contact == record && shown != nullptr) shown->setText(ListText(*record));
+      }
+    }
   }
 
   void RemoveContacts() {
