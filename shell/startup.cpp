@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -128,6 +131,32 @@ void ShowFatalError(std::exception_ptr error) {
   QCoreApplication::exec();
 }
 
+// Says why the client does not start: on the standard error stream and, where
+// there is a display, in a message box. Answers the exit status.
+int RefuseStart(int argc, char** argv, const std::string& why) {
+  std::fprintf(stderr, "Vellumite: %s\n", why.c_str());
+  const bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
+                       std::getenv("QT_QPA_PLATFORM") != nullptr;
+  if (display) {
+    QApplication qtApp(argc, argv);
+    QMessageBox::critical(nullptr, QStringLiteral("Vellumite"), QString::fromStdString(why));
+  }
+  return 1;
+}
+
+// Brings the main window back from the task bar and to the front, with the
+// dialog it is waiting for (if any) above it.
+void BringToFront(QWidget& window) {
+  window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+  window.show();
+  window.raise();
+  window.activateWindow();
+  if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal != &window) {
+    modal->raise();
+    modal->activateWindow();
+  }
+}
+
 }  // namespace
 
 std::string ExecutableDirectory() {
@@ -153,10 +182,28 @@ std::string ChooseDataDirectory(const std::string& programDirectory) {
 }
 
 int RunClient(int argc, char** argv, const ClientOptions& options) {
-  // One copy per user; a second one shows nothing and touches no file.
+  // One copy per user; a second one asks the first to show its window and
+  // ends, touching no file.
   const std::string lockDirectory =
       options.lockDirectory.empty() ? UserRuntimeDirectory() : options.lockDirectory;
-  if (AcquireInstanceLock(lockDirectory) == InstanceLock::HeldByOther) return 0;
+  std::string lockProblem;
+  switch (AcquireInstanceLock(lockDirectory, &lockProblem)) {
+    case InstanceLock::HeldByOther:
+      if (RequestActivation(lockDirectory)) return 0;
+      return RefuseStart(argc, argv,
+                         "Vellumite is running already, but it did not answer the request to show its window "
+                         "(it may be busy). Switch to its window, or end it and start Vellumite again.");
+    case InstanceLock::Unavailable:
+      // Two copies on one store would overwrite each other's files.
+      return RefuseStart(
+          argc, argv,
+          "Vellumite cannot make sure that it runs only once, so it does not start. " + lockProblem +
+              " Make that folder yours alone (mode 0700), or set XDG_RUNTIME_DIR to such a folder.");
+    case InstanceLock::Acquired:
+      break;
+  }
+  // Where later starts ask this copy to show its window.
+  const int activation = ListenForActivation(lockDirectory);
 
   SendWindowImagesThroughConnection();
   ClientApplication qtApp(argc, argv);
@@ -192,6 +239,13 @@ int RunClient(int argc, char** argv, const ClientOptions& options) {
         Guarded([shown] { shown->ShutDown(); });
       });
     }
+    if (activation >= 0) {
+      auto* notifier = new QSocketNotifier(activation, QSocketNotifier::Read, window.get());
+      MainWindow* shown = window.get();
+      QObject::connect(notifier, &QSocketNotifier::activated, shown, [shown, activation] {
+        if (AcceptActivation(activation)) Guarded([shown] { BringToFront(*shown); });
+      });
+    }
     // The width tables of the letter font, before the first letter needs them.
     NormalCharWidth(16, u'a');
     BoldCharWidth(16, u'a');
@@ -223,6 +277,7 @@ int RunClient(int argc, char** argv, const ClientOptions& options) {
   app.currentAccount = nullptr;
   app.accounts.clear();
   services.reset();
+  if (activation >= 0) ::close(activation);
   return status;
 }
 

@@ -146,6 +146,21 @@ class XSession {
     return {"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + program_.Dir() + "lock", "QT_QPA_PLATFORM=xcb"};
   }
 
+  // Starts openbox on the display and waits until it manages windows; false
+  // when it did not come up.
+  bool StartWindowManager() {
+    const pid_t pid = Spawn({"openbox", "--sm-disable"}, Environment(), Scratch("openbox.log"));
+    if (pid <= 0) return false;
+    started_.push_back(pid);
+    for (int i = 0; i < 100; ++i) {
+      if (auto out = Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, 2000ms);
+          out && out->find("window id") != std::string::npos)
+        return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
+
   pid_t StartClient(const std::string& log) {
     const pid_t pid = Spawn({Program("Vellumite")}, Environment(), Scratch(log));
     started_.push_back(pid);

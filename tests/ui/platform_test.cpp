@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QUrl>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "platform/posix/single_instance.h"
@@ -73,14 +78,76 @@ TEST(InstanceLock, TheSecondTakerIsToldAndNothingChanges) {
   EXPECT_EQ(AcquireInstanceLock(dir.File("other")), InstanceLock::Acquired);
 }
 
-TEST(InstanceLock, AnUnusableOrSharedDirectoryRunsUnguarded) {
+TEST(InstanceLock, AnUnusableOrSharedDirectoryIsRefusedWithTheReason) {
   test::TempDirectory dir;
   test::WriteBytes(dir.File("plain"), "x");
-  EXPECT_EQ(AcquireInstanceLock(dir.File("plain") + "/below"), InstanceLock::Unavailable);
   std::filesystem::create_directories(dir.File("shared"));
   std::filesystem::permissions(dir.File("shared"), std::filesystem::perms::all);
-  EXPECT_EQ(AcquireInstanceLock(dir.File("shared")), InstanceLock::Unavailable);
+  std::filesystem::create_directories(dir.File("taken/Vellumite-5D3C1B72.lock"));
+  std::filesystem::permissions(dir.File("taken"), std::filesystem::perms::owner_all);
+  struct Case {
+    std::string directory;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {dir.File("plain") + "/below", "cannot be made: Not a directory"},
+      {dir.File("shared"), "only this user owns and may enter"},
+      {dir.File("taken"), "Vellumite-5D3C1B72.lock cannot be opened: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directory);
+    std::string reason;
+    EXPECT_EQ(AcquireInstanceLock(c.directory, &reason), InstanceLock::Unavailable);
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+  }
   EXPECT_FALSE(std::filesystem::exists(dir.File("shared/Vellumite-5D3C1B72.lock")));
+}
+
+TEST(InstanceActivation, TheHolderConfirmsEachRequestAndAStaleSocketIsReplaced) {
+  test::TempDirectory dir;
+  const std::string run = dir.File("run");
+  ASSERT_EQ(AcquireInstanceLock(run), InstanceLock::Acquired);
+  // Nobody listens: the request fails once its time is up.
+  EXPECT_FALSE(RequestActivation(run, std::chrono::milliseconds(200)));
+  // A socket a copy that ended left behind is replaced.
+  const int old = ListenForActivation(run);
+  ASSERT_GE(old, 0);
+  ::close(old);
+  const int listener = ListenForActivation(run);
+  ASSERT_GE(listener, 0);
+  EXPECT_FALSE(AcceptActivation(listener));  // none waiting
+  for (int round = 0; round < 2; ++round) {
+    std::atomic<bool> confirmed = false;
+    std::thread asker([&] { confirmed = RequestActivation(run, std::chrono::milliseconds(3000)); });
+    bool accepted = false;
+    for (int i = 0; i < 300 && !accepted; ++i) {
+      accepted = AcceptActivation(listener);
+      if (!accepted) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    asker.join();
+    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(confirmed);
+  }
+  // A holder that takes the request but never confirms it: refused in time.
+  std::thread silent([&] {
+    for (int i = 0; i < 100; ++i) {
+      if (const int fd = ::accept(listener, nullptr, nullptr); fd >= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ::close(fd);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  EXPECT_FALSE(RequestActivation(run, std::chrono::milliseconds(300)));
+  silent.join();
+  ::close(listener);
+  // Something other than a socket under that name is left alone.
+  test::TempDirectory other;
+  test::WriteBytes(other.File("Vellumite-5D3C1B72.socket"), "mine");
+  EXPECT_EQ(ListenForActivation(other.Dir()), -1);
+  EXPECT_TRUE(std::filesystem::is_regular_file(other.File("Vellumite-5D3C1B72.socket")));
+  EXPECT_EQ(std::filesystem::file_size(other.File("Vellumite-5D3C1B72.socket")), 4u);
 }
 
 std::vector<QUrl>& Opened() {
