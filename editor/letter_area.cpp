@@ -138,7 +138,8 @@ void LetterArea::HoverAtPointer() {
 }
 
 void LetterArea::RefreshWindow() {
-  if (view_.viewWidth != viewport()->width() || view_.viewHeight != viewport()->height())
+  if (view_.viewWidth != (viewport()->width() + shownZoom_ - 1) / shownZoom_ ||
+      view_.viewHeight != (viewport()->height() + shownZoom_ - 1) / shownZoom_)
     wholePending_ = true;
   if (wholePending_) {
     PaintWhole();

@@ -34,6 +34,14 @@ QString ToQString(const OptionalText& text) {
   return QString::fromUtf16(text->data(), static_cast<qsizetype>(text->size()));
 }
 
+// A window title shows the start of a long Subject only: the window
+// manager lays out the whole title at every change.
+QString TitleOf(const OptionalText& subject) {
+  if (!subject) return {};
+  const std::u16string_view shown = ShownStart(*subject);
+  return QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size()));
+}
+
 OptionalText FromQString(const QString& text) {
   return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
 }
@@ -69,7 +77,7 @@ void LetterWindow::Impl::FieldChanged(int32_t id, const QString& text) {
       break;
     case kSubjectField:
       message->SetSubject(value);
-      if (frame) frame->setWindowTitle(text);
+      if (frame) frame->setWindowTitle(TitleOf(message->Subject()));
       break;
     default:
       return;
@@ -213,7 +221,7 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
   impl.keeper.emplace(impl.context, message);
   frame->SetFieldTexts(ToQString(message.To()), ToQString(message.Cc()), ToQString(message.Bcc()),
                        ToQString(message.Subject()));
-  frame->setWindowTitle(ToQString(message.Subject()));
+  frame->setWindowTitle(TitleOf(message.Subject()));
   frame->move(x, y);
   frame->resize(std::max(width, kMinimumFrameWidth), std::max(height, kMinimumFrameHeight));
 

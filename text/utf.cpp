@@ -93,4 +93,11 @@ void AppendUtf16Le(std::u16string& out, std::string_view bytes) {
   }
 }
 
+std::u16string_view ShownStart(std::u16string_view text) {
+  if (text.size() <= kMaxShownTextUnits) return text;
+  size_t cut = kMaxShownTextUnits;
+  if (text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF) --cut;
+  return text.substr(0, cut);
+}
+
 }  // namespace vellumite

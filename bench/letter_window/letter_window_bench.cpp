@@ -133,8 +133,11 @@ std::unique_ptr<AreaScene> MakeAreaScene(BenchShape shape) {
   return scene;
 }
 
-void AreaKeystroke(benchmark::State& state, BenchShape shape) {
+// At the writer's zoom 1 (the default), 2 or 3.
+void AreaKeystroke(benchmark::State& state, BenchShape shape, int zoom) {
   auto scene = MakeAreaScene(shape);
+  scene->area->SetZoom(zoom);
+  QApplication::processEvents();
   bool erase = false;
   scene->area->ResetCounts();
   const int whole = scene->area->Counts().whole;
@@ -269,8 +272,12 @@ void WidgetRepaint(benchmark::State& state) {
   }
 }
 
-BENCHMARK_CAPTURE(AreaKeystroke, page, kBenchPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(AreaKeystroke, long, kBenchLong)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AreaKeystroke, page, kBenchPage, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AreaKeystroke, long, kBenchLong, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AreaKeystroke, page_zoom2, kBenchPage, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AreaKeystroke, page_zoom3, kBenchPage, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AreaKeystroke, long_zoom2, kBenchLong, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(AreaKeystroke, long_zoom3, kBenchLong, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(AreaWholePaint, page, kBenchPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(AreaWholePaint, long, kBenchLong)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WidgetRepaint)->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,7 @@
 #include <QPixmap>
 
 #include "store/entry.h"
+#include "text/utf.h"
 
 namespace vellumite {
 
@@ -13,11 +14,7 @@ int StateImage(const Entry& entry) {
 }
 
 QString ShownText(std::u16string_view text) {
-  if (text.size() > kMaxShownTextUnits) {
-    size_t cut = kMaxShownTextUnits;
-    if (QChar::isHighSurrogate(text[cut - 1])) --cut;
-    text = text.substr(0, cut);
-  }
+  text = ShownStart(text);
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 

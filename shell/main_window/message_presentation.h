@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/utf.h"
+
 namespace vellumite {
 
 struct Entry;
@@ -21,11 +23,8 @@ inline constexpr int kMessageColumns = 4;
 // exclamation mark, 7 all three.
 int StateImage(const Entry& entry);
 
-// The most of a text the list and the subject caption show: more than any
-// row or caption can hold, and little enough to lay out at once (a received
-// Subject may run to megabytes).
-inline constexpr size_t kMaxShownTextUnits = 2000;
-// The start of `text` that is shown, never ending inside a surrogate pair.
+// The start of `text` that the list and the subject caption show
+// (ShownStart).
 QString ShownText(std::u16string_view text);
 
 // The text of a column (column 0 has none), cut as ShownText does.

@@ -99,6 +99,18 @@ TEST_F(LetterWindowTest, FieldsShowTheMessageAndTheTitleIsTheSubject) {
   EXPECT_TRUE(host.changed.empty());
 }
 
+// A received Subject may run to megabytes: the title shows its start, and
+// opening the window leaves the message's Subject whole.
+TEST_F(LetterWindowTest, AVeryLongSubjectTitlesTheWindowWithItsStart) {
+  const std::u16string subject(1 << 20, u's');
+  Message& message = NewMessage("", subject);
+  message.SaveMessage();
+  LetterWindow& window = Open(message);
+  EXPECT_EQ(static_cast<size_t>(window.Frame()->windowTitle().size()), kMaxShownTextUnits);
+  EXPECT_EQ(message.Subject(), subject);
+  EXPECT_EQ(FieldOnDisk(message, u"Subject:"), subject);
+}
+
 TEST_F(LetterWindowTest, EveryKeystrokeInTheSubjectRetitlesAndSavesTheMessage) {
   Message& message = NewMessage();
   LetterWindow& window = Open(message);

@@ -67,7 +67,11 @@ TEST_F(ZoomTest, TheWritersZoomDrawsTheLetterSharpAndTheMouseFollowsIt) {
   area->zoomed = [&](int zoom) { heard.push_back(zoom); };
   for (int zoom : {1, 3}) {
     area->SetZoom(zoom);
-    PlayKeysOnWidgets(area, "End \"x\"");
+    PlayKeysOnWidgets(area, "End");
+    // A keystroke paints its rows, not the whole letter, at every zoom.
+    area->ResetCounts();
+    PlayKeysOnWidgets(area, "\"x\"");
+    EXPECT_EQ(area->Counts().whole, 0) << zoom;
     const int k = area->Canvas().Zoom();
     ASSERT_EQ(k, std::min(zoom * ratio, 4)) << zoom;
     const int shown = k / ratio;
