@@ -1,9 +1,7 @@
 // The letter window's side of the keyboard: key events translated and handed
 // to the program's keyboard, and what the keyboard asks of the window.
 #include <QApplication>
-#include <QDesktopServices>
 #include <QKeyEvent>
-#include <QUrl>
 
 #include "document/model/letter_limits.h"
 #include "editor/header_field.h"
@@ -12,8 +10,8 @@
 #include "editor/letter_frame.h"
 #include "editor/letter_window_impl.h"
 #include "platform/api/clipboard.h"
-#include "text/program_directory.h"
 #include "text/warnings.h"
+#include "widgets/help_page.h"
 
 namespace vellumite {
 namespace {
@@ -26,13 +24,6 @@ KeyTranslator& Translator() {
 }
 
 constexpr int32_t kHelpKey = 112;  // F1
-
-// The help page beside the program, opened by the desktop's own program; a
-// page that cannot be opened is not reported.
-void OpenHelp() {
-  QDesktopServices::openUrl(
-      QUrl::fromLocalFile(QString::fromStdString(ProgramDirectory() + "Help/index.html")));
-}
 
 // Runs the keyboard's part of a key. An edit the letter cannot take (a paste
 // beyond its largest size) changes nothing and raises: it is refused with its
@@ -54,7 +45,7 @@ void LetterWindow::Impl::AreaKey(QKeyEvent& event, bool pressed) {
   const std::optional<TranslatedKey> key = Translator().Translate(event);
   if (!key) return;
   if (key->code == kHelpKey && Keyboard::Shared().AreaLayer() == 0) {
-    if (pressed) OpenHelp();
+    if (pressed) OpenHelpPage();
     return;
   }
   // The area (and the frame) may go away during a command: keep hold of it.
@@ -90,7 +81,7 @@ bool LetterWindow::Impl::FieldKey(QKeyEvent& event, bool pressed) {
   const std::optional<TranslatedKey> key = Translator().Translate(event);
   if (!key || key->code == 0) return false;
   if (key->code == kHelpKey) {
-    if (pressed) OpenHelp();
+    if (pressed) OpenHelpPage();
     return true;
   }
   QPointer<LetterFrame> guard(frame);

@@ -43,7 +43,7 @@ WarningPresenter& Presenter() {
 }  // namespace
 
 std::u16string WarningKey(int kind) {
-  if (kind >= 1 && kind <= 7) return u"Warning0" + std::u16string(1, static_cast<char16_t>(u'0' + kind));
+  if (kind >= 1 && kind <= 8) return u"Warning0" + std::u16string(1, static_cast<char16_t>(u'0' + kind));
   return u"Warning99";
 }
 
@@ -57,6 +57,8 @@ std::u16string WarningTitleKey(int kind) {
       return u"SaveLetter";
     case kTitleEditLetter:
       return u"EditLetter";
+    case kTitleHelp:
+      return u"Help";
     default:
       return kUndefined;
   }

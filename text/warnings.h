@@ -18,6 +18,7 @@ enum WarningKind : int {
   kWarningText5 = 5,           // Warning05
   kWarningLetterNotSaved = 6,  // Warning06: a letter window stays open because its letter could not be saved
   kWarningEditRefused = 7,     // Warning07: an edit the letter cannot take was refused
+  kWarningHelpNotOpened = 8,   // Warning08: no program for web pages took the help page
 };
 
 enum WarningTitleKind : int {
@@ -25,6 +26,7 @@ enum WarningTitleKind : int {
   kTitleDeliveryMail = 2,  // DeliveryMail
   kTitleSaveLetter = 3,    // SaveLetter
   kTitleEditLetter = 4,    // EditLetter
+  kTitleHelp = 5,          // Help
 };
 
 // The keys (without "Eng") in the sections "Warnings" and "Titles".

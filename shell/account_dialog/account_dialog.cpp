@@ -197,18 +197,14 @@ bool AccountDialog::DialogProc(DialogMessage message, int id) {
       return true;
     case DialogMessage::Command:
       switch (id) {
+        // A tick box changes only the dialog; OK gives it to the account, so
+        // Cancel leaves the account as it was.
         case kIncomingOption:
-          account_.SetFlag(AccountFlag::IncomingOption, Box(id)->checkState() == Qt::Checked);
-          return true;
         case kOutgoingOption:
-          account_.SetFlag(AccountFlag::OutgoingOption, Box(id)->checkState() == Qt::Checked);
           return true;
-        case kOutgoingAuthentication: {
-          const bool required = Box(id)->checkState() == Qt::Checked;
-          account_.SetFlag(AccountFlag::OutgoingAuthentication, required);
-          ShowAuthentication(required);
+        case kOutgoingAuthentication:
+          ShowAuthentication(Box(id)->checkState() == Qt::Checked);
           return true;
-        }
         case kOk:
           TakeEdits();
           // Writes only when a field or flag changed; a write that could not

@@ -3,9 +3,9 @@
 // texts and three flags of an account, and beside them the settings of the
 // two servers' connections (store/server_settings.h): each server's
 // security and certificate file, and the days after which received mail is
-// deleted from the incoming server. A click on a check box changes its
-// flag at once; OK gives every edit to its field and writes the account file,
-// which the account does only when something changed. While the outgoing
+// deleted from the incoming server. OK gives every edit and tick box to its
+// field and writes the account file, which the account does only when
+// something changed; Cancel (or closing the window) changes nothing. While the outgoing
 // server needs no authentication, its user and password cannot be edited and
 // its "remember" box shows the third, undecided state.
 //

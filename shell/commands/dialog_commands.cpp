@@ -1,11 +1,10 @@
 #include "shell/commands/dialog_commands.h"
 
-#include <QDesktopServices>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeView>
-#include <QUrl>
 #include <map>
 #include <vector>
 
@@ -15,14 +14,16 @@
 #include "store/folder.h"
 #include "store/message.h"
 #include "store/store.h"
-#include "text/program_directory.h"
 #include "widgets/dialog_host.h"
+#include "widgets/help_page.h"
 
 namespace vellumite {
 
 namespace {
 
 constexpr std::u16string_view kFolderSection = u"FolderDlg";
+// The help page that tells how to copy and move messages.
+constexpr char kCopyMoveHelpPage[] = "main-window-other.html";
 
 // The folder tree of the two folder dialogs: every live folder under its
 // parent by name, as the main window shows them, all expanded.
@@ -65,6 +66,25 @@ class FolderPicker {
   QTreeView* tree_ = nullptr;
 };
 
+// Turns Enter in the controls it watches into the command `id` of their
+// dialog (the dialog's buttons are never default buttons).
+class EnterPresses : public QObject {
+ public:
+  EnterPresses(QDialog& dialog, int id) : dialog_(dialog), id_(id) {}
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    SendDialogMessage(dialog_, DialogMessage::Command, id_);
+    return true;
+  }
+
+ private:
+  QDialog& dialog_;
+  int id_;
+};
+
 class NewFolderDialog : public DialogObject {
  public:
   explicit NewFolderDialog(Store& store) : store_(store) {}
@@ -81,6 +101,10 @@ class NewFolderDialog : public DialogObject {
         AddButton(dialog, 100, LangQt(kFolderSection, u"ButtonCreateFolder"), {274, 8, 95, 22});
         AddButton(dialog, 101, LangQt(u"Button", u"Cancel"), {274, 34, 95, 22});
         picker_ = std::make_unique<FolderPicker>(dialog, store_, 103, QRect(6, 34, 261, 265));
+        // Enter in the name or in the tree creates, as the button does.
+        enter_ = std::make_unique<EnterPresses>(dialog, 100);
+        edit_->installEventFilter(enter_.get());
+        picker_->Tree()->installEventFilter(enter_.get());
         CentreDialog(dialog, 375, 306);
         edit_->setFocus();
         return true;
@@ -88,8 +112,8 @@ class NewFolderDialog : public DialogObject {
       case DialogMessage::Command:
         if (id == 100) {
           const std::u16string caption = edit_->text().toStdU16String();
-          // Without a name the dialog stays.
-          if (caption.empty()) return true;
+          // Without a name (blanks are none) the dialog stays.
+          if (edit_->text().trimmed().isEmpty()) return true;
           made_ = &store_.NewFolder(caption, picker_->Selected());
           EndDialog(1);
           return true;
@@ -110,6 +134,7 @@ class NewFolderDialog : public DialogObject {
   Store& store_;
   QLineEdit* edit_ = nullptr;
   std::unique_ptr<FolderPicker> picker_;
+  std::unique_ptr<EnterPresses> enter_;
   Folder* made_ = nullptr;
 };
 
@@ -143,7 +168,8 @@ class CopyMoveDialog : public DialogObject {
             if (RunNewFolderDialog(Dialog(), *target_.store) != nullptr) picker_->Rebuild();
             return true;
           case 103:
-            return true;  // no help of its own
+            OpenHelpPage(kCopyMoveHelpPage);
+            return true;
           case 104:
             EndDialog(0);
             return true;
@@ -254,14 +280,12 @@ bool AccountCommand(const CommandTarget& target) {
   return true;
 }
 
-QString HelpIndexPath() {
-  return QString::fromStdString(ProgramDirectory()) + QStringLiteral("Help/index.html");
-}
+QString HelpIndexPath() { return QString::fromStdString(HelpPagePath()); }
 
 bool HelpCommand(const CommandTarget&) {
   // Handed to the desktop's program for web pages as a file address, never
-  // as a command; a failure is not reported.
-  QDesktopServices::openUrl(QUrl::fromLocalFile(HelpIndexPath()));
+  // as a command; without one a warning says so.
+  OpenHelpPage();
   return true;
 }
 

@@ -177,13 +177,15 @@ TEST_F(ShippedErrorFiles, TransportSectionsArePresent) {
 
 TEST_F(ShippedErrorFiles, EveryWarningAndTitle) {
   const std::string path = kDataDirectory + "warnings.lng";
-  for (const char16_t* key : {u"Warning01Eng", u"Warning02Eng", u"Warning03Eng", u"Warning04Eng",
-                              u"Warning05Eng", u"Warning06Eng", u"Warning07Eng", u"Warning99Eng"})
+  for (const char16_t* key :
+       {u"Warning01Eng", u"Warning02Eng", u"Warning03Eng", u"Warning04Eng", u"Warning05Eng", u"Warning06Eng",
+        u"Warning07Eng", u"Warning08Eng", u"Warning99Eng"})
     EXPECT_NE(ReadProfileString(path, u"Warnings", key, u""), u"") << Utf16ToUtf8(key);
   EXPECT_EQ(ReadProfileString(path, u"Titles", u"AddressBookEng", u""), u"Address Book");
   EXPECT_EQ(ReadProfileString(path, u"Titles", u"DeliveryMailEng", u""), u"Send Letter");
   EXPECT_EQ(ReadProfileString(path, u"Titles", u"SaveLetterEng", u""), u"Save Letter");
   EXPECT_EQ(ReadProfileString(path, u"Titles", u"EditLetterEng", u""), u"Edit Letter");
+  EXPECT_EQ(ReadProfileString(path, u"Titles", u"HelpEng", u""), u"Help");
 }
 
 }  // namespace

@@ -60,11 +60,13 @@ TEST(WarningKeys, Table) {
   EXPECT_EQ(WarningKey(0), u"Warning99");
   EXPECT_EQ(WarningKey(6), u"Warning06");
   EXPECT_EQ(WarningKey(7), u"Warning07");
-  EXPECT_EQ(WarningKey(8), u"Warning99");
+  EXPECT_EQ(WarningKey(8), u"Warning08");
+  EXPECT_EQ(WarningKey(9), u"Warning99");
   EXPECT_EQ(WarningTitleKey(1), u"AddressBook");
   EXPECT_EQ(WarningTitleKey(2), u"DeliveryMail");
   EXPECT_EQ(WarningTitleKey(3), u"SaveLetter");
   EXPECT_EQ(WarningTitleKey(4), u"EditLetter");
+  EXPECT_EQ(WarningTitleKey(5), u"Help");
   EXPECT_EQ(WarningTitleKey(0), u"Undefined Application Error");
 }
 

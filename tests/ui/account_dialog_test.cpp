@@ -178,14 +178,26 @@ TEST_F(AccountDialogTest, TheAuthenticationBoxSwitchesTheOutgoingLogin) {
     d.Box(AccountDialog::kIncomingOption)->click();
     Cancel(d);
   });
-  // The clicks took effect at once; Cancel writes nothing and keeps them
-  // for the next save.
-  EXPECT_TRUE(account->OutgoingAuthentication());
-  EXPECT_TRUE(account->IncomingOption());
-  EXPECT_TRUE(account->Dirty());
+  // Cancel puts every tick back: the account is as it was, and so is its file.
+  EXPECT_FALSE(account->OutgoingAuthentication());
+  EXPECT_FALSE(account->IncomingOption());
+  EXPECT_TRUE(account->OutgoingOption());
+  EXPECT_FALSE(account->Dirty());
   EXPECT_EQ(Inode(account->FilePath()), before);
-  ASSERT_TRUE(account->SaveAccount());
-  EXPECT_TRUE(Reread()->OutgoingAuthentication());
+  EXPECT_FALSE(Reread()->OutgoingAuthentication());
+
+  // The same clicks with OK are taken and written.
+  Run([](AccountDialog& d) {
+    d.Box(AccountDialog::kOutgoingAuthentication)->click();
+    d.Box(AccountDialog::kOutgoingOption)->click();
+    d.Box(AccountDialog::kIncomingOption)->click();
+    Ok(d);
+  });
+  const std::unique_ptr<Account> saved = Reread();
+  EXPECT_TRUE(saved->OutgoingAuthentication());
+  EXPECT_TRUE(saved->OutgoingOption());
+  EXPECT_TRUE(saved->IncomingOption());
+  EXPECT_FALSE(account->Dirty());
 }
 
 TEST_F(AccountDialogTest, ThePasswordDialogGivesBothTextsOnlyOnOk) {

@@ -8,6 +8,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
@@ -15,6 +16,7 @@
 #include <map>
 
 #include "document/model/codes.h"
+#include "platform/qt/desktop_open.h"
 #include "shell/commands/command_ids.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/dialog_commands.h"
@@ -24,6 +26,7 @@
 #include "store/names.h"
 #include "tests/ui/shell_fixture.h"
 #include "tex/tex_export.h"
+#include "text/warnings.h"
 #include "transport/mime_compose.h"
 #include "widgets/dialog_host.h"
 
@@ -381,6 +384,133 @@ TEST_F(ShellCommandsTest, TheAboutBoxNamesThePlatformAndHelpOpensTheIndexPage) {
       },
       [&] { RunCommand(window->Target(), kCmdAbout); });
   EXPECT_EQ(HelpIndexPath(), QString::fromStdString(dir.Dir()) + "Help/index.html");
+}
+
+TEST_F(ShellCommandsTest, EnterInTheNewFolderDialogCreatesAndAnEmptyNameIsRefused) {
+  Open();
+  struct Case {
+    const char* name;
+    QString text;
+    bool inTree;  // Enter pressed in the dialog's tree instead of the name
+    bool made;
+  };
+  const Case cases[] = {
+      {"empty", "", false, false},
+      {"blanks only", "   ", false, false},
+      {"empty, Enter in the tree", "", true, false},
+      {"a name", "Projects", false, true},
+      {"a name, Enter in the tree", "Plans", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = TheStore().FolderCount();
+    bool stayed = false;
+    WithDialog(
+        [&](QDialog& dialog) {
+          auto* edit = dialog.findChild<QLineEdit*>("102");
+          ASSERT_NE(edit, nullptr);
+          QTest::keyClicks(edit, c.text);
+          PickFolder(dialog, "103", "Inbox");
+          QWidget* target = c.inTree ? static_cast<QWidget*>(dialog.findChild<QTreeView*>("103")) : edit;
+          QTest::keyClick(target, Qt::Key_Return);
+          stayed = dialog.isVisible();
+          if (stayed) Press(dialog, 101);  // Cancel
+        },
+        [&] { RunCommand(window->Target(), kCmdNewFolder); });
+    EXPECT_EQ(stayed, !c.made);
+    ASSERT_EQ(TheStore().FolderCount(), before + (c.made ? 1 : 0));
+    if (c.made) {
+      EXPECT_EQ(TheStore().FolderAt(before).Caption(), c.text.toStdU16String());
+      EXPECT_EQ(TheStore().FolderAt(before).ParentName(), u"inbox");
+    }
+  }
+}
+
+// The desktop as a test sees it: the URLs handed over, and whether it has a
+// program for them; the warnings shown.
+class DesktopWithoutBrowser {
+ public:
+  explicit DesktopWithoutBrowser(bool hasBrowser) {
+    Opened().clear();
+    Answer() = hasBrowser;
+    previousOpener_ = SetDesktopOpener([](const QUrl& url) {
+      Opened().push_back(url);
+      return Answer();
+    });
+    previousPresenter_ = SetWarningPresenter([this](const std::u16string& title, const std::u16string& text) {
+      warnings.push_back(QString::fromStdU16String(title) + ": " + QString::fromStdU16String(text));
+    });
+  }
+  ~DesktopWithoutBrowser() {
+    SetDesktopOpener(previousOpener_);
+    SetWarningPresenter(std::move(previousPresenter_));
+  }
+  DesktopWithoutBrowser(const DesktopWithoutBrowser&) = delete;
+  DesktopWithoutBrowser& operator=(const DesktopWithoutBrowser&) = delete;
+
+  static std::vector<QUrl>& Opened() {
+    static std::vector<QUrl> urls;
+    return urls;
+  }
+  std::vector<QString> warnings;
+
+ private:
+  static bool& Answer() {
+    static bool answer = true;
+    return answer;
+  }
+  DesktopOpener previousOpener_;
+  WarningPresenter previousPresenter_;
+};
+
+TEST_F(ShellCommandsTest, EveryHelpOpensItsPageAndWithoutABrowserSaysSo) {
+  Load();
+  AddMessage(Inbox(), u"a");
+  Show(Inbox());
+  const QString help = QString::fromStdString(dir.Dir()) + "Help/";
+  struct Case {
+    const char* name;
+    std::function<void()> ask;
+    QString page;
+  };
+  const Case cases[] = {
+      {"F1 in the message list",
+       [&] {
+         window->MessageList()->setFocus();
+         QTest::keyClick(window->MessageList(), Qt::Key_F1);
+       },
+       help + "index.html"},
+      {"Help / Contents", [&] { RunCommand(window->Target(), kCmdHelp); }, help + "index.html"},
+      {"Help in the copy/move dialog",
+       [&] {
+         WithDialog(
+             [](QDialog& dialog) {
+               Press(dialog, 103);
+               EXPECT_TRUE(dialog.isVisible());  // the dialog stays open
+               Press(dialog, 104);
+             },
+             [&] { RunCommand(window->Target(), kCmdCopyTo); });
+       },
+       help + "main-window-other.html"},
+  };
+  for (const bool hasBrowser : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (hasBrowser ? "" : ", no browser"));
+      DesktopWithoutBrowser desktop(hasBrowser);
+      c.ask();
+      ASSERT_EQ(DesktopWithoutBrowser::Opened().size(), 1u);
+      EXPECT_EQ(DesktopWithoutBrowser::Opened()[0], QUrl::fromLocalFile(c.page));
+      if (hasBrowser) {
+        EXPECT_TRUE(desktop.warnings.empty());
+      } else {
+        ASSERT_EQ(desktop.warnings.size(), 1u);
+        EXPECT_TRUE(desktop.warnings[0].startsWith("Help: " + c.page + "\n\n"))
+            << desktop.warnings[0].toStdString();
+        EXPECT_TRUE(desktop.warnings[0].contains("no program for web pages"))
+            << desktop.warnings[0].toStdString();
+      }
+    }
+  }
 }
 
 }  // namespace
