@@ -12,6 +12,7 @@
 #include "store/store.h"
 #include "text/errors.h"
 #include "text/warnings.h"
+#include "widgets/file_dialog_folder.h"
 
 namespace vellumite {
 namespace {
@@ -35,7 +36,9 @@ std::optional<std::string> AskWithDialog(QWidget* owner) {
     dialog.setDefaultSuffix(filter == kLetter ? QStringLiteral("fp") : QStringLiteral("tex"));
   });
   dialog.setWindowModality(Qt::WindowModal);
+  OpenInFileDialogFolder(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  RememberFileDialogFolder(dialog.selectedFiles().front());
   return dialog.selectedFiles().front().toStdString();
 }
 

@@ -12,6 +12,7 @@
 #include "attach/attachments.h"
 #include "store/message.h"
 #include "widgets/dialog_host.h"
+#include "widgets/file_dialog_folder.h"
 
 namespace vellumite {
 namespace {
@@ -31,7 +32,9 @@ std::optional<std::string> ChooseFileDialog(QWidget* owner) {
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setWindowModality(Qt::WindowModal);
+  OpenInFileDialogFolder(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  RememberFileDialogFolder(dialog.selectedFiles().front());
   return dialog.selectedFiles().front().toStdString();
 }
 
@@ -40,9 +43,11 @@ std::optional<std::string> ChooseTargetDialog(QWidget* owner, const std::string&
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
+  OpenInFileDialogFolder(dialog);
   dialog.selectFile(QString::fromStdString(proposed));
   dialog.setWindowModality(Qt::WindowModal);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  RememberFileDialogFolder(dialog.selectedFiles().front());
   return dialog.selectedFiles().front().toStdString();
 }
 
