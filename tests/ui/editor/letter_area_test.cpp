@@ -266,6 +266,7 @@ QRect CaretInk(LetterArea& area) {
 TEST_F(LetterAreaTest, TheCaretInAFormulaZoneHasCrossbarsAndInTextIsABar) {
   // a, space, the zone's opener, x, its closer, space, b.
   LetterArea& area = OpenLetter("a $(x) b\n", 400, 200);
+  if (area.Scale() != 1) GTEST_SKIP() << "the pixels are compared one for one";
   ASSERT_EQ(area.Context().Doc().lines[0].cells[4].code, FormulaClose);
   struct Step {
     const char* keys;
