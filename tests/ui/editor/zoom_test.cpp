@@ -20,6 +20,20 @@ namespace {
 
 using ZoomTest = LetterWindowTest;
 
+// How many device pixels of the screen image are not the canvas's own.
+int PixelsNotTheCanvass(LetterArea& area) {
+  const QImage& screen = area.ScreenImage();
+  const PixelBuffer& surface = area.Canvas().Window();
+  const int k = area.Canvas().Zoom();
+  int differing = 0;
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x) {
+      const Colour c = surface.Get(x + k, y + k);
+      if (screen.pixel(x, y) != qRgb(RedOf(c), GreenOf(c), BlueOf(c))) ++differing;
+    }
+  return differing;
+}
+
 TEST_F(ZoomTest, TheLetterIsDrawnAtTheScreensZoomAndShownPixelForPixel) {
   LetterWindow& window = Open(NewMessage("Dense $(F(a|R(|b)))\n"), 500, 300);
   auto* area = Find<LetterArea>(window, "VellumiteMDIChild");
@@ -35,17 +49,10 @@ TEST_F(ZoomTest, TheLetterIsDrawnAtTheScreensZoomAndShownPixelForPixel) {
   EXPECT_EQ(screen.size(), area->viewport()->size() * k);
   EXPECT_EQ(screen.devicePixelRatio(), k);
   // Every device pixel of the screen image is the canvas's own pixel.
-  const PixelBuffer& surface = area->Canvas().Window();
-  int differing = 0;
-  for (int y = 0; y < screen.height(); ++y)
-    for (int x = 0; x < screen.width(); ++x) {
-      const Colour c = surface.Get(x + k, y + k);
-      if (screen.pixel(x, y) != qRgb(RedOf(c), GreenOf(c), BlueOf(c))) ++differing;
-    }
-  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(PixelsNotTheCanvass(*area), 0);
   // The keystroke's rows, painted in place at the zoom, are what a whole
   // paint gives.
-  const PixelBuffer partial = surface;
+  const PixelBuffer partial = area->Canvas().Window();
   area->LetterReplaced();
   EXPECT_TRUE(partial == area->Canvas().Window());
 }
@@ -77,15 +84,7 @@ TEST_F(ZoomTest, TheWritersZoomDrawsTheLetterSharpAndTheMouseFollowsIt) {
     const int shown = k / ratio;
     // The view holds fewer layout pixels; every device pixel is the canvas's.
     EXPECT_EQ(area->View().viewWidth, (area->viewport()->width() + shown - 1) / shown);
-    const QImage& screen = area->ScreenImage();
-    const PixelBuffer& surface = area->Canvas().Window();
-    int differing = 0;
-    for (int y = 0; y < screen.height(); ++y)
-      for (int x = 0; x < screen.width(); ++x) {
-        const Colour c = surface.Get(x + k, y + k);
-        if (screen.pixel(x, y) != qRgb(RedOf(c), GreenOf(c), BlueOf(c))) ++differing;
-      }
-    EXPECT_EQ(differing, 0) << zoom;
+    EXPECT_EQ(PixelsNotTheCanvass(*area), 0) << zoom;
     // A click on the zoomed letter lands where the writer sees it: before
     // the "b" of "abc".
     const auto& cells = area->Context().Doc().lines[0].cells;
