@@ -37,7 +37,7 @@ struct EnvironmentKind {
   enum Kind : uint8_t { Zone, Rows, Matrix, Lines } kind;
   CellCode left = DelimEmpty;
   CellCode right = DelimEmpty;
-  bool argument = false;  // a column specification follows (array)
+  bool argument = false;  // the column letters of an array follow
 };
 
 // The environments the reader knows. Zone: one formula; Rows: a formula for
