@@ -10,6 +10,7 @@
 #include "store/account_address_book.h"
 #include "store/folder.h"
 #include "store/message.h"
+#include "tests/e2e/main_account.h"
 #include "tests/e2e/stored_drafts.h"
 #include "tests/e2e/x_session.h"
 #include "tests/support/notation.h"
@@ -138,24 +139,9 @@ namespace {
 TEST(Client, AnErrorIsShownAndEndsTheClientWithOne) {
   XSession x;
   ASSERT_TRUE(x.Ready());
-  {
-    FakeSecrets secrets;
-    SetSecrets(&secrets);
-    SetProgramDirectory(x.Program());
-    SetAddressBookCreator([](std::u16string_view name, const std::string& directory) {
-      AddressBook book(directory);
-      book.Create(Utf16ToUtf8(name));
-    });
-    Account::CreateAccount(u"main", x.Program());
-    Settings settings;
-    settings.path = x.Program("setup.inf");
-    settings.selectedFolder = u"inbox";
-    ASSERT_TRUE(SaveSettingsFile(settings));
-    SetAddressBookCreator({});
-    SetSecrets(nullptr);
-    UnloadLanguageFileForTesting();
-    SetProgramDirectory("");
-  }
+  Settings settings;
+  settings.selectedFolder = u"inbox";
+  ASSERT_TRUE(MakeMainAccount(x.Program(), settings));
   test::WriteBytes(x.Program("main/inbox.fpf"), "not an index");
   const std::string settingsBefore = ReadText(x.Program("setup.inf"));
   const pid_t client = x.StartClient("client.log");

@@ -14,6 +14,7 @@
 #include "shell/settings.h"
 #include "store/account.h"
 #include "store/account_address_book.h"
+#include "tests/e2e/main_account.h"
 #include "tests/e2e/x_session.h"
 #include "tests/support/fifo_watch.h"
 #include "text/language_file.h"
@@ -25,21 +26,8 @@ namespace {
 
 // The account "main" made in the program directory, and `settings` written
 // as its setup.inf.
-void MakeAccount(XSession& x, Settings settings) {
-  FakeSecrets secrets;
-  SetSecrets(&secrets);
-  SetProgramDirectory(x.Program());
-  SetAddressBookCreator([](std::u16string_view name, const std::string& directory) {
-    AddressBook book(directory);
-    book.Create(Utf16ToUtf8(name));
-  });
-  Account::CreateAccount(u"main", x.Program());
-  settings.path = x.Program("setup.inf");
-  EXPECT_TRUE(SaveSettingsFile(settings));
-  SetAddressBookCreator({});
-  SetSecrets(nullptr);
-  UnloadLanguageFileForTesting();
-  SetProgramDirectory("");
+void MakeAccount(XSession& x, const Settings& settings) {
+  EXPECT_TRUE(MakeMainAccount(x.Program(), settings));
 }
 
 // Removes what the client made in the program directory: the next start is a

@@ -20,6 +20,7 @@
 #include "store/account_address_book.h"
 #include "store/folder.h"
 #include "store/message.h"
+#include "tests/e2e/main_account.h"
 #include "tests/e2e/stored_drafts.h"
 #include "tests/e2e/x_session.h"
 #include "tests/support/notation.h"
@@ -61,22 +62,9 @@ class SmallDisk {
 
 // The account "main" with its store in `dir`, the drafts shown at start.
 void MakeAccount(const std::string& dir) {
-  FakeSecrets secrets;
-  SetSecrets(&secrets);
-  SetProgramDirectory(dir);
-  SetAddressBookCreator([](std::u16string_view name, const std::string& directory) {
-    AddressBook book(directory);
-    book.Create(Utf16ToUtf8(name));
-  });
-  Account::CreateAccount(u"main", dir);
   Settings settings;
-  settings.path = dir + "setup.inf";
   settings.selectedFolder = u"drafts";
-  SaveSettingsFile(settings);
-  SetAddressBookCreator({});
-  SetSecrets(nullptr);
-  UnloadLanguageFileForTesting();
-  SetProgramDirectory("");
+  MakeMainAccount(dir, settings);
 }
 
 struct FailureRow {

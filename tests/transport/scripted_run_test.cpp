@@ -66,17 +66,6 @@ class ScriptedRunTest : public TransportFixture {
   TransportResult Run(TransportTask task, Account& account) {
     return RunTransport(task, account, host, links.Settings(), cancel, converter);
   }
-  // The run's TransportError; nothing when it ended well or failed otherwise.
-  static std::optional<TransportError> ErrorOf(const TransportResult& result) {
-    if (!result.error) return std::nullopt;
-    try {
-      std::rethrow_exception(result.error);
-    } catch (const TransportError& error) {
-      return error;
-    } catch (...) {
-    }
-    return std::nullopt;
-  }
 
   ScriptedLinks links;
   RecordingHost host;
@@ -103,7 +92,7 @@ TEST_F(ScriptedRunTest, AConnectionLostAtTheSecondLetterLeavesItAndTheRestInTheO
     if (call == 1) throw TransportError(TransportSection::Smtp, smtp_error::kClosed, "smtp.example.org:587");
   };
   const TransportResult result = Run(TransportTask::Send, *account);
-  const std::optional<TransportError> error = ErrorOf(result);
+  const std::optional<TransportError> error = TransportErrorOf(result);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->Number(), smtp_error::kClosed);
   EXPECT_EQ(result.sent, 1u);
@@ -148,7 +137,7 @@ TEST_F(ScriptedRunTest, ARefusedLetterStaysInTheOutboxWithTheReasonAndTheRestGoe
     };
     const TransportResult result = Run(TransportTask::Send, *account);
     EXPECT_EQ(result.sent, 2u);
-    const std::optional<TransportError> error = ErrorOf(result);
+    const std::optional<TransportError> error = TransportErrorOf(result);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Number(), row.number);
     const std::string text = Utf16ToUtf8(error->ErrorText());
@@ -188,7 +177,7 @@ TEST_F(ScriptedRunTest, ALostReplyGivesAResendWithTheSameMessageId) {
     throw TransportError(TransportSection::Smtp, smtp_error::kUnconfirmed, "smtp.example.org:587");
   };
   const TransportResult first = Run(TransportTask::Send, *account);
-  const std::optional<TransportError> error = ErrorOf(first);
+  const std::optional<TransportError> error = TransportErrorOf(first);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->Number(), smtp_error::kUnconfirmed);
   EXPECT_EQ(LiveEntries(account->AccountStore().Outbox()), 1u);

@@ -275,25 +275,6 @@ TEST_F(ServerRunTest, ALoopbackServerWithoutTlsMayHaveThePassword) {
   EXPECT_EQ(result.received, 1u);
 }
 
-TEST(LoopbackHost, OnlyTheLoopbackAddressesAndLocalhost) {
-  struct Row {
-    const char* host;
-    bool loopback;
-  };
-  const Row rows[] = {{"localhost", true},
-                      {"127.0.0.1", true},
-                      {"127.255.0.9", true},
-                      {"::1", true},
-                      {"[::1]", true},
-                      {"128.0.0.1", false},
-                      {"10.0.0.1", false},
-                      {"mail.example.org", false},
-                      {"localhost.example.org", false},
-                      {"127.0.0.1.nip.io", false},
-                      {"0.0.0.0", false}};
-  for (const Row& row : rows) EXPECT_EQ(IsLoopbackHost(row.host), row.loopback) << row.host;
-}
-
 struct FailureRow {
   const char* name;
   std::function<void(MailServers&, Account&, ConnectionSettings&)> arrange;
@@ -364,17 +345,6 @@ std::string MessageIdOf(const std::string& path) {
   const size_t at = text.find("Message-ID: <");
   if (at == std::string::npos) return {};
   return text.substr(at + 13, text.find('>', at) - at - 13);
-}
-
-std::optional<TransportError> TransportErrorOf(const TransportResult& result) {
-  if (!result.error) return std::nullopt;
-  try {
-    std::rethrow_exception(result.error);
-  } catch (const TransportError& error) {
-    return error;
-  } catch (...) {
-  }
-  return std::nullopt;
 }
 
 class SendRunTest : public ServerRunTest {

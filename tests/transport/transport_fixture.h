@@ -60,6 +60,18 @@ inline std::string ErrorOf(const TransportResult& result) {
   }
 }
 
+// The run's TransportError; nothing when it ended well or failed otherwise.
+inline std::optional<TransportError> TransportErrorOf(const TransportResult& result) {
+  if (!result.error) return std::nullopt;
+  try {
+    std::rethrow_exception(result.error);
+  } catch (const TransportError& error) {
+    return error;
+  } catch (...) {
+  }
+  return std::nullopt;
+}
+
 // The server a run's failure names; empty for any other end.
 inline std::string ServerOf(const TransportResult& result) {
   if (!result.error) return "";
