@@ -215,7 +215,7 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
   frame->SetArea(area);
 
   const int32_t viewWidth = std::max(width, 0), viewHeight = std::max(height - kHeaderHeight, 0);
-  ShowCodeString(impl.context, message.Body(), viewWidth, viewHeight);
+  ShowCodeString(impl.context, ShownLetterCodes(message, impl.host.MailTeXShown()), viewWidth, viewHeight);
   area->SetZoom(impl.host.LetterZoom());
   // From now on every completed edit saves the letter.
   impl.keeper.emplace(impl.context, message);

@@ -46,6 +46,7 @@ Message& Message::CopyMessage(Folder& target, bool save) {
   copy.SetBcc(bcc_);
   copy.SetSubject(subject_);
   copy.SetBody(Body());
+  copy.SetOrigin(origin_);
   copy.secondFlag_ = secondFlag_;
   copy.headerDirty_ = true;
   copy.dirty_ = true;
