@@ -129,6 +129,16 @@ bool LetterWindow::Impl::WindowCommand(KeyCommand command) {
       return EditAddresses();
     case KeyCommand::EditAttach:
       return EditAttachments();
+    case KeyCommand::ZoomIn:
+    case KeyCommand::ZoomOut:
+    case KeyCommand::ZoomReset:
+      if (area != nullptr) {
+        const int zoom = area->Zoom();
+        area->ZoomTo(command == KeyCommand::ZoomIn    ? zoom + 1
+                     : command == KeyCommand::ZoomOut ? zoom - 1
+                                                      : 1);
+      }
+      return false;
     case KeyCommand::EditSubject:
       if (frame) {
         frame->SetFocusWindow(kSubjectField);

@@ -168,6 +168,11 @@ constexpr KeyCommandRow kRows[] = {
     {C::RemoveRow, "RemoveRow", "removes the caret's row", AsAction<vellumite::RemoveRow>, kLetterChanged},
     {C::PastePlainText, "PastePlainText", "pastes the clipboard's text at the caret as plain text",
      Paste<PasteForm::PlainText>, kLetterChanged},
+    {C::ZoomIn, "ZoomIn", "shows the letter one step larger, up to four times its size", InWindow<C::ZoomIn>,
+     kNoEffect},
+    {C::ZoomOut, "ZoomOut", "shows the letter one step smaller, down to its own size", InWindow<C::ZoomOut>,
+     kNoEffect},
+    {C::ZoomReset, "ZoomReset", "shows the letter at its own size", InWindow<C::ZoomReset>, kNoEffect},
 };
 
 constexpr bool RowsInCommandOrder() {

@@ -73,6 +73,10 @@ enum class KeyCommand : uint8_t {
   RemoveRow,
   // Ctrl+Shift+V.
   PastePlainText,
+  // The Ctrl layer's view keys: the letter larger, smaller, at its own size.
+  ZoomIn,
+  ZoomOut,
+  ZoomReset,
   kCount
 };
 
