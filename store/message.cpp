@@ -237,14 +237,7 @@ BodyOrigin Message::Origin() const {
   return origin_;
 }
 
-void Message::SetOrigin(BodyOrigin origin) {
-  LoadMessage();
-  if (origin_ == origin) return;
-  origin_ = origin;
-  dirty_ = true;
-  headerDirty_ = true;
-  TellChanged();
-}
+void Message::SetOrigin(BodyOrigin origin) { SetHeaderValue(origin_, origin); }
 
 void Message::SetField(OptionalText& field, const OptionalText& text) {
   LoadMessage();
@@ -301,14 +294,7 @@ void Message::SetInReplyTo(const OptionalText& text) { SetField(inReplyTo_, text
 void Message::SetReferences(const OptionalText& text) { SetField(references_, text); }
 void Message::SetSendFailure(const OptionalText& text) { SetField(sendFailure_, text); }
 
-void Message::SetSecondFlag(bool set) {
-  LoadMessage();
-  if (secondFlag_ == set) return;
-  secondFlag_ = set;
-  dirty_ = true;
-  headerDirty_ = true;
-  TellChanged();
-}
+void Message::SetSecondFlag(bool set) { SetHeaderValue(secondFlag_, set); }
 
 void Message::SetComposed(bool set) {
   LoadMessage();

@@ -1,6 +1,7 @@
 #pragma once
-// The preview pane of the main window: the selected message's letter,
-// painted read-only by the letter renderer, inside a one-pixel sunken edge.
+// The preview pane of the main window: the selected message's sender, date
+// and subject above its letter, painted read-only by the letter renderer,
+// inside a one-pixel sunken edge.
 
 #include <QImage>
 #include <QString>
@@ -8,6 +9,8 @@
 #include <functional>
 
 #include "export/shown_letter.h"
+
+class QLabel;
 
 namespace vellumite {
 
@@ -36,6 +39,11 @@ class PreviewPane : public QWidget {
   Message* ShownMessage() const { return message_; }
   // What the pane shows, as last painted (for tests and screenshots).
   const QImage& Picture() const { return picture_; }
+  // The lines above the letter ("From: ...", "Date: ...", "Subject: ..."),
+  // hidden while no message is shown.
+  QLabel* Header() const { return header_; }
+  // Where the letter is painted inside the pane.
+  QRect LetterRect() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -44,7 +52,10 @@ class PreviewPane : public QWidget {
 
  private:
   void Render();
+  // The header's texts for the message shown, cut to the pane's width.
+  void FillHeader();
 
+  QLabel* header_ = nullptr;
   Message* message_ = nullptr;
   QString unreadable_;
   QImage picture_;

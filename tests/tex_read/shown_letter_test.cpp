@@ -59,8 +59,8 @@ TEST_F(ShownLetterTest, OnlyTheMailsTextIsReadAndOnlyWhenAsked) {
       {"turned off", Text("$x^2$\n"), BodyOrigin::MailText, MailTeX::AsText, "$x^2$\n"},
       {"our exact letter", Text("$x^2$\n"), BodyOrigin::LetterPart, MailTeX::Read, "$x^2$\n"},
       {"an earlier version's message", Text("$x^2$\n"), BodyOrigin::Unrecorded, MailTeX::Read, "$x^2$\n"},
-      {"edited into structures", Text("$x^2$ and ") + Codes("$(F(a|b))\n"), BodyOrigin::MailText, MailTeX::Read,
-       "$x^2$ and $(F(a|b))\n"},
+      {"edited into structures", Text("$x^2$ and ") + Codes("$(F(a|b))\n"), BodyOrigin::MailText,
+       MailTeX::Read, "$x^2$ and $(F(a|b))\n"},
       {"broken TeX", Text("$\\frac{a$ and $b}$\n"), BodyOrigin::MailText, MailTeX::Read,
        "$(F(a|?)) and $(b})\n"},
   };
