@@ -16,6 +16,7 @@
 #include "shell/application.h"
 #include "shell/commands/command_ids.h"
 #include "shell/commands/command_table.h"
+#include "shell/commands/letter_commands.h"
 #include "shell/main_window/folder_tree_model.h"
 #include "shell/main_window/main_layout.h"
 #include "shell/main_window/message_list_model.h"
@@ -336,6 +337,11 @@ void MainWindow::LetterWindowClosed(LetterWindow& window) {
   QTimer::singleShot(0, this, [this, closed] {
     std::erase_if(app_.letterWindows, [closed](const auto& w) { return w.get() == closed; });
   });
+}
+
+void MainWindow::EditAsNew(Message& message) {
+  vellumite::EditAsNew(Target(), message);
+  CaptureAndSaveSettings();
 }
 
 }  // namespace vellumite

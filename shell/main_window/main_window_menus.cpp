@@ -56,7 +56,9 @@ const std::vector<MenuPopup>& MenuTable() {
         {nullptr, 0},
         {u"MessMarkAsRead", kCmdMarkRead},
         {u"MessMarkAsReadNon", kCmdMarkUnread},
-        {u"MessMark", kCmdToggleMark}}},
+        {u"MessMark", kCmdToggleMark},
+        {nullptr, 0},
+        {u"MessEditAsNew", kCmdEditAsNew}}},
       {u"Help", {{u"HelpContents", kCmdHelp}, {u"HelpAbout", kCmdAbout}}},
   };
   return table;
