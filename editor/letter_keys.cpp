@@ -71,7 +71,7 @@ void LetterWindow::Impl::AreaKey(QKeyEvent& event, bool pressed) {
   // What the key changed is painted once, the pixels go onto the widget
   // now, and the save runs once the queued events are handled.
   area->Apply(result.effect);
-  if (result.effect.save && keeper->Pending()) {
+  if (result.effect.save && keeper && keeper->Pending()) {
     area->ShowNow();
     SaveSoon();
   }

@@ -194,6 +194,18 @@ const KeyCommandRow& CommandRow(KeyCommand command) {
 
 std::string_view ItemName(KeyCommand command) { return CommandRow(command).item; }
 
+bool ChangesMessage(KeyCommand command) {
+  switch (command) {
+    case KeyCommand::Send:
+    case KeyCommand::EditAddress:
+    case KeyCommand::EditSubject:
+    case KeyCommand::EditAttach:
+      return true;
+    default:
+      return CommandRow(command).effect.save;
+  }
+}
+
 int32_t PageScrollPosition(KeyEffect::Scroll page, int32_t scroll, int32_t viewHeight, int32_t caretY) {
   if (page == S::PageDown) return scroll + viewHeight - 22;
   return std::min(scroll - viewHeight + 16, caretY - 16);

@@ -129,6 +129,10 @@ struct KeyCommandRow {
 // Every command's row, in the order of KeyCommand.
 std::span<const KeyCommandRow> CommandRows();
 const KeyCommandRow& CommandRow(KeyCommand command);
+// Whether the command changes the letter or its message (typing, deleting,
+// pasting, undoing, the structure keys, the header and the attachments,
+// sending): what a read-only letter refuses.
+bool ChangesMessage(KeyCommand command);
 // The language-file item of a command ("Send", "InsertLeftCol", ...); empty
 // for the plain keys.
 std::string_view ItemName(KeyCommand command);
