@@ -308,9 +308,12 @@ void LetterArea::wheelEvent(QWheelEvent* event) {
   // One step of the wheel, one zoom factor.
   const int steps = event->angleDelta().y() / 120;
   event->accept();
-  if (steps == 0) return;
+  if (steps != 0) ZoomTo(zoom_ + (steps > 0 ? 1 : -1));
+}
+
+void LetterArea::ZoomTo(int zoom) {
   const int before = zoom_;
-  SetZoom(zoom_ + (steps > 0 ? 1 : -1));
+  SetZoom(zoom);
   if (zoom_ != before && zoomed) zoomed(zoom_);
 }
 

@@ -16,6 +16,7 @@
 #include "shell/application.h"
 #include "shell/commands/command_ids.h"
 #include "shell/commands/command_table.h"
+#include "shell/commands/letter_commands.h"
 #include "shell/main_window/folder_tree_model.h"
 #include "shell/main_window/main_layout.h"
 #include "shell/main_window/message_list_model.h"
@@ -62,7 +63,9 @@ const std::vector<MenuPopup>& MenuTable() {
         {nullptr, 0},
         {u"MessMarkAsRead", kCmdMarkRead},
         {u"MessMarkAsReadNon", kCmdMarkUnread},
-        {u"MessMark", kCmdToggleMark}}},
+        {u"MessMark", kCmdToggleMark},
+        {nullptr, 0},
+        {u"MessEditAsNew", kCmdEditAsNew}}},
       {u"Help", {{u"HelpContents", kCmdHelp}, {u"HelpAbout", kCmdAbout}}},
   };
   return table;
@@ -395,6 +398,11 @@ void MainWindow::LetterWindowClosed(LetterWindow& window) {
   QTimer::singleShot(0, this, [this, closed] {
     std::erase_if(app_.letterWindows, [closed](const auto& w) { return w.get() == closed; });
   });
+}
+
+void MainWindow::EditAsNew(Message& message) {
+  vellumite::EditAsNew(Target(), message);
+  CaptureAndSaveSettings();
 }
 
 }  // namespace vellumite

@@ -113,6 +113,7 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
 
   // What the letter windows tell.
   void LetterWindowClosed(LetterWindow& window) override;
+  void EditAsNew(Message& message) override;
 
   // What the store tells.
   void EntriesInserted(Folder& folder, size_t first, size_t count) override;

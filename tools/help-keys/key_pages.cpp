@@ -68,6 +68,12 @@ std::string KeyLabel(KeyCode key) {
       return "Delete";
     case vk::NumpadMultiply:
       return "Num *";
+    case vk::NumpadPlus:
+      return "Num +";
+    case vk::NumpadMinus:
+      return "Num -";
+    case vk::Numpad0:
+      return "Num 0";
     case vk::F5:
       return "F5";
     case vk::F6:
