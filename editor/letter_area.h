@@ -96,6 +96,9 @@ class LetterArea : public QAbstractScrollArea, public LetterListener {
   // canvas's largest zoom). Ctrl + the mouse wheel steps it; `zoomed` hears
   // every change the writer makes.
   void SetZoom(int zoom);
+  // The writer's change of the zoom (the wheel, the zoom keys): as SetZoom,
+  // and `zoomed` hears of it when the zoom changed.
+  void ZoomTo(int zoom);
   int Zoom() const { return zoom_; }
   std::function<void(int)> zoomed;
   // The pixels the caret inverts in the viewport: a bar in text; inside a

@@ -4,6 +4,9 @@
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
+#include <utility>
+#include <vector>
 
 #include "editor/header_field.h"
 #include "editor/letter_area.h"
@@ -42,7 +45,8 @@ void PaintLegendColour(QWidget* widget) {
 
 }  // namespace
 
-LetterFrame::LetterFrame(Callbacks callbacks) : callbacks_(std::move(callbacks)) {
+LetterFrame::LetterFrame(Callbacks callbacks, FrameForm form)
+    : callbacks_(std::move(callbacks)), form_(form) {
   setObjectName(QStringLiteral("Vellumite"));
   setAttribute(Qt::WA_DeleteOnClose);
   setMinimumSize(kMinimumFrameWidth, kMinimumFrameHeight);
@@ -71,7 +75,14 @@ LetterFrame::LetterFrame(Callbacks callbacks) : callbacks_(std::move(callbacks))
   PaintLegendColour(legend);
   keep(kLegendPanel, legend);
 
-  for (int32_t id = kFirstFieldCaption; id < kFirstLegendCaption; ++id) {
+  std::vector<int32_t> captions, fields;
+  for (int32_t id = kFirstFieldCaption; id < kFirstLegendCaption; ++id) captions.push_back(id);
+  for (int32_t id = kToField; id <= kSubjectField; ++id) fields.push_back(id);
+  if (form_ == FrameForm::Received) {
+    captions.insert(captions.end(), {kFromCaption, kDateCaption});
+    fields.insert(fields.end(), {kFromField, kDateField});
+  }
+  for (int32_t id : captions) {
     auto* label = new QLabel(Caption(ChildCaptionKey(id)), this);
     label->setFont(font);
     label->setTextFormat(Qt::PlainText);
@@ -86,15 +97,18 @@ LetterFrame::LetterFrame(Callbacks callbacks) : callbacks_(std::move(callbacks))
   fieldCallbacks.key = [this](QKeyEvent& event, bool pressed) {
     return callbacks_.fieldKey && callbacks_.fieldKey(event, pressed);
   };
-  for (int32_t id = kToField; id <= kSubjectField; ++id) {
+  for (int32_t id : fields) {
     auto* field = new HeaderField(this, id, fieldCallbacks);
     field->setFont(font);
+    // What someone sent stays as it came: the fields can be read and
+    // copied, never changed.
+    field->setReadOnly(form_ == FrameForm::Received);
     connect(field, &QLineEdit::textChanged, this, [this, id](const QString& text) {
       if (!settingTexts_ && callbacks_.fieldChanged) callbacks_.fieldChanged(id, text);
     });
     keep(id, field);
   }
-  for (int32_t id = kFirstLegendCaption; id <= kLastChild; ++id) {
+  for (int32_t id = kFirstLegendCaption; id <= kLastLegendKey; ++id) {
     const bool isKey = id >= kFirstLegendKey;
     auto* label = new QLabel(isKey ? Literal(LegendKeyText(id)) : Caption(ChildCaptionKey(id)), this);
     label->setFont(font);
@@ -109,6 +123,20 @@ LetterFrame::LetterFrame(Callbacks callbacks) : callbacks_(std::move(callbacks))
     PaintLegendColour(label);
     keep(id, label);
   }
+  if (form_ == FrameForm::Received) {
+    auto* button = new QPushButton(Caption(ChildCaptionKey(kEditAsNewButton)), this);
+    button->setObjectName(QStringLiteral("EditAsNew"));
+    button->setFont(font);
+    // The letter area keeps the keyboard: the button is for the mouse.
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QPushButton::clicked, this, [this] {
+      if (callbacks_.editAsNew) callbacks_.editAsNew();
+    });
+    keep(kEditAsNewButton, button);
+  }
+  // The children the form does not show stay hidden.
+  for (int32_t id = kHeaderPanel; id <= kLastChild; ++id)
+    if (QWidget* child = Child(id); child != nullptr && !InForm(id, form_)) child->hide();
 }
 
 LetterFrame::~LetterFrame() {
@@ -127,7 +155,8 @@ void LetterFrame::SetArea(LetterArea* area) {
 }
 
 HeaderField* LetterFrame::Field(int32_t id) const {
-  if (id < kToField || id > kSubjectField) return nullptr;
+  const bool field = (id >= kToField && id <= kSubjectField) || id == kFromField || id == kDateField;
+  if (!field || Child(id) == nullptr) return nullptr;
   return static_cast<HeaderField*>(children_[static_cast<size_t>(id - kHeaderPanel)]);
 }
 
@@ -147,12 +176,23 @@ void LetterFrame::SetFieldTexts(const QString& to, const QString& cc, const QStr
   settingTexts_ = false;
 }
 
+void LetterFrame::SetSenderTexts(const QString& from, const QString& date) {
+  settingTexts_ = true;
+  for (const auto& [id, text] : {std::pair{kFromField, from}, std::pair{kDateField, date}}) {
+    if (HeaderField* field = Field(id)) {
+      field->setText(text);
+      field->setCursorPosition(0);
+    }
+  }
+  settingTexts_ = false;
+}
+
 void LetterFrame::GiveFocus() {
   if (QWidget* child = Child(focusWindow_)) child->setFocus(Qt::OtherFocusReason);
 }
 
 void LetterFrame::CycleFocus() {
-  focusWindow_ = NextInFocusCycle(focusWindow_);
+  focusWindow_ = NextInFocusCycle(focusWindow_, form_);
   GiveFocus();
 }
 
@@ -160,8 +200,8 @@ void LetterFrame::LayoutChildren() {
   const int w = width(), h = height();
   for (int32_t id = kHeaderPanel; id <= kLastChild; ++id) {
     QWidget* child = Child(id);
-    if (child == nullptr) continue;
-    const ChildRect r = ChildGeometry(id, w, h);
+    if (child == nullptr || !InForm(id, form_)) continue;
+    const ChildRect r = ChildGeometry(id, w, h, form_);
     child->setGeometry(r.x, r.y, r.width, r.height);
   }
 }

@@ -29,10 +29,13 @@ class LetterFrame : public QWidget {
     std::function<bool(bool mayRefuse)> closing;
     // A key of a header field; true when the keyboard took it.
     std::function<bool(QKeyEvent&, bool pressed)> fieldKey;
+    // The received form's "Edit as new" button was pressed.
+    std::function<void()> editAsNew;
   };
 
-  // `area` becomes the frame's child 106; the fields are created here.
-  explicit LetterFrame(Callbacks callbacks);
+  // `area` becomes the frame's child 106; the fields are created here. The
+  // received form's fields are read-only.
+  explicit LetterFrame(Callbacks callbacks, FrameForm form = FrameForm::Draft);
   ~LetterFrame() override;
 
   void SetArea(LetterArea* area);
@@ -42,6 +45,9 @@ class LetterFrame : public QWidget {
   QWidget* Child(int32_t id) const;
   // Puts the four texts into the fields without telling of a change.
   void SetFieldTexts(const QString& to, const QString& cc, const QString& bcc, const QString& subject);
+  // The received form's sender and date.
+  void SetSenderTexts(const QString& from, const QString& date);
+  FrameForm Form() const { return form_; }
 
   // The child that should have the keyboard focus, and giving it the focus.
   int32_t FocusWindow() const { return focusWindow_; }
@@ -60,6 +66,7 @@ class LetterFrame : public QWidget {
 
  private:
   Callbacks callbacks_;
+  FrameForm form_;
   std::array<QWidget*, kChildCount> children_{};
   LetterArea* area_ = nullptr;
   int32_t focusWindow_ = kLetterArea;

@@ -71,7 +71,7 @@ void LetterWindow::Impl::AreaKey(QKeyEvent& event, bool pressed) {
   // What the key changed is painted once, the pixels go onto the widget
   // now, and the save runs once the queued events are handled.
   area->Apply(result.effect);
-  if (result.effect.save && keeper->Pending()) {
+  if (result.effect.save && keeper && keeper->Pending()) {
     area->ShowNow();
     SaveSoon();
   }
@@ -129,6 +129,16 @@ bool LetterWindow::Impl::WindowCommand(KeyCommand command) {
       return EditAddresses();
     case KeyCommand::EditAttach:
       return EditAttachments();
+    case KeyCommand::ZoomIn:
+    case KeyCommand::ZoomOut:
+    case KeyCommand::ZoomReset:
+      if (area != nullptr) {
+        const int zoom = area->Zoom();
+        area->ZoomTo(command == KeyCommand::ZoomIn    ? zoom + 1
+                     : command == KeyCommand::ZoomOut ? zoom - 1
+                                                      : 1);
+      }
+      return false;
     case KeyCommand::EditSubject:
       if (frame) {
         frame->SetFocusWindow(kSubjectField);

@@ -7,13 +7,15 @@
 #include <new>
 #include <vector>
 
-#include "document/edit/new_letter.h"
+#include "addressbook/received_mail.h"
 #include "document/model/code_string.h"
 #include "editor/header_field.h"
 #include "editor/letter_area.h"
 #include "editor/letter_frame.h"
 #include "editor/letter_window_impl.h"
+#include "editor/message_body.h"
 #include "editor/panel_window.h"
+#include "store/account.h"
 #include "store/message.h"
 #include "text/errors.h"
 #include "text/utf.h"
@@ -62,7 +64,7 @@ void LetterWindow::Impl::SaveLetter() {
 }
 
 void LetterWindow::Impl::FieldChanged(int32_t id, const QString& text) {
-  if (message == nullptr) return;
+  if (message == nullptr || readOnly) return;
   if (context.modified) SaveLetter();
   const OptionalText value = FromQString(text);
   switch (id) {
@@ -173,6 +175,8 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
   QObject::connect(&impl.saveTimer, &QTimer::timeout, [&impl] { Guarded([&impl] { impl.SaveLetter(); }); });
   impl.message = &message;
   message.LoadMessage();
+  impl.readOnly = IsReceivedMail(message, account.OwnAddress());
+  const FrameForm form = impl.readOnly ? FrameForm::Received : FrameForm::Draft;
 
   LetterFrame::Callbacks callbacks;
   callbacks.fieldChanged = [&impl](int32_t id, const QString& text) {
@@ -191,7 +195,12 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
     Guarded([&] { taken = impl.FieldKey(event, pressed); });
     return taken;
   };
-  auto* frame = new LetterFrame(callbacks);
+  callbacks.editAsNew = [&impl] {
+    Guarded([&impl] {
+      if (impl.message != nullptr) impl.host.EditAsNew(*impl.message);
+    });
+  };
+  auto* frame = new LetterFrame(callbacks, form);
   impl.frame = frame;
 
   LetterArea::Callbacks areaCallbacks;
@@ -214,13 +223,15 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
   area->zoomed = [&impl](int zoom) { Guarded([&] { impl.host.LetterZoomChanged(zoom); }); };
   frame->SetArea(area);
 
-  const int32_t viewWidth = std::max(width, 0), viewHeight = std::max(height - kHeaderHeight, 0);
-  ShowCodeString(impl.context, message.Body(), viewWidth, viewHeight);
+  const int32_t viewWidth = std::max(width, 0), viewHeight = std::max(height - HeaderHeight(form), 0);
+  ShowMessageBody(impl.context, message, viewWidth, viewHeight);
   area->SetZoom(impl.host.LetterZoom());
-  // From now on every completed edit saves the letter.
-  impl.keeper.emplace(impl.context, message);
+  // From now on every completed edit saves the letter; mail someone sent is
+  // never written.
+  if (!impl.readOnly) impl.keeper.emplace(impl.context, message);
   frame->SetFieldTexts(ToQString(message.To()), ToQString(message.Cc()), ToQString(message.Bcc()),
                        ToQString(message.Subject()));
+  frame->SetSenderTexts(ToQString(message.From()), ToQString(message.Date()));
   frame->setWindowTitle(TitleOf(message.Subject()));
   frame->move(x, y);
   frame->resize(std::max(width, kMinimumFrameWidth), std::max(height, kMinimumFrameHeight));
@@ -240,6 +251,8 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
 Message* LetterWindow::ShownMessage() const { return impl_->open ? impl_->message : nullptr; }
 
 QWidget* LetterWindow::Frame() const { return impl_->open ? impl_->frame.data() : nullptr; }
+
+bool LetterWindow::ReadOnly() const { return impl_->readOnly; }
 
 void LetterWindow::SetZoom(int zoom) {
   if (impl_->open && impl_->area) impl_->area->SetZoom(zoom);

@@ -26,6 +26,9 @@ class LetterWindowHost {
   // in one window (Ctrl + the mouse wheel), for the others and the settings.
   virtual int LetterZoom() const { return 1; }
   virtual void LetterZoomChanged(int zoom) { static_cast<void>(zoom); }
+  // "Edit as new" in the window of mail someone sent: a draft copy of the
+  // message to change, in a window of its own.
+  virtual void EditAsNew(Message& message) { static_cast<void>(message); }
 };
 
 class LetterWindow {
@@ -37,12 +40,16 @@ class LetterWindow {
 
   // Shows the message in a new frame window at the given outer placement.
   // False when the frame cannot be created. The account lists the window.
+  // Mail someone sent (addressbook/received_mail.h) is shown read-only, with
+  // its sender and date, and is never written.
   bool OpenWindow(Account& account, Message& message, int x, int y, int width, int height);
 
   // The message shown, or nullptr once the frame is gone.
   Message* ShownMessage() const;
   // The top-level frame while open, else nullptr.
   QWidget* Frame() const;
+  // Whether the window shows its message read-only.
+  bool ReadOnly() const;
   // Shows the letter at the zoom (1 to 4).
   void SetZoom(int zoom);
   // Brings the open frame to the front and gives it the focus.

@@ -70,6 +70,7 @@ struct LetterWindow::Impl : public KeyboardHost {
   void ClosePanel() override;
   void GrabKeyboard(bool grab) override;
   bool WindowCommand(KeyCommand command) override;
+  bool LetterReadOnly() const override { return readOnly; }
 
   // The window commands (letter_window_commands.cpp); each answers whether
   // the frame is closing.
@@ -95,6 +96,8 @@ struct LetterWindow::Impl : public KeyboardHost {
   std::unique_ptr<LayerPanels> panels;
   bool open = false;
   bool grabbed = false;
+  // Mail someone sent: shown as it came, never saved.
+  bool readOnly = false;
 };
 
 }  // namespace vellumite

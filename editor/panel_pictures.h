@@ -17,7 +17,10 @@ namespace vellumite {
 inline constexpr Colour kPanelLineColour = Rgb(132, 130, 132);
 inline constexpr Colour kPanelGround = Rgb(255, 255, 206);
 
-// The command list of section "EditorMenu", in its five groups.
+// The command list of section "EditorMenu", in its six groups, the view's
+// zoom keys last; the separators between the groups.
+inline constexpr int32_t kCommandListHeight = 368;
+inline constexpr int32_t kCommandListSeparators[] = {53, 91, 159, 245, 314};
 PixelBuffer BuildCommandList();
 // A list of section "BracketMenu" (panel 110) or "MatrixMenu" (panel 111).
 PixelBuffer BuildList(int32_t panel);

@@ -1,8 +1,8 @@
 // The read-only picture of a message's letter for the main window's preview.
 #include <algorithm>
 
-#include "document/edit/new_letter.h"
 #include "editor/letter_window.h"
+#include "editor/message_body.h"
 #include "platform/api/font_source.h"
 #include "platform/qt/screen_pixels.h"
 #include "render/canvas/raster_canvas.h"
@@ -16,7 +16,7 @@ void LetterWindow::RenderPreview(Message& message, const QRect& rect, QImage& ta
   if (width == 0 || height == 0) return;
   EditContext context;
   message.LoadMessage();
-  ShowCodeString(context, message.Body(), width, height);
+  ShowMessageBody(context, message, width, height);
 
   // The letter on white, without the boxes of empty slots, drawn at the
   // zoom of the target's device pixels so that it stays sharp.

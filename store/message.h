@@ -118,8 +118,13 @@ class Message {
   void WriteNewMessageFile();
 
   void MoveMessage(Folder& target, bool save);
-  // A composed copy with its own number and files in `target`.
+  // A copy with its own number and files in `target`: composed when the
+  // message is, received mail (its sender listed) when it is.
   Message& CopyMessage(Folder& target, bool save);
+  // A letter to write from the message ("Edit as new"): a new composed
+  // message in `target` with its addressees, subject, letter and
+  // attachments; no sender, no date, no identity of the mail.
+  Message& DraftCopy(Folder& target, bool save);
   // Into the trash; from the trash (or below it) removed.
   void DeleteMessage(bool save);
   void RemoveMessage(bool save);
@@ -150,6 +155,7 @@ class Message {
   void BuildHeader();
   // The entry's has-attachments flag follows the attachment directory.
   void FollowAttachments();
+  void CopyAttachmentsTo(Message& copy);
   void SetField(OptionalText& field, const OptionalText& text);
   void FollowInEntry(std::u16string Entry::*text, const OptionalText& value);
 

@@ -36,31 +36,56 @@ void Message::MoveMessage(Folder& target, bool save) {
   }
 }
 
+void Message::CopyAttachmentsTo(Message& copy) {
+  const AttachmentList& attachments = Attachments();
+  if (attachments.empty()) return;
+  const std::string directory = copy.AttachmentDirectory();
+  AttachmentList& copies = copy.Attachments();
+  for (const std::unique_ptr<Attachment>& attachment : attachments) {
+    auto record = std::make_unique<Attachment>(std::string());
+    AttachCopyOf(*record, attachment->Path(), directory);
+    copies.push_back(std::move(record));
+  }
+}
+
 Message& Message::CopyMessage(Folder& target, bool save) {
   LoadMessage();
   Message& copy = target.NewMessage();
+  // The copy is of the same kind as its message: a copy of mail someone
+  // sent lists its sender and stays as it came.
+  copy.composed_ = composed_;
   copy.SetDate(date_);
   copy.SetFrom(from_);
   copy.SetTo(to_);
   copy.SetCc(cc_);
   copy.SetBcc(bcc_);
   copy.SetSubject(subject_);
+  copy.SetReplyTo(replyTo_);
+  copy.SetMessageId(messageId_);
+  copy.SetInReplyTo(inReplyTo_);
+  copy.SetReferences(references_);
   copy.SetBody(Body());
   copy.secondFlag_ = secondFlag_;
   copy.headerDirty_ = true;
   copy.dirty_ = true;
-  const AttachmentList& attachments = Attachments();
-  if (!attachments.empty()) {
-    const std::string directory = copy.AttachmentDirectory();
-    AttachmentList& copies = copy.Attachments();
-    for (const std::unique_ptr<Attachment>& attachment : attachments) {
-      auto record = std::make_unique<Attachment>(std::string());
-      AttachCopyOf(*record, attachment->Path(), directory);
-      copies.push_back(std::move(record));
-    }
-  }
+  CopyAttachmentsTo(copy);
   if (save) copy.SaveMessage();
   return copy;
+}
+
+Message& Message::DraftCopy(Folder& target, bool save) {
+  LoadMessage();
+  Message& draft = target.NewMessage();
+  draft.SetTo(to_);
+  draft.SetCc(cc_);
+  draft.SetBcc(bcc_);
+  draft.SetSubject(subject_);
+  draft.SetBody(Body());
+  draft.headerDirty_ = true;
+  draft.dirty_ = true;
+  CopyAttachmentsTo(draft);
+  if (save) draft.SaveMessage();
+  return draft;
 }
 
 void Message::DeleteMessage(bool save) {

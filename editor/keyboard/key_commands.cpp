@@ -168,6 +168,11 @@ constexpr KeyCommandRow kRows[] = {
     {C::RemoveRow, "RemoveRow", "removes the caret's row", AsAction<vellumite::RemoveRow>, kLetterChanged},
     {C::PastePlainText, "PastePlainText", "pastes the clipboard's text at the caret as plain text",
      Paste<PasteForm::PlainText>, kLetterChanged},
+    {C::ZoomIn, "ZoomIn", "shows the letter one step larger, up to four times its size", InWindow<C::ZoomIn>,
+     kNoEffect},
+    {C::ZoomOut, "ZoomOut", "shows the letter one step smaller, down to its own size", InWindow<C::ZoomOut>,
+     kNoEffect},
+    {C::ZoomReset, "ZoomReset", "shows the letter at its own size", InWindow<C::ZoomReset>, kNoEffect},
 };
 
 constexpr bool RowsInCommandOrder() {
@@ -188,6 +193,18 @@ const KeyCommandRow& CommandRow(KeyCommand command) {
 }
 
 std::string_view ItemName(KeyCommand command) { return CommandRow(command).item; }
+
+bool ChangesMessage(KeyCommand command) {
+  switch (command) {
+    case KeyCommand::Send:
+    case KeyCommand::EditAddress:
+    case KeyCommand::EditSubject:
+    case KeyCommand::EditAttach:
+      return true;
+    default:
+      return CommandRow(command).effect.save;
+  }
+}
 
 int32_t PageScrollPosition(KeyEffect::Scroll page, int32_t scroll, int32_t viewHeight, int32_t caretY) {
   if (page == S::PageDown) return scroll + viewHeight - 22;

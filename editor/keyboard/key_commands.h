@@ -73,6 +73,10 @@ enum class KeyCommand : uint8_t {
   RemoveRow,
   // Ctrl+Shift+V.
   PastePlainText,
+  // The Ctrl layer's view keys: the letter larger, smaller, at its own size.
+  ZoomIn,
+  ZoomOut,
+  ZoomReset,
   kCount
 };
 
@@ -125,6 +129,10 @@ struct KeyCommandRow {
 // Every command's row, in the order of KeyCommand.
 std::span<const KeyCommandRow> CommandRows();
 const KeyCommandRow& CommandRow(KeyCommand command);
+// Whether the command changes the letter or its message (typing, deleting,
+// pasting, undoing, the structure keys, the header and the attachments,
+// sending): what a read-only letter refuses.
+bool ChangesMessage(KeyCommand command);
 // The language-file item of a command ("Send", "InsertLeftCol", ...); empty
 // for the plain keys.
 std::string_view ItemName(KeyCommand command);

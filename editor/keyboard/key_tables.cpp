@@ -47,6 +47,14 @@ constexpr KeyBinding kCommandKeys[] = {
     {vk::F5, C::EditAddress},
     {vk::F6, C::EditSubject},
     {vk::F7, C::EditAttach},
+    // The view keys: none of them is a key of another layer's sequence
+    // under Ctrl alone. Shift plays no part (Ctrl + "+" is Ctrl + =).
+    {vk::Equals, C::ZoomIn},
+    {vk::NumpadPlus, C::ZoomIn},
+    {vk::Minus, C::ZoomOut},
+    {vk::NumpadMinus, C::ZoomOut},
+    {vk::Digit0, C::ZoomReset},
+    {vk::Numpad0, C::ZoomReset},
 };
 
 constexpr KeyBinding kBracketElementKeys[] = {

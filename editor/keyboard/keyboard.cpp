@@ -329,7 +329,8 @@ KeyOutcome Keyboard::AreaKeyReleased(KeyboardHost& host, KeyCode key) {
     const KeyCode first = sequence_[0];
     const KeyCode second = sequence_[1];
     ToRest(&host);
-    if (const std::optional<CellCode> letter = GreekLetter(first, second)) {
+    const std::optional<CellCode> letter = GreekLetter(first, second);
+    if (letter && !host.LetterReadOnly()) {
       RunAction(ctx, [&] { TypeCode(ctx, *letter); });
       effect_ |= kLetterChanged;
     }
@@ -383,6 +384,7 @@ KeyResult Keyboard::Character(KeyboardHost& host, char16_t c) {
   lastKey_ = c;
   if (areaLayer_ != 0) return {KeyOutcome::Handled, kNoEffect};
   if (c <= 31 || OnFrameDelimiter(ctx)) return {KeyOutcome::Default, kNoEffect};
+  if (host.LetterReadOnly()) return {KeyOutcome::Handled, kNoEffect};
   // A character typed over a selection replaces it, as one action.
   RunAction(ctx, [&] {
     if (!ctx.Doc().selection.Empty()) DeleteSelection(ctx);
@@ -444,6 +446,7 @@ KeyOutcome Keyboard::RunCommand(KeyboardHost& host, KeyCode key) {
 }
 
 KeyOutcome Keyboard::Run(KeyboardHost& host, KeyCommand command) {
+  if (host.LetterReadOnly() && ChangesMessage(command)) return KeyOutcome::Handled;
   const KeyCommandRow& row = CommandRow(command);
   if (row.leavesWindow) ComputeLayer(host, vk::Ctrl, false);
   const bool closing = row.run(host);
@@ -473,6 +476,7 @@ void Keyboard::EndSymbolLayer(KeyboardHost& host) {
   const int32_t length = length_;
   ToRest(&host);
   EditContext& ctx = host.Context();
+  if (host.LetterReadOnly()) return;
   if (const Mnemonic* mnemonic = FindMnemonic(std::span<const KeyCode>(keys.data(), length))) {
     RunAction(ctx, [&] { InsertMnemonic(ctx, *mnemonic); });
   }
@@ -482,7 +486,7 @@ void Keyboard::EndSymbolLayer(KeyboardHost& host) {
 void Keyboard::ApplyDelimiterChoice(KeyboardHost& host) {
   EditContext& ctx = host.Context();
   const std::optional<CellCode> chosen = ChosenDelimiter(sequence_[0], sequence_[1]);
-  if (!chosen || !OnDelimiterGlyph(ctx)) return;
+  if (!chosen || !OnDelimiterGlyph(ctx) || host.LetterReadOnly()) return;
   const CellCode before = ctx.Doc().lines[ctx.cursorLine].cells[ctx.cursorColumn].code;
   if (before == *chosen) return;
   RunAction(ctx, [&] { ReplaceAtCursor(ctx, *chosen); });

@@ -29,9 +29,14 @@ class KeyboardHost {
   // so that the desktop's own Ctrl + Alt shortcuts do not take its keys.
   virtual void GrabKeyboard(bool grab) = 0;
 
-  // Send, Save As, Close, Remove, the address book, the subject field and
-  // the attachments; answers whether the frame is closing.
+  // Send, Save As, Close, Remove, the address book, the subject field, the
+  // attachments and the zoom; answers whether the frame is closing.
   virtual bool WindowCommand(KeyCommand command) = 0;
+
+  // A letter shown read-only (mail someone sent): the keys that would
+  // change the letter or its message do nothing; moving, selecting,
+  // copying, scrolling and the window's other commands work as ever.
+  virtual bool LetterReadOnly() const { return false; }
 };
 
 }  // namespace vellumite

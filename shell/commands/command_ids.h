@@ -35,6 +35,7 @@ enum CommandId : int {
   kCmdHelp = 138,
   kCmdAbout = 139,
   kCmdEmptyTrash = 140,
+  kCmdEditAsNew = 141,  // Message / Edit as new: a draft copy of the current message
 };
 
 }  // namespace vellumite

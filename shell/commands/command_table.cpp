@@ -49,6 +49,7 @@ constexpr std::array kCommands = {
     CommandRow{kCmdHelp, HelpCommand, Capture::Yes},
     CommandRow{kCmdAbout, AboutCommand, Capture::Yes},
     CommandRow{kCmdEmptyTrash, EmptyTrashCommand, Capture::No},  // captures itself when it refreshes
+    CommandRow{kCmdEditAsNew, EditAsNewCommand, Capture::WhenActed},
 };
 
 }  // namespace

@@ -46,6 +46,19 @@ void OpenLetterWindow(const CommandTarget& target, Message& message) {
   target.letterWindows->push_back(std::move(letter));
 }
 
+Message& EditAsNew(const CommandTarget& target, Message& source) {
+  Message& draft = source.DraftCopy(target.store->Drafts(), false);
+  draft.SetDate(DateTextNow());
+  FinishDraft(target, draft);
+  return draft;
+}
+
+bool EditAsNewCommand(const CommandTarget& target) {
+  if (target.current == nullptr || !ReadableMessage(*target.current)) return false;
+  EditAsNew(target, *target.current);
+  return true;
+}
+
 bool ComposeNewLetterCommand(const CommandTarget& target) {
   ComposeNewLetter(target);
   return true;

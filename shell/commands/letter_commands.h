@@ -27,9 +27,14 @@ void OpenLetterWindow(const CommandTarget& target, Message& message);
 // that need its content do nothing with it.
 bool ReadableMessage(Message& message) noexcept;
 
+// "Edit as new": a draft copy of the message in the drafts folder, dated
+// now, saved and opened as FinishDraft does. Answers the draft.
+Message& EditAsNew(const CommandTarget& target, Message& source);
+
 // The command forms (command_table.h).
 bool ComposeNewLetterCommand(const CommandTarget& target);
 bool OpenCurrentMessageCommand(const CommandTarget& target);  // false without a selection mark
 bool ExitCommand(const CommandTarget& target);
+bool EditAsNewCommand(const CommandTarget& target);  // false without a readable selection mark
 
 }  // namespace vellumite

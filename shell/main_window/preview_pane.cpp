@@ -1,5 +1,6 @@
 #include "shell/main_window/preview_pane.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
@@ -7,13 +8,66 @@
 
 #include "editor/letter_window.h"
 #include "store/message.h"
+#include "text/utf.h"
+#include "widgets/dialog_host.h"
 #include "widgets/error_boundary.h"
 
 namespace vellumite {
 
+namespace {
+
+constexpr int kEdge = 3;  // one pixel of edge and two of white around what is shown
+
+QString HeaderLine(std::u16string_view key, const OptionalText& text) {
+  QString line = LangQt(u"EditorWnd", key) + QLatin1Char(' ');
+  // A line shows the start of a long text only: it is laid out at every
+  // paint.
+  if (text) {
+    const std::u16string_view shown = ShownStart(*text);
+    line += QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size()));
+  }
+  return line;
+}
+
+}  // namespace
+
 PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::TabFocus);
+  header_ = new QLabel(this);
+  header_->setObjectName(QStringLiteral("previewHeader"));
+  header_->setTextFormat(Qt::PlainText);
+  header_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  header_->setAutoFillBackground(true);
+  QPalette palette = header_->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  palette.setColor(QPalette::WindowText, Qt::black);
+  header_->setPalette(palette);
+  header_->hide();
+}
+
+QRect PreviewPane::LetterRect() const {
+  const int top = header_->isVisibleTo(this) ? header_->geometry().bottom() + 1 + 3 : kEdge;
+  return QRect(kEdge, top, width() - 2 * kEdge, height() - kEdge - top);
+}
+
+void PreviewPane::FillHeader() {
+  if (message_ == nullptr) {
+    header_->hide();
+    return;
+  }
+  const QFontMetrics metrics(header_->font());
+  const int width = std::max(this->width() - 2 * kEdge - 4, 0);
+  QStringList lines;
+  for (const auto& [key, text] :
+       {std::pair<std::u16string_view, const OptionalText*>{u"TextFrom", &message_->From()},
+        {u"TextDate", &message_->Date()},
+        {u"TextSubj", &message_->Subject()}})
+    lines << metrics.elidedText(HeaderLine(key, *text), Qt::ElideRight, width);
+  header_->setText(lines.join(QLatin1Char('\n')));
+  header_->setGeometry(kEdge, kEdge, std::max(this->width() - 2 * kEdge, 0), 3 * metrics.lineSpacing() + 4);
+  header_->setContentsMargins(2, 2, 2, 2);
+  header_->show();
 }
 
 void PreviewPane::ShowMessage(Message* message) {
@@ -23,6 +77,7 @@ void PreviewPane::ShowMessage(Message* message) {
   unreadable_.clear();
   if (message != nullptr) message->LoadMessage();
   message_ = message;
+  FillHeader();
   stale_ = true;
   update();
 }
@@ -30,11 +85,14 @@ void PreviewPane::ShowMessage(Message* message) {
 void PreviewPane::ShowUnreadable(const QString& why) {
   message_ = nullptr;
   unreadable_ = why;
+  FillHeader();
   stale_ = true;
   update();
 }
 
 void PreviewPane::MarkStale() {
+  // The message's fields may have changed with it.
+  FillHeader();
   stale_ = true;
   update();
 }
@@ -65,8 +123,7 @@ void PreviewPane::Render() {
   picture_ = QImage(size * scale, QImage::Format_RGB32);
   picture_.setDevicePixelRatio(scale);
   picture_.fill(Qt::white);
-  // One pixel of edge and two of white around the letter.
-  const QRect inner(3, 3, size.width() - 6, size.height() - 6);
+  const QRect inner = LetterRect();
   if (message_ != nullptr && inner.width() > 0 && inner.height() > 0) {
     QImage letter(inner.size() * scale, QImage::Format_RGB32);
     letter.fill(Qt::white);
@@ -86,6 +143,13 @@ void PreviewPane::Render() {
                      unreadable_);
   }
   painter.setPen(QColor(0x80, 0x80, 0x80));
+  // A thin rule between the header and the letter.
+  if (header_->isVisibleTo(this)) {
+    const int y = header_->geometry().bottom() + 2;
+    painter.setPen(QColor(0xC0, 0xC0, 0xC0));
+    painter.drawLine(kEdge, y, size.width() - 1 - kEdge, y);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+  }
   painter.drawLine(0, 0, size.width() - 1, 0);
   painter.drawLine(0, 0, 0, size.height() - 1);
   painter.setPen(QColor(0xFF, 0xFF, 0xFF));
@@ -101,6 +165,9 @@ void PreviewPane::paintEvent(QPaintEvent*) {
   });
 }
 
-void PreviewPane::resizeEvent(QResizeEvent*) { stale_ = true; }
+void PreviewPane::resizeEvent(QResizeEvent*) {
+  Guarded([this] { FillHeader(); });
+  stale_ = true;
+}
 
 }  // namespace vellumite

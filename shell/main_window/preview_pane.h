@@ -1,11 +1,14 @@
 #pragma once
-// The preview pane of the main window: the selected message's letter,
-// painted read-only by the letter renderer, inside a one-pixel sunken edge.
+// The preview pane of the main window: the selected message's sender, date
+// and subject above its letter, painted read-only by the letter renderer,
+// inside a one-pixel sunken edge.
 
 #include <QImage>
 #include <QString>
 #include <QWidget>
 #include <functional>
+
+class QLabel;
 
 namespace vellumite {
 
@@ -32,6 +35,11 @@ class PreviewPane : public QWidget {
   Message* ShownMessage() const { return message_; }
   // What the pane shows, as last painted (for tests and screenshots).
   const QImage& Picture() const { return picture_; }
+  // The lines above the letter ("From: ...", "Date: ...", "Subject: ..."),
+  // hidden while no message is shown.
+  QLabel* Header() const { return header_; }
+  // Where the letter is painted inside the pane.
+  QRect LetterRect() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -40,7 +48,10 @@ class PreviewPane : public QWidget {
 
  private:
   void Render();
+  // The header's texts for the message shown, cut to the pane's width.
+  void FillHeader();
 
+  QLabel* header_ = nullptr;
   Message* message_ = nullptr;
   QString unreadable_;
   QImage picture_;

@@ -107,6 +107,12 @@ bool FakeHost::WindowCommand(KeyCommand command) {
       return Command("EditAttachments", false);
     case KeyCommand::EditSubject:
       return Command("FocusSubject", false);
+    case KeyCommand::ZoomIn:
+      return Command("ZoomIn", false);
+    case KeyCommand::ZoomOut:
+      return Command("ZoomOut", false);
+    case KeyCommand::ZoomReset:
+      return Command("ZoomReset", false);
     default:
       return Command("Unknown window command", false);
   }

@@ -319,6 +319,46 @@ TEST(Commands, AScrollCommandRunsAtEveryPressWhileCtrlIsHeld) {
   EXPECT_EQ(host.panel, 0);
 }
 
+// The zoom keys are Ctrl commands like the scroll keys: each press runs,
+// the letter is untouched, and the same keys under Ctrl + Alt are still the
+// symbol layer's.
+TEST(Commands, TheZoomKeysRunAtEveryPressUnderCtrlAndTypeNothing) {
+  struct Case {
+    std::string keys;
+    std::vector<std::string> calls;
+    bool header = false;
+  };
+  const Case kCases[] = {
+      {"+Ctrl = = = -Ctrl", {"ZoomIn", "ZoomIn", "ZoomIn"}},
+      {"+Ctrl +Shift = -Shift -Ctrl", {"ZoomIn"}},
+      {"+Ctrl - - -Ctrl", {"ZoomOut", "ZoomOut"}},
+      {"+Ctrl 0 -Ctrl", {"ZoomReset"}},
+      {"+Ctrl = - 0 -Ctrl", {"ZoomIn", "ZoomOut", "ZoomReset"}},
+      {"+Ctrl = -Ctrl", {"ZoomIn"}, true},
+      {"+Ctrl +Alt 0 - -Alt -Ctrl", {}},
+      {"+Ctrl +Alt = = -Alt -Ctrl", {}},
+  };
+  for (const Case& c : kCases) {
+    FakeHost host("a‸");
+    PlayKeys(host, c.keys, c.header);
+    std::vector<std::string> zooms;
+    for (const std::string& call : host.calls)
+      if (call.rfind("Zoom", 0) == 0) zooms.push_back(call);
+    EXPECT_EQ(zooms, c.calls) << c.keys;
+    EXPECT_EQ(host.panel, 0) << c.keys;
+    if (!c.header && c.calls.empty()) {
+      EXPECT_NE(Marked(host), "a‸") << c.keys << ": the symbol layer typed its mnemonic";
+    } else {
+      EXPECT_EQ(Marked(host), "a‸") << c.keys;
+    }
+  }
+  // While Ctrl is held after a zoom key the command panel stays.
+  FakeHost host("a‸");
+  PlayKeys(host, "+Ctrl =");
+  EXPECT_EQ(host.panel, layer::Command);
+  MoreKeys(host, "-Ctrl");
+}
+
 TEST(Commands, ASendThatIsRefusedLeavesTheWindow) {
   FakeHost host("a‸");
   host.sendCloses = false;

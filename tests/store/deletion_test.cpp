@@ -154,6 +154,62 @@ TEST_F(StoreTest, CopyIsAComposedMessageWithItsOwnFilesAndAttachments) {
   EXPECT_TRUE(reopened->Drafts().EntryAt(0).hasAttachments);
 }
 
+TEST_F(StoreTest, CopyOfReceivedMailStaysReceivedAndListsItsSender) {
+  auto store = NewStore();
+  Message& original = store->FolderAt(Store::kInbox).NewMessage();
+  original.SetComposed(false);
+  original.SetFrom(u"Ann <ann@example.org>");
+  original.SetTo(u"me@example.org");
+  original.SetMessageId(u"<1@example.org>");
+  original.SetBody(u"x");
+  original.SaveMessage();
+
+  Message& copy = original.CopyMessage(store->Drafts(), true);
+  EXPECT_FALSE(copy.Composed());
+  EXPECT_EQ(copy.GetEntry()->correspondent, u"Ann <ann@example.org>");
+  store->Drafts().SaveFolderIndex();
+  auto reopened = ReopenStore();
+  const Entry& entry = reopened->Drafts().EntryAt(0);
+  EXPECT_EQ(entry.correspondent, u"Ann <ann@example.org>");
+  Message* read = reopened->Drafts().FindMessage(copy.Name());
+  ASSERT_NE(read, nullptr);
+  EXPECT_FALSE(read->Composed());
+  EXPECT_EQ(read->MessageId(), u"<1@example.org>");
+}
+
+TEST_F(StoreTest, DraftCopyIsALetterToWriteWithoutSenderOrIdentity) {
+  auto store = NewStore();
+  Message& original = store->FolderAt(Store::kInbox).NewMessage();
+  original.SetComposed(false);
+  original.SetDate(u"01.02.2026 10:00");
+  original.SetFrom(u"ann@example.org");
+  original.SetTo(u"me@example.org");
+  original.SetCc(u"bob@example.org");
+  original.SetSubject(u"Plan");
+  original.SetMessageId(u"<1@example.org>");
+  original.SetBody(u"x");
+  original.SaveMessage();
+  ASSERT_NE(AddAttachmentData(original.Attachments(), original.AttachmentDirectory(), u"a.txt", "data", 4),
+            nullptr);
+  const std::u16string before = test::ReadUnits(original.Path());
+
+  Message& draft = original.DraftCopy(store->Drafts(), true);
+  auto reopened = ReopenStore();
+  Message* read = reopened->Drafts().FindMessage(draft.Name());
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->Composed());
+  EXPECT_EQ(read->From(), std::nullopt);
+  EXPECT_EQ(read->Date(), std::nullopt);
+  EXPECT_EQ(read->MessageId(), std::nullopt);
+  EXPECT_EQ(read->To(), u"me@example.org");
+  EXPECT_EQ(read->Cc(), u"bob@example.org");
+  EXPECT_EQ(read->Subject(), u"Plan");
+  EXPECT_EQ(read->Body(), U({u'x', 62004}));
+  EXPECT_EQ(reopened->Drafts().EntryAt(0).correspondent, u"me@example.org");
+  EXPECT_TRUE(Exists(draft.AttachmentDirectory() + "a.txt"));
+  EXPECT_EQ(test::ReadUnits(original.Path()), before);
+}
+
 TEST_F(StoreTest, ParentNamesInALoopEndTheWalk) {
   auto store = NewStore();
   Folder& a = store->NewFolder(u"A", nullptr);

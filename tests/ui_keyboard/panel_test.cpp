@@ -51,7 +51,7 @@ bool HasInk(const PixelBuffer& picture, int32_t x, int32_t y, int32_t w, int32_t
 TEST(PanelPictures, TheCommandListHasItsGroupsAndColumns) {
   const PixelBuffer list = BuildCommandList();
   Keep(ToImage(list), "panel_109");
-  EXPECT_EQ(list.Height(), 315);
+  EXPECT_EQ(list.Height(), kCommandListHeight);
   int32_t wi = 0;
   int32_t wk = 0;
   for (const KeyBinding& binding : CommandKeys()) {
@@ -64,14 +64,19 @@ TEST(PanelPictures, TheCommandListHasItsGroupsAndColumns) {
   // The dotted column line at odd y, the group lines at odd x.
   EXPECT_EQ(list.Get(wi + 16, 1), kPanelLineColour);
   EXPECT_EQ(list.Get(wi + 16, 2), kWhite);
-  for (int32_t y : {53, 91, 159, 245}) {
+  for (int32_t y : kCommandListSeparators) {
     EXPECT_EQ(list.Get(1, y), kPanelLineColour) << y;
     EXPECT_EQ(list.Get(2, y), kWhite) << y;
   }
-  // Text in the item column of the first and last rows, none below the last.
+  // Text in the item column of the first and last rows, none below the last;
+  // the zoom keys' group is the last.
   EXPECT_TRUE(HasInk(list, 8, 5, wi, 15));
   EXPECT_TRUE(HasInk(list, wi + 25, 297, wk, 15));
-  EXPECT_FALSE(HasInk(list, 0, 313, list.Width(), 2));
+  for (int32_t y : {318, 334, 350}) {
+    EXPECT_TRUE(HasInk(list, 8, y, wi, 15)) << y;
+    EXPECT_TRUE(HasInk(list, wi + 25, y, wk, 15)) << y;
+  }
+  EXPECT_FALSE(HasInk(list, 0, kCommandListHeight - 2, list.Width(), 2));
 }
 
 TEST(PanelPictures, TheStructureListsHaveOneRowPerKey) {

@@ -25,7 +25,9 @@ class RecordingHost : public LetterWindowHost, public StoreListener {
  public:
   void MessageChanged(Message& message) override { changed.push_back(&message); }
   void LetterWindowClosed(LetterWindow& window) override { closed.push_back(&window); }
+  void EditAsNew(Message& message) override { editedAsNew.push_back(&message); }
   std::vector<Message*> changed;
+  std::vector<Message*> editedAsNew;
   std::vector<LetterWindow*> closed;
 };
 

@@ -112,5 +112,34 @@ TEST_F(ZoomTest, TheWritersZoomDrawsTheLetterSharpAndTheMouseFollowsIt) {
   QTest::mouseMove(area->viewport(), QPoint(0, 30));
 }
 
+// The zoom keys of the Ctrl layer (the command panel lists them) step the
+// zoom as the wheel does, each press while Ctrl is held, and type nothing.
+TEST_F(ZoomTest, TheZoomKeysStepTheZoomAndLeaveTheLetterAsItWas) {
+  LetterWindow& window = Open(NewMessage("Zoom keys\n"), 500, 300);
+  auto* area = Find<LetterArea>(window, "VellumiteMDIChild");
+  QApplication::setActiveWindow(window.Frame());
+  area->setFocus();
+  area->SetZoom(1);
+  std::vector<int> heard;
+  area->zoomed = [&](int zoom) { heard.push_back(zoom); };
+  const std::string before = MarkedNotation(area->Context());
+  struct Step {
+    const char* keys;
+    int zoom;
+  };
+  const Step kSteps[] = {
+      {"+Ctrl = = -Ctrl", 3}, {"+Ctrl +Shift = -Shift -Ctrl", 4},
+      {"+Ctrl = -Ctrl", 4},   {"+Ctrl - -Ctrl", 3},
+      {"+Ctrl 0 -Ctrl", 1},   {"+Ctrl - -Ctrl", 1},
+  };
+  for (const Step& step : kSteps) {
+    PlayKeysOnWidgets(area, step.keys);
+    EXPECT_EQ(area->Zoom(), step.zoom) << step.keys;
+    EXPECT_EQ(area->Canvas().Zoom(), std::min(step.zoom * area->Scale(), 4)) << step.keys;
+  }
+  EXPECT_EQ(heard, (std::vector<int>{2, 3, 4, 3, 1}));
+  EXPECT_EQ(MarkedNotation(area->Context()), before);
+}
+
 }  // namespace
 }  // namespace vellumite::test

@@ -1,0 +1,12 @@
+#include "editor/message_body.h"
+
+#include "document/edit/new_letter.h"
+#include "store/message.h"
+
+namespace vellumite {
+
+void ShowMessageBody(EditContext& context, const Message& message, int32_t width, int32_t height) {
+  ShowCodeString(context, message.Body(), width, height);
+}
+
+}  // namespace vellumite
