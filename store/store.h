@@ -59,10 +59,24 @@ class Store {
   // A new folder named from the folder counter, its index and the folder list
   // written. Refuses the 65,536th live folder (the count is 16-bit on disk).
   Folder& NewFolder(const std::u16string& caption, Folder* parent);
-  // True for the trash and every folder whose parent chain reaches it.
+  // True for the trash and every folder whose parent chain reaches it, or
+  // reaches a parent that is gone (deleted, or named by no folder): such a
+  // folder is shown under the trash and goes with it.
   bool InTrash(const Folder& folder);
+  // The live folders below `folder`, at any depth, parents before their
+  // children; a loop of parent names ends the walk.
+  std::vector<Folder*> FoldersBelow(const Folder& folder);
+  // What EmptyTrash removes: the live folders standing in the trash (at any
+  // depth) and the live messages of the trash and of those folders. A
+  // folder whose index cannot be read counts no messages.
+  struct TrashContents {
+    std::vector<Folder*> folders;
+    size_t messages = 0;
+  };
+  TrashContents ContentsOfTrash();
   // Every live message of the trash removed (its index saved), every folder
-  // directly below the trash deleted, the folder list written.
+  // standing in the trash deleted with all below it, the folder list
+  // written, the listeners told once of the folders.
   void EmptyTrash();
 
   // The views that hear of the store's changes (store/store_listener.h). A
