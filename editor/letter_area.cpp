@@ -121,19 +121,12 @@ void LetterArea::HoverAtPointer() {
   const Highlights before = view_.highlights;
   vellumite::UpdateHover(*canvas_, view_, at.x(), at.y());
   const Highlights& h = view_.highlights;
-  if (before.hoverDrawn == h.hoverDrawn && before.hoverBefore == h.hoverBefore &&
-      before.hoverAfter == h.hoverAfter && before.hoverPoint == h.hoverPoint)
-    return;
+  if (before.hoverDrawn == h.hoverDrawn && before.hoverPoint == h.hoverPoint) return;
   // Both the hover taken off and the one drawn are shown.
-  auto mark = [this](const vellumite::Box& box) {
-    if (box.width != 0 && box.height != 0)
-      MarkClient(QRect(box.x - 3, box.y - 3, box.width + 6, box.height + 6));
-  };
   for (const Highlights* state : {&before, &h}) {
-    if (!state->hoverDrawn) continue;
-    mark(state->hoverBefore);
-    mark(state->hoverAfter);
-    mark(state->hoverPoint);
+    const vellumite::Box& box = state->hoverPoint;
+    if (state->hoverDrawn && box.width != 0 && box.height != 0)
+      MarkClient(QRect(box.x - 3, box.y - 3, box.width + 6, box.height + 6));
   }
 }
 
@@ -155,7 +148,7 @@ void LetterArea::RefreshWindow() {
     auto apart = [&](const vellumite::Box& box) {
       return box.height == 0 || int64_t{box.y} + box.height + 3 < bandTop || int64_t{box.y} - 3 > bandBottom;
     };
-    const bool keepHover = h.hoverDrawn && apart(h.hoverBefore) && apart(h.hoverAfter) && apart(h.hoverPoint);
+    const bool keepHover = h.hoverDrawn && apart(h.hoverPoint);
     if (keepHover) h.hoverDrawn = false;
     PaintRows(*canvas_, view_, bandTop_, bandBottom_);
     if (keepHover) h.hoverDrawn = true;
@@ -261,11 +254,7 @@ void LetterArea::MarkHighlights() {
     mark(h.before);
     mark(h.after);
   }
-  if (h.hoverDrawn) {
-    mark(h.hoverBefore);
-    mark(h.hoverAfter);
-    mark(h.hoverPoint);
-  }
+  if (h.hoverDrawn) mark(h.hoverPoint);
   MarkClient(shownCaret_);
   MarkClient(CaretRect());
 }

@@ -1,6 +1,7 @@
 #include "render/canvas/raster_canvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "render/canvas/raster_ellipse.h"
 #include "render/canvas/raster_line.h"
@@ -36,11 +37,14 @@ RasterCanvas::RasterCanvas(FontSource& fonts, int32_t viewWidth, int32_t viewHei
 void RasterCanvas::SetZoom(int32_t zoom) {
   zoom = std::clamp(zoom, 1, kMaxZoom);
   if (zoom == zoom_) return;
+  LandStrokes();
   zoom_ = zoom;
   Resize(viewWidth_, viewHeight_);
 }
 
 void RasterCanvas::Resize(int32_t viewWidth, int32_t viewHeight) {
+  strokes_.Clear();  // the surface they were drawn for is gone
+  BreakChain();
   viewWidth_ = std::max(viewWidth, 0);
   viewHeight_ = std::max(viewHeight, 0);
   window_.Reset((viewWidth_ + 2) * zoom_, (viewHeight_ + 2) * zoom_, kWhite);
@@ -48,6 +52,8 @@ void RasterCanvas::Resize(int32_t viewWidth, int32_t viewHeight) {
 }
 
 void RasterCanvas::BeginTarget(PixelBuffer& target) {
+  LandStrokes();
+  BreakChain();
   surface_ = &target;
   surfaceDx_ = 0;
   surfaceDy_ = 0;
@@ -56,6 +62,8 @@ void RasterCanvas::BeginTarget(PixelBuffer& target) {
 }
 
 void RasterCanvas::TargetCompositionRows(int32_t top, int32_t height) {
+  LandStrokes();
+  BreakChain();
   surface_ = &window_;
   surfaceDx_ = 2 * zoom_;
   surfaceDy_ = (2 + top) * zoom_;
@@ -64,6 +72,7 @@ void RasterCanvas::TargetCompositionRows(int32_t top, int32_t height) {
 }
 
 void RasterCanvas::BeginComposition() {
+  LandStrokes();
   window_.FillRect(zoom_, zoom_, viewWidth_ * zoom_, viewHeight_ * zoom_, kWhite);
   TargetCompositionRows(0, std::max(viewHeight_ - 1, 0));
 }
@@ -77,6 +86,8 @@ void RasterCanvas::BeginBand(int32_t top, int32_t height) {
 }
 
 void RasterCanvas::EndTarget() {
+  LandStrokes();
+  BreakChain();
   surface_ = &window_;
   surfaceDx_ = zoom_;
   surfaceDy_ = zoom_;
@@ -85,10 +96,6 @@ void RasterCanvas::EndTarget() {
 }
 
 void RasterCanvas::Plot(int32_t x, int32_t y, Colour c) {
-  if (zoom_ != 1) {
-    Fill(int64_t{x} * zoom_, int64_t{y} * zoom_, zoom_, zoom_, c);
-    return;
-  }
   if (x >= 0 && y >= 0 && x < clipWidth_ && y < clipHeight_) surface_->Set(x + surfaceDx_, y + surfaceDy_, c);
 }
 
@@ -112,6 +119,7 @@ void RasterCanvas::ShowPanel(int32_t id) {
 }
 
 void RasterCanvas::TintRect(int32_t x, int32_t y, int32_t width, int32_t height, int32_t kind) {
+  LandStrokes();
   int64_t left = x, top = y, w = width, h = height;
   if (top + h < 0 || top > viewHeight_) return;
   if (left < 0) {
@@ -145,13 +153,19 @@ void RasterCanvas::PlaceCaret(const Box& box) {
   caretShown_ = true;
 }
 
-void RasterCanvas::SetPixel(int32_t x, int32_t y, Colour colour) { Plot(x, y, colour); }
+void RasterCanvas::SetPixel(int32_t x, int32_t y, Colour colour) {
+  if (zoom_ != 1) {
+    SmoothPixel(x, y, colour);
+    return;
+  }
+  Plot(x, y, colour);
+}
 
 void RasterCanvas::MoveTo(int32_t x, int32_t y) { penPosition_ = {x, y}; }
 
 void RasterCanvas::LineTo(int32_t x, int32_t y) {
   if (zoom_ != 1) {
-    ZoomedLine(penPosition_.x, penPosition_.y, x, y);
+    SmoothLine(penPosition_.x, penPosition_.y, x, y);
     penPosition_ = {x, y};
     return;
   }
@@ -170,49 +184,100 @@ void RasterCanvas::FrameRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   Polyline(corners, 5);
 }
 
-void RasterCanvas::ZoomedLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-  // The line between the zoomed points, drawn with a square pen of the
-  // zoom's side whose corner follows the line: a horizontal or vertical line
-  // covers exactly the zoomed pixels of the unzoomed line, and a slanted one
-  // keeps its weight with finer steps. The pen's square covers the last
-  // zoom - 1 steps, which are left out, as the end point is.
-  const int32_t k = zoom_;
-  // Shifted by one pen so that a square starting left of or above the
-  // target still reaches into it.
-  const int32_t ax = Pulled(x1) * k + k, ay = Pulled(y1) * k + k;
-  const int32_t bx = Pulled(x2) * k + k, by = Pulled(y2) * k + k;
-  RasterLine(
-      ax, ay, bx, by, clipWidth_ + k, clipHeight_ + k,
-      [this, k](int32_t px, int32_t py) { Fill(int64_t{px} - k, int64_t{py} - k, k, k, pen_); }, k - 1);
+DevicePoint RasterCanvas::Centre(double x, double y) const { return {(x + 0.5) * zoom_, (y + 0.5) * zoom_}; }
+
+void RasterCanvas::JoinGroup(Colour colour, double minX, double minY, double maxX, double maxY) {
+  if (strokes_.Open() && (colour != strokeColour_ || strokes_.Apart(minX, minY, maxX, maxY))) LandStrokes();
+  strokes_.SetClip(clipWidth_, clipHeight_);
+  strokes_.Widen(minX, minY, maxX, maxY);
+  strokeColour_ = colour;
 }
 
-void RasterCanvas::ZoomedEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+void RasterCanvas::LandStrokes() const {
+  if (!strokes_.Open()) return;
+  RasterCanvas& self = const_cast<RasterCanvas&>(*this);  // the surface is not the canvas's state
+  strokes_.Land([&](int32_t x, int32_t y, uint32_t coverage) {
+    if (coverage == 255)
+      self.surface_->Set(x + surfaceDx_, y + surfaceDy_, strokeColour_);
+    else
+      self.Blend(x, y, strokeColour_, coverage);
+  });
+}
+
+void RasterCanvas::SmoothLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  x1 = Pulled(x1), y1 = Pulled(y1), x2 = Pulled(x2), y2 = Pulled(y2);
+  if (x1 == x2 && y1 == y2) return;  // inks nothing at k = 1 either
+  // The last pixel the line inks lies one step of the major axis before the
+  // end point; the stroke runs between the centres of the first and the
+  // last, squared off half its width beyond them.
+  const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
+  const double steps = std::max(std::abs(dx), std::abs(dy));
+  const double lastX = x2 - dx / steps, lastY = y2 - dy / steps;
+  const double half = kZoomStrokeWeight * zoom_ / 2;
+  const DevicePoint a = Centre(x1, y1), b = Centre(lastX, lastY);
+  JoinGroup(pen_, std::min(a.x, b.x) - 2 * half, std::min(a.y, b.y) - 2 * half, std::max(a.x, b.x) + 2 * half,
+            std::max(a.y, b.y) + 2 * half);
+  // Joined to the stroke before it when that ended beside this start.
+  if (chainOpen_ && strokeColour_ == pen_ && std::abs(chainX_ - x1) <= 1.5 && std::abs(chainY_ - y1) <= 1.5)
+    strokes_.AddSegment(Centre(chainX_, chainY_), a, half, 0, 0);
+  strokes_.AddSegment(a, b, half, half, half);
+  chainOpen_ = true;
+  chainX_ = lastX;
+  chainY_ = lastY;
+  chainPixels_.clear();
+}
+
+void RasterCanvas::SmoothPixel(int32_t x, int32_t y, Colour colour) {
+  x = Pulled(x), y = Pulled(y);
+  const double half = kZoomStrokeWeight * zoom_ / 2;
+  const DevicePoint centre = Centre(x, y);
+  JoinGroup(colour, centre.x - 2 * half, centre.y - 2 * half, centre.x + 2 * half, centre.y + 2 * half);
+  if (chainOpen_ && strokeColour_ != colour) BreakChain();
+  auto beside = [&](double px, double py) {
+    return std::abs(px - x) <= 1.5 && std::abs(py - y) <= 1.5 && (px != x || py != y);
+  };
+  if (chainOpen_ && beside(chainX_, chainY_))
+    strokes_.AddSegment(Centre(chainX_, chainY_), centre, half, 0, 0);
+  for (const Point& p : chainPixels_)
+    if (beside(p.x, p.y)) strokes_.AddSegment(Centre(p.x, p.y), centre, half, 0, 0);
+  strokes_.AddDisc(centre, half);
+  chainOpen_ = true;
+  chainX_ = x;
+  chainY_ = y;
+  // A chain of pixels joins within its last few dozen (a design's ink).
+  if (chainPixels_.size() >= 64) chainPixels_.erase(chainPixels_.begin());
+  chainPixels_.push_back({x, y});
+}
+
+void RasterCanvas::SmoothEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
-  const int64_t k = zoom_;
-  const int64_t x0 = int64_t{Pulled(left)} * k, y0 = int64_t{Pulled(top)} * k;
-  const int64_t w = (int64_t{Pulled(right)} - Pulled(left)) * k,
-                h = (int64_t{Pulled(bottom)} - Pulled(top)) * k;
-  if (w <= 0 || h <= 0) return;
-  // Pixel (i, j) of the box lies inside the ellipse inset by d on every side
-  // when its centre does.
-  auto inside = [&](int64_t i, int64_t j, int64_t d) {
-    const int64_t iw = w - 2 * d, ih = h - 2 * d;
-    if (iw <= 0 || ih <= 0) return false;
-    const double ex = static_cast<double>(2 * (i - d) + 1 - iw) / static_cast<double>(iw);
-    const double ey = static_cast<double>(2 * (j - d) + 1 - ih) / static_cast<double>(ih);
-    return ex * ex + ey * ey <= 1.0;
-  };
-  const int64_t j0 = std::max<int64_t>(0, -y0), j1 = std::min<int64_t>(h, clipHeight_ - y0);
-  const int64_t i0 = std::max<int64_t>(0, -x0), i1 = std::min<int64_t>(w, clipWidth_ - x0);
-  for (int64_t j = j0; j < j1; ++j)
-    for (int64_t i = i0; i < i1; ++i)
-      if (inside(i, j, 0)) Fill(x0 + i, y0 + j, 1, 1, inside(i, j, k) ? brush_ : pen_);
+  left = Pulled(left), top = Pulled(top), right = Pulled(right), bottom = Pulled(bottom);
+  if (right - left < 1 || bottom - top < 1) return;
+  BreakChain();
+  // The curve through the centres of the outline's pixels at k = 1: half
+  // axes of the box less one pixel.
+  const double k = zoom_, half = kZoomStrokeWeight * k / 2;
+  const DevicePoint centre{(static_cast<double>(left) + right) / 2 * k,
+                           (static_cast<double>(top) + bottom) / 2 * k};
+  const double rx = (static_cast<double>(right) - left - 1) / 2 * k,
+               ry = (static_cast<double>(bottom) - top - 1) / 2 * k;
+  if (rx < 0.5 || ry < 0.5) {  // a box a pixel thin: its outline is a line
+    SmoothLine(left, top, rx < 0.5 ? left : right, ry < 0.5 ? top : bottom);
+    BreakChain();
+    return;
+  }
+  LandStrokes();
+  fill_.SetClip(clipWidth_, clipHeight_);
+  fill_.AddEllipseInside(centre, rx, ry);
+  fill_.Land([&](int32_t x, int32_t y, uint32_t coverage) { Blend(x, y, brush_, coverage); });
+  JoinGroup(pen_, centre.x - rx - half, centre.y - ry - half, centre.x + rx + half, centre.y + ry + half);
+  strokes_.AddEllipseRing(centre, rx, ry, half);
 }
 
 void RasterCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   if (zoom_ != 1) {
-    ZoomedEllipse(left, top, right, bottom);
+    SmoothEllipse(left, top, right, bottom);
     return;
   }
   RasterEllipse(left, top, right, bottom, clipWidth_, clipHeight_,
@@ -312,6 +377,8 @@ void RasterCanvas::DrawZoomedText(int32_t x, int32_t y, int32_t size, FontWeight
 
 void RasterCanvas::DrawText(int32_t x, int32_t y, int32_t size, FontWeight weight, char16_t character) {
   if (size <= 0) return;  // an unmeasured cell has no font height
+  LandStrokes();
+  BreakChain();
   if (size != fontSize_ || weight != fontWeight_) {
     fontSize_ = size;
     fontWeight_ = weight;

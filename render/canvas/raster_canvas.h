@@ -10,12 +10,21 @@
 //
 // Zoom: at a whole zoom factor k (1 to 4) every operation still takes the
 // letter's own pixels (layout coordinates), and the canvas draws them k
-// times larger: each coordinate and the pen's width times k, text from the
-// font at k times its size, antialiased when k > 1. The surfaces (window,
-// client area, targets) are then k times as wide and high as the view. At
-// k = 1 the pixels are exactly those of the unzoomed letter. A window on a
-// screen with a device pixel ratio of 2 sets zoom 2 and shows the surface at
-// that ratio; the caret and the mouse stay in layout coordinates.
+// times larger. The surfaces (window, client area, targets) are then k times
+// as wide and high as the view. At k = 1 the pixels are exactly those of the
+// unzoomed letter. At k > 1 nothing is an enlarged pixel: text comes from
+// the font at k times its size, and the strokes are drawn again from their
+// operations, antialiased (smooth_strokes.h): a line runs through the
+// centres of the pixels it inks at k = 1, a pixel is a round dot, an ellipse
+// is the curve through its outline's pixels, all kZoomStrokeWeight layout
+// pixels wide times k. A stroke that starts next to where the one before it
+// (of the same colour) ended is joined to it, and so is a pixel to the
+// pixels beside it, so that the steps of a stroke drawn pixel by pixel
+// become one smooth stroke. Strokes land a touching group at a time: before
+// text, a highlight, a change of target, a group apart, and when the
+// surface is read (Window, Client, LandStrokes). A window on a screen with a
+// device pixel ratio of 2 sets zoom 2 and shows the surface at that ratio;
+// the caret and the mouse stay in layout coordinates.
 
 #include <cstdint>
 #include <functional>
@@ -26,6 +35,7 @@
 #include "platform/api/font_source.h"
 #include "render/canvas/canvas.h"
 #include "render/canvas/pixel_buffer.h"
+#include "render/canvas/smooth_strokes.h"
 
 namespace vellumite {
 
@@ -35,6 +45,9 @@ class RasterCanvas : public Canvas {
   RasterCanvas(FontSource& fonts, int32_t viewWidth, int32_t viewHeight, int32_t zoom = 1);
 
   static constexpr int32_t kMaxZoom = 4;
+  // The width of a stroke at a zoom, in layout pixels: a little over the one
+  // pixel of k = 1, which rounds the designs' weight down.
+  static constexpr double kZoomStrokeWeight = 1.25;
   // Sets the zoom factor k (clamped to 1..kMaxZoom); a change resizes the
   // window surface to k times the view and makes it white.
   void SetZoom(int32_t zoom);
@@ -61,10 +74,22 @@ class RasterCanvas : public Canvas {
   int32_t ViewHeight() const { return viewHeight_; }
   // The whole-window surface (client area at (1, 1) times the zoom), in
   // device pixels: (view + 2) x zoom on each side.
-  const PixelBuffer& Window() const { return window_; }
-  PixelBuffer& Window() { return window_; }
+  const PixelBuffer& Window() const {
+    LandStrokes();
+    return window_;
+  }
+  PixelBuffer& Window() {
+    LandStrokes();
+    return window_;
+  }
   // A copy of the client area, in device pixels.
-  PixelBuffer Client() const { return window_.Crop(zoom_, zoom_, viewWidth_ * zoom_, viewHeight_ * zoom_); }
+  PixelBuffer Client() const {
+    LandStrokes();
+    return window_.Crop(zoom_, zoom_, viewWidth_ * zoom_, viewHeight_ * zoom_);
+  }
+  // Lands the smooth strokes still waiting for their group to end (at k > 1),
+  // for a reader of a target the drawing has not ended yet.
+  void LandStrokes() const;
 
   // Makes `target` the target of the drawing operations until EndTarget; the
   // client area is the target otherwise. The target holds device pixels:
@@ -115,8 +140,18 @@ class RasterCanvas : public Canvas {
   void Blend(int64_t x, int64_t y, Colour c, uint32_t coverage);
   void DrawText(int32_t x, int32_t y, int32_t size, FontWeight weight, char16_t character);
   void DrawZoomedText(int32_t x, int32_t y, int32_t size, FontWeight weight, char16_t character);
-  void ZoomedLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-  void ZoomedEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // The smooth strokes of a zoom.
+  DevicePoint Centre(double x, double y) const;
+  // Lands the waiting group first when a shape of `colour` within the device
+  // bounds cannot join it.
+  void JoinGroup(Colour colour, double minX, double minY, double maxX, double maxY);
+  void SmoothLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+  void SmoothPixel(int32_t x, int32_t y, Colour colour);
+  void SmoothEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  void BreakChain() {
+    chainOpen_ = false;
+    chainPixels_.clear();
+  }
 
   FontSource& fonts_;
   int32_t zoom_ = 1;
@@ -139,6 +174,15 @@ class RasterCanvas : public Canvas {
   bool focused_ = true;
   bool caretShown_ = false;
   Box caret_;
+  // The waiting group, its colour, and what a next stroke may join: the
+  // last pixel the strokes before it inked (layout coordinates, on the line
+  // through their centres) and the pixels set since the chain began.
+  mutable SmoothStrokes strokes_;
+  mutable Colour strokeColour_ = kBlack;
+  bool chainOpen_ = false;
+  double chainX_ = 0, chainY_ = 0;
+  std::vector<Point> chainPixels_;
+  SmoothStrokes fill_;
   int32_t fontSize_ = 0;
   FontWeight fontWeight_ = FontWeight::Normal;
   int32_t fontChanges_ = 0;

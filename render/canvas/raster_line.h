@@ -28,12 +28,10 @@ inline std::pair<int64_t, int64_t> StepRange(int64_t start, int64_t step, int64_
 
 // Calls plot(x, y) for every pixel of the line from (x1, y1) to (x2, y2),
 // end point excluded, in drawing order, as far as its major coordinate lies
-// in [0, majorLimit) (so a long line off the surface costs nothing). With
-// `dropLast` the last that many pixels before the end point are left out
-// too (a zoomed pen's square already covers them).
+// in [0, majorLimit) (so a long line off the surface costs nothing).
 template <typename Plot>
 void RasterLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t widthLimit, int32_t heightLimit,
-                Plot&& plot, int64_t dropLast = 0) {
+                Plot&& plot) {
   const int64_t dx = int64_t{x2} - x1;
   const int64_t dy = int64_t{y2} - y1;
   const int64_t adx = dx < 0 ? -dx : dx;
@@ -49,13 +47,13 @@ void RasterLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t widthLim
   };
   if (adx >= ady) {
     const int64_t step = dx < 0 ? -1 : 1;
-    const auto [first, last] = StepRange(x1, step, std::max<int64_t>(adx - dropLast, 0), widthLimit);
+    const auto [first, last] = StepRange(x1, step, adx, widthLimit);
     for (int64_t i = first; i < last; ++i) {
       plot(static_cast<int32_t>(x1 + step * i), static_cast<int32_t>(y1 + roundHalfDown(i, dy, adx)));
     }
   } else {
     const int64_t step = dy < 0 ? -1 : 1;
-    const auto [first, last] = StepRange(y1, step, std::max<int64_t>(ady - dropLast, 0), heightLimit);
+    const auto [first, last] = StepRange(y1, step, ady, heightLimit);
     for (int64_t i = first; i < last; ++i) {
       plot(static_cast<int32_t>(x1 + roundHalfDown(i, dx, ady)), static_cast<int32_t>(y1 + step * i));
     }

@@ -11,11 +11,14 @@ void Tint(Canvas& canvas, const Box& box, int32_t kind) {
   canvas.TintRect(box.x, box.y, box.width, box.height, kind);
 }
 
+// The hover is a grey bar where a click would put the caret: unlike the
+// caret (a black bar between its tinted neighbours), so that the caret stays
+// the one mark that looks like one.
+constexpr int32_t kHoverTint = 2;
+
 void RemoveHover(Canvas& canvas, Highlights& h) {
   if (!h.hoverDrawn) return;
-  Tint(canvas, h.hoverBefore, 2);
-  Tint(canvas, h.hoverAfter, 3);
-  Tint(canvas, h.hoverPoint, 5);
+  Tint(canvas, h.hoverPoint, kHoverTint);
   h.hoverDrawn = false;
 }
 
@@ -71,21 +74,20 @@ void UpdateHover(Canvas& canvas, LetterView& view, int32_t mouseX, int32_t mouse
   if (view.context == nullptr || !view.context->document || !view.hitTest) return;
   Highlights& h = view.highlights;
   const int32_t hs = view.hScroll, vs = view.vScroll;
+  const EditContext& context = *view.context;
   const Position position = view.hitTest(mouseX + hs, mouseY + vs);
-  const InsertionBoxes boxes = ComputeInsertionBoxes(*view.context, position);
-  const Box before = boxes.before.Empty() ? Box{} : Moved(boxes.before, 3 - hs, 1 - vs);
-  const Box after = boxes.after.Empty() ? Box{} : Moved(boxes.after, 2 - hs, 1 - vs);
-  Box point = Moved(boxes.caret, 1 - hs, 1 - vs);
-  point.width += 2;
-  point.height += 2;
-  if (h.hoverDrawn && before == h.hoverBefore && after == h.hoverAfter && point == h.hoverPoint) return;
+  // Where the caret stands the hover would only hide it.
+  Box point;
+  if (position != Position{context.cursorLine, context.cursorColumn}) {
+    point = Moved(ComputeInsertionBoxes(context, position).caret, 1 - hs, 1 - vs);
+    point.width += 2;
+    point.height += 2;
+  }
+  if (h.hoverDrawn == !point.Empty() && (!h.hoverDrawn || point == h.hoverPoint)) return;
   RemoveHover(canvas, h);
-  h.hoverBefore = before;
-  h.hoverAfter = after;
   h.hoverPoint = point;
-  Tint(canvas, before, 2);
-  Tint(canvas, after, 3);
-  Tint(canvas, point, 5);
+  if (point.Empty()) return;
+  Tint(canvas, point, kHoverTint);
   h.hoverDrawn = true;
 }
 

@@ -33,9 +33,7 @@ struct Highlights {
   Box after;
   bool neighboursDrawn = false;
   Box caret;
-  Box hoverBefore;  // hover: kinds 2, 3 and 5
-  Box hoverAfter;
-  Box hoverPoint;
+  Box hoverPoint;  // the insertion point under the pointer: kind 2
   bool hoverDrawn = false;
 };
 

@@ -35,16 +35,26 @@ Cell At(CellCode code, int32_t size, int32_t x, int32_t y, int32_t width, int32_
   return cell;
 }
 
-class GlyphSheetTest : public LetterTest, public ::testing::WithParamInterface<int32_t> {};
+// The name of a golden picture at a zoom: "_zoom_K" after it above 1.
+std::string AtZoom(const std::string& name, int32_t zoom) {
+  return zoom == 1 ? name : name + "_zoom_" + std::to_string(zoom);
+}
+
+struct SheetCase {
+  int32_t size;
+  int32_t zoom;
+};
+
+class GlyphSheetTest : public LetterTest, public ::testing::WithParamInterface<SheetCase> {};
 
 // Every symbol glyph of one size class, ten to a row, 20 pixels apart.
 TEST_P(GlyphSheetTest, EverySymbolGlyphOfTheSizeClass) {
-  const int32_t size = GetParam();
+  const int32_t size = GetParam().size, zoom = GetParam().zoom;
   constexpr int32_t kPerRow = 10, kPitchX = 20;
   const int32_t pitchY = size + 4;
   const int32_t count = kLastSymbolGlyph - kFirstSymbolGlyph + 1;
-  PixelBuffer sheet(kPerRow * kPitchX, (count + kPerRow - 1) / kPerRow * pitchY, kWhite);
-  RasterCanvas canvas(font, 0, 0);
+  PixelBuffer sheet(kPerRow * kPitchX * zoom, (count + kPerRow - 1) / kPerRow * pitchY * zoom, kWhite);
+  RasterCanvas canvas(font, 0, 0, zoom);
   canvas.BeginTarget(sheet);
   for (int32_t i = 0; i < count; ++i) {
     const CellCode code = static_cast<CellCode>(kFirstSymbolGlyph + i);
@@ -54,19 +64,28 @@ TEST_P(GlyphSheetTest, EverySymbolGlyphOfTheSizeClass) {
     cell.y = (i / kPerRow) * pitchY + 2;
     PaintSymbolGlyph(canvas, cell, 0, 0);
   }
-  EXPECT_EQ(CompareWithGolden(sheet, "symbols_" + std::to_string(size)), "");
+  canvas.EndTarget();
+  EXPECT_EQ(CompareWithGolden(sheet, AtZoom("symbols_" + std::to_string(size), zoom)), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, GlyphSheetTest, ::testing::Values(16, 14, 12));
+INSTANTIATE_TEST_SUITE_P(Sizes, GlyphSheetTest,
+                         ::testing::Values(SheetCase{16, 1}, SheetCase{14, 1}, SheetCase{12, 1},
+                                           SheetCase{16, 3}, SheetCase{12, 3}),
+                         [](const auto& info) {
+                           return "Size" + std::to_string(info.param.size) + "Zoom" +
+                                  std::to_string(info.param.zoom);
+                         });
 
-TEST_F(LetterTest, EveryDelimiterAtHeightsAroundItsBreakpoints) {
+class ZoomSheetTest : public LetterTest, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(ZoomSheetTest, EveryDelimiterAtHeightsAroundItsBreakpoints) {
+  const int32_t zoom = GetParam();
   const int32_t heights[] = {12, 13, 14, 15, 16, 17, 18, 24, 25, 40};
   constexpr int32_t kPitchX = 12;
-  PixelBuffer sheet(23 * kPitchX, 0, kWhite);
   int32_t total = 0;
   for (const int32_t h : heights) total += h + 4;
-  sheet.Reset(23 * kPitchX, total, kWhite);
-  RasterCanvas canvas(font, 0, 0);
+  PixelBuffer sheet(23 * kPitchX * zoom, total * zoom, kWhite);
+  RasterCanvas canvas(font, 0, 0, zoom);
   canvas.BeginTarget(sheet);
   int32_t y = 2;
   for (const int32_t h : heights) {
@@ -79,17 +98,18 @@ TEST_F(LetterTest, EveryDelimiterAtHeightsAroundItsBreakpoints) {
     }
     y += h + 4;
   }
-  EXPECT_EQ(CompareWithGolden(sheet, "delimiters"), "");
+  canvas.EndTarget();
+  EXPECT_EQ(CompareWithGolden(sheet, AtZoom("delimiters", zoom)), "");
 }
 
-TEST_F(LetterTest, EveryAccentAtWidthsAroundItsBands) {
+TEST_P(ZoomSheetTest, EveryAccentAtWidthsAroundItsBands) {
+  const int32_t zoom = GetParam();
   const int32_t widths[] = {5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 20, 30};
   constexpr int32_t kPitchY = 8;
-  PixelBuffer sheet(0, 0, kWhite);
   int32_t total = 0;
   for (const int32_t w : widths) total += w + 4;
-  sheet.Reset(total, 12 * kPitchY, kWhite);
-  RasterCanvas canvas(font, 0, 0);
+  PixelBuffer sheet(total * zoom, 12 * kPitchY * zoom, kWhite);
+  RasterCanvas canvas(font, 0, 0, zoom);
   canvas.BeginTarget(sheet);
   int32_t x = 2;
   for (const int32_t w : widths) {
@@ -103,13 +123,17 @@ TEST_F(LetterTest, EveryAccentAtWidthsAroundItsBands) {
     }
     x += w + 4;
   }
-  EXPECT_EQ(CompareWithGolden(sheet, "accents"), "");
+  canvas.EndTarget();
+  EXPECT_EQ(CompareWithGolden(sheet, AtZoom("accents", zoom)), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Zooms, ZoomSheetTest, ::testing::Values(1, 3));
 
 struct LetterGolden {
   const char* name;
   const char* letter;
   int32_t width, height;
+  int32_t zoom = 1;
 };
 
 class LetterGoldenTest : public LetterTest, public ::testing::WithParamInterface<LetterGolden> {};
@@ -118,9 +142,10 @@ class LetterGoldenTest : public LetterTest, public ::testing::WithParamInterface
 TEST_P(LetterGoldenTest, PaintsTheLetterArea) {
   const LetterGolden& g = GetParam();
   Load(g.letter, g.width, g.height);
+  view.zoom = g.zoom;
   RasterCanvas canvas(font, 0, 0);
   PaintLetter(canvas, view);
-  EXPECT_EQ(CompareWithGolden(canvas.Window(), g.name), "");
+  EXPECT_EQ(CompareWithGolden(canvas.Window(), AtZoom(g.name, g.zoom)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,8 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
         LetterGolden{"stretched_delimiter_and_sum", "$(B[()](F(a|F(b|c))){60177}{60173})", 70, 70},
         LetterGolden{"big_operators_in_a_fraction", "$(F({60177}{60178}|{60173}{60174}))", 50, 50},
         LetterGolden{"decorations", "$(D(:hat|ab|) D(:tilde|abcd|) D(|x|:ubrace) D(n|lim|k))", 140, 50},
-        LetterGolden{"indices_and_empty_slots", "x$(S(2|i)) $(F(?|?))", 60, 50}),
-    [](const auto& info) { return std::string(info.param.name); });
+        LetterGolden{"indices_and_empty_slots", "x$(S(2|i)) $(F(?|?))", 60, 50},
+        LetterGolden{"root_over_fraction", "$(R(?|F(a|b)))", 40, 50, 3},
+        LetterGolden{"stretched_delimiter_and_sum", "$(B[()](F(a|F(b|c))){60177}{60173})", 70, 70, 3},
+        LetterGolden{"decorations", "$(D(:hat|ab|) D(:tilde|abcd|) D(|x|:ubrace) D(n|lim|k))", 140, 50, 3}),
+    [](const auto& info) { return AtZoom(info.param.name, info.param.zoom); });
 
 TEST_F(LetterTest, HighlightsOfASelectionOverThreeRows) {
   Load("ab cd ef gh ij", 30, 90);
@@ -146,8 +174,9 @@ TEST_F(LetterTest, HighlightsOfASelectionOverThreeRows) {
 
 class CaretGoldenTest : public LetterTest, public ::testing::WithParamInterface<int32_t> {};
 
-// At zoom 2 the same letter area on a surface twice as large: strokes and
-// tints as wide as the zoom, the text the fixed font's at twice the size.
+// At zoom 2 the same letter area on a surface twice as large: tints as wide
+// as the zoom, strokes drawn again smooth, the text the fixed font's at
+// twice the size.
 TEST_P(CaretGoldenTest, CaretNeighboursAndHover) {
   Load("a$(F(x|y))b", 50, 40);
   view.zoom = GetParam();
@@ -156,9 +185,7 @@ TEST_P(CaretGoldenTest, CaretNeighboursAndHover) {
   view.hitTest = [&](int32_t, int32_t) { return Position{0, static_cast<int32_t>(Find(LineEnd))}; };
   PaintLetter(canvas, view);
   UpdateHover(canvas, view, 40, 10);
-  EXPECT_EQ(CompareWithGolden(canvas.Window(), GetParam() == 1 ? "caret_neighbours_and_hover"
-                                                               : "caret_neighbours_and_hover_zoom_2"),
-            "");
+  EXPECT_EQ(CompareWithGolden(canvas.Window(), AtZoom("caret_neighbours_and_hover", GetParam())), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Zooms, CaretGoldenTest, ::testing::Values(1, 2));
@@ -214,7 +241,8 @@ class RealFontTest : public ::testing::Test {
 
 class RealFontGoldenTest : public RealFontTest, public ::testing::WithParamInterface<int32_t> {};
 
-// At zoom 2 the text is the font's own, antialiased, at twice the size.
+// At a zoom the text is the font's own, antialiased, at k times the size,
+// and the fraction's rule is drawn again, smooth.
 TEST_P(RealFontGoldenTest, TextAndAFractionInTheArialCompatibleFont) {
   EditContext context;
   context.document = std::make_unique<Document>();
@@ -228,12 +256,10 @@ TEST_P(RealFontGoldenTest, TextAndAFractionInTheArialCompatibleFont) {
   RasterCanvas canvas(font, 0, 0);
   canvas.SetFocused(false);
   PaintLetter(canvas, view);
-  EXPECT_EQ(
-      CompareWithGolden(canvas.Window(), GetParam() == 1 ? "real_font_letter" : "real_font_letter_zoom_2"),
-      "");
+  EXPECT_EQ(CompareWithGolden(canvas.Window(), AtZoom("real_font_letter", GetParam())), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Zooms, RealFontGoldenTest, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Zooms, RealFontGoldenTest, ::testing::Values(1, 2, 3));
 
 // Every symbol glyph, strokes and the font's text alike, keeps its first and
 // last columns white at every size, so it never touches its neighbours.

@@ -246,12 +246,18 @@ TEST_F(PaintTest, HoverOverTheSameInsertionPointTwiceDrawsOnce) {
   RecordingCanvas first, second;
   UpdateHover(first, view, 10, 5);
   UpdateHover(second, view, 12, 5);
-  EXPECT_EQ(first.Joined(), "TintRect 1,1 10,18 2\nTintRect 10,1 9,18 3\nTintRect 9,1 3,18 5\n");
+  EXPECT_EQ(first.Joined(), "TintRect 9,1 3,18 2\n");
   EXPECT_EQ(second.Joined(), "");
   RecordingCanvas third;
-  UpdateHover(third, view, 20, 5);  // another insertion point: the old boxes go first
-  EXPECT_EQ(third.operations.size(), 6u);
-  EXPECT_EQ(third.operations[0], "TintRect 1,1 10,18 2");
+  UpdateHover(third, view, 20, 5);  // another insertion point: the old bar goes first
+  EXPECT_EQ(third.operations.size(), 2u);
+  EXPECT_EQ(third.operations[0], "TintRect 9,1 3,18 2");
+  // At the caret's own place there is no hover: the old bar goes, none comes.
+  RecordingCanvas fourth;
+  context.SetCursor(0, 1);
+  UpdateHover(fourth, view, 10, 5);
+  EXPECT_EQ(fourth.operations.size(), 1u);
+  EXPECT_FALSE(view.highlights.hoverDrawn);
 }
 
 TEST_F(PaintTest, PaintingLeavesTheModifiedLetterAloneAndCallsTheWindowAfterEachPaint) {

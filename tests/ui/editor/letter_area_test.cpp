@@ -356,13 +356,53 @@ TEST_F(LetterAreaTest, AfterAKeystrokeTheHoverIsWhereThePointerRests) {
   const QImage shown = area.ScreenImage().copy();
   area.UpdateHover(resting.x(), resting.y());
   EXPECT_EQ(area.View().highlights.hoverPoint, after.hoverPoint);
-  EXPECT_EQ(area.View().highlights.hoverBefore, after.hoverBefore);
   EXPECT_TRUE(area.ScreenImage() == shown);
   // Once the pointer has left, a keystroke draws no hover.
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(area.viewport(), &leave);
   PlayKeysOnWidgets(&area, "\"w\"");
   EXPECT_FALSE(area.View().highlights.hoverDrawn);
+  QTest::mouseMove(area.viewport(), QPoint(0, 30));
+}
+
+// Wherever the pointer rests, the caret and its tinted neighbours show as
+// they do without a pointer: the hover at the caret's own place is not drawn
+// (it would take the caret's marks off), and elsewhere it is a grey bar that
+// leaves the caret's pixels alone.
+TEST_F(LetterAreaTest, TheHoverNeverHidesTheCaret) {
+  LetterArea& area = OpenLetter("abc def\n", 400, 200);
+  const int32_t caretColumn = 3;
+  PlaceCaret(area, 0, caretColumn);
+  ASSERT_FALSE(area.View().highlights.hoverDrawn);
+  const QImage plain = area.ScreenImage().copy();
+  const Highlights& h = area.View().highlights;
+  // Highlight boxes are in window coordinates, the client one pixel inside.
+  const auto interior = [](const Box& box) {
+    return box.Empty() ? QRect() : QRect(box.x, box.y, box.width - 2, box.height - 2);
+  };
+  const QRegion caretMarks = area.CaretShape() | interior(h.before) | interior(h.after);
+  ASSERT_FALSE(area.CaretShape().isEmpty());
+  for (int32_t column = 0; column <= 7; ++column) {
+    const Box at = ComputeInsertionBoxes(area.Context(), {0, column}).caret;
+    QTest::mouseMove(area.viewport(), QPoint(at.x + 1, at.y + at.height / 2));
+    EXPECT_EQ(h.hoverDrawn, column != caretColumn) << column;
+    const QRegion hover = h.hoverDrawn ? QRegion(interior(h.hoverPoint)) : QRegion();
+    int changed = 0;
+    for (const QRect& part : caretMarks - hover)
+      for (int y = part.top(); y <= part.bottom(); ++y)
+        for (int x = part.left(); x <= part.right(); ++x)
+          if (area.ScreenImage().pixel(x, y) != plain.pixel(x, y)) ++changed;
+    EXPECT_EQ(changed, 0) << "pointer at column " << column;
+    // The hover shows, and is no second caret: on the white ground it is
+    // grey where the caret would be black.
+    if (h.hoverDrawn) {
+      const QPoint p = interior(h.hoverPoint).topLeft() + QPoint(0, 1);
+      EXPECT_NE(area.ScreenImage().pixel(p), plain.pixel(p)) << column;
+      if (QColor(plain.pixel(p)) == Qt::white) {
+        EXPECT_EQ(QColor(area.ScreenImage().pixel(p)), QColor(208, 208, 208)) << column;
+      }
+    }
+  }
   QTest::mouseMove(area.viewport(), QPoint(0, 30));
 }
 

@@ -1,0 +1,149 @@
+#include "render/canvas/smooth_strokes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vellumite {
+namespace {
+
+// One pass covers at most this many device pixels; a group that would grow
+// beyond it lands first (only its touching edge may then mix twice).
+constexpr int64_t kMaxGroupPixels = int64_t{1} << 18;
+
+// The box filter of a signed distance (positive inside) for a pixel.
+inline float EdgeCoverage(double inside) { return static_cast<float>(std::clamp(inside + 0.5, 0.0, 1.0)); }
+
+// The distance from p (relative to the centre) to the ellipse line, negative
+// inside, by the first-order estimate of the ellipse's implicit form.
+double EllipseDistance(double x, double y, double rx, double ry) {
+  const double g = std::sqrt((x * x) / (rx * rx) + (y * y) / (ry * ry));
+  if (g < 1e-9) return -std::min(rx, ry);
+  const double gx = x / (rx * rx * g), gy = y / (ry * ry * g);
+  return (g - 1.0) / std::sqrt(gx * gx + gy * gy);
+}
+
+}  // namespace
+
+bool SmoothStrokes::Bounds(double minX, double minY, double maxX, double maxY, int32_t& left, int32_t& top,
+                           int32_t& right, int32_t& bottom) const {
+  // Half a pixel of margin for the filter, a pixel for the rounding.
+  const double l = std::max(std::floor(minX - 1.0), 0.0), t = std::max(std::floor(minY - 1.0), 0.0);
+  const double r = std::min(std::ceil(maxX + 1.0), static_cast<double>(clipWidth_));
+  const double b = std::min(std::ceil(maxY + 1.0), static_cast<double>(clipHeight_));
+  if (!(r > l && b > t)) return false;  // also false for NaN
+  left = static_cast<int32_t>(l);
+  top = static_cast<int32_t>(t);
+  right = static_cast<int32_t>(r);
+  bottom = static_cast<int32_t>(b);
+  return true;
+}
+
+bool SmoothStrokes::Apart(double minX, double minY, double maxX, double maxY) const {
+  if (!open_) return false;
+  if (minX > maxX_ + 1 || maxX < minX_ - 1 || minY > maxY_ + 1 || maxY < minY_ - 1) return true;
+  const double width = std::max(maxX, maxX_) - std::min(minX, minX_);
+  const double height = std::max(maxY, maxY_) - std::min(minY, minY_);
+  return width * height > static_cast<double>(kMaxGroupPixels);
+}
+
+void SmoothStrokes::Widen(double minX, double minY, double maxX, double maxY) {
+  if (!open_) {
+    open_ = true;
+    minX_ = minX, minY_ = minY, maxX_ = maxX, maxY_ = maxY;
+    return;
+  }
+  minX_ = std::min(minX_, minX), minY_ = std::min(minY_, minY);
+  maxX_ = std::max(maxX_, maxX), maxY_ = std::max(maxY_, maxY);
+}
+
+void SmoothStrokes::Add(const Shape& shape) {
+  if (shapes_.empty()) {
+    left_ = shape.left;
+    top_ = shape.top;
+    right_ = shape.right;
+    bottom_ = shape.bottom;
+  } else {
+    left_ = std::min(left_, shape.left);
+    top_ = std::min(top_, shape.top);
+    right_ = std::max(right_, shape.right);
+    bottom_ = std::max(bottom_, shape.bottom);
+  }
+  shapes_.push_back(shape);
+}
+
+void SmoothStrokes::AddSegment(DevicePoint a, DevicePoint b, double half, double extendA, double extendB) {
+  Shape shape{Kind::Segment, a, b, half, extendA, extendB, 0, 0, 0, 0};
+  const double reach = half + std::max(extendA, extendB);
+  if (!Bounds(std::min(a.x, b.x) - reach, std::min(a.y, b.y) - reach, std::max(a.x, b.x) + reach,
+              std::max(a.y, b.y) + reach, shape.left, shape.top, shape.right, shape.bottom))
+    return;
+  Add(shape);
+}
+
+void SmoothStrokes::AddDisc(DevicePoint centre, double radius) {
+  Shape shape{Kind::Disc, centre, {}, radius, 0, 0, 0, 0, 0, 0};
+  if (!Bounds(centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius, shape.left,
+              shape.top, shape.right, shape.bottom))
+    return;
+  Add(shape);
+}
+
+void SmoothStrokes::AddEllipseRing(DevicePoint centre, double rx, double ry, double half) {
+  Shape shape{Kind::Ring, centre, {rx, ry}, half, 0, 0, 0, 0, 0, 0};
+  if (!Bounds(centre.x - rx - half, centre.y - ry - half, centre.x + rx + half, centre.y + ry + half,
+              shape.left, shape.top, shape.right, shape.bottom))
+    return;
+  Add(shape);
+}
+
+void SmoothStrokes::AddEllipseInside(DevicePoint centre, double rx, double ry) {
+  Shape shape{Kind::Inside, centre, {rx, ry}, 0, 0, 0, 0, 0, 0, 0};
+  if (!Bounds(centre.x - rx, centre.y - ry, centre.x + rx, centre.y + ry, shape.left, shape.top, shape.right,
+              shape.bottom))
+    return;
+  Add(shape);
+}
+
+void SmoothStrokes::Rasterise(const Shape& shape, int32_t width) {
+  auto put = [&](int32_t x, int32_t y, float c) {
+    float& cell = coverage_[static_cast<size_t>(y - top_) * width + (x - left_)];
+    cell = std::max(cell, c);
+  };
+  switch (shape.kind) {
+    case Kind::Segment: {
+      const double dx = shape.b.x - shape.a.x, dy = shape.b.y - shape.a.y;
+      const double length = std::sqrt(dx * dx + dy * dy);
+      // A segment of no length is a square along the x axis.
+      const double ux = length > 1e-9 ? dx / length : 1.0, uy = length > 1e-9 ? dy / length : 0.0;
+      for (int32_t y = shape.top; y < shape.bottom; ++y)
+        for (int32_t x = shape.left; x < shape.right; ++x) {
+          const double px = x + 0.5 - shape.a.x, py = y + 0.5 - shape.a.y;
+          const double along = px * ux + py * uy;
+          const double across = std::abs(py * ux - px * uy);
+          const float c = EdgeCoverage(std::min(along + shape.extendA, length + shape.extendB - along)) *
+                          EdgeCoverage(shape.half - across);
+          if (c > 0.0f) put(x, y, c);
+        }
+      break;
+    }
+    case Kind::Disc:
+      for (int32_t y = shape.top; y < shape.bottom; ++y)
+        for (int32_t x = shape.left; x < shape.right; ++x) {
+          const double px = x + 0.5 - shape.a.x, py = y + 0.5 - shape.a.y;
+          const float c = EdgeCoverage(shape.half - std::sqrt(px * px + py * py));
+          if (c > 0.0f) put(x, y, c);
+        }
+      break;
+    case Kind::Ring:
+    case Kind::Inside:
+      for (int32_t y = shape.top; y < shape.bottom; ++y)
+        for (int32_t x = shape.left; x < shape.right; ++x) {
+          const double d = EllipseDistance(x + 0.5 - shape.a.x, y + 0.5 - shape.a.y, shape.b.x, shape.b.y);
+          const float c = EdgeCoverage(shape.kind == Kind::Ring ? shape.half - std::abs(d) : -d);
+          if (c > 0.0f) put(x, y, c);
+        }
+      break;
+  }
+}
+
+}  // namespace vellumite

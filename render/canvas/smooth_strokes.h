@@ -1,0 +1,98 @@
+#pragma once
+// An antialiasing rasteriser for the strokes of the drawn glyphs at a zoom.
+// A group collects shapes in device pixels (real coordinates, pixel (i, j)
+// covering [i, i + 1) x [j, j + 1)) and lands them in one pass: each pixel
+// takes the largest coverage any shape gives it, so shapes that overlap (the
+// joints of a polyline, a dot on a stroke) never darken each other's edges.
+// Coverage is the box filter of the distance from the pixel's centre to the
+// shape's edge, exact for edges parallel to the axes.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vellumite {
+
+struct DevicePoint {
+  double x = 0;
+  double y = 0;
+};
+
+class SmoothStrokes {
+ public:
+  // The bounds of what the group may touch; shapes outside are dropped.
+  void SetClip(int32_t width, int32_t height) {
+    clipWidth_ = width;
+    clipHeight_ = height;
+  }
+
+  // A stroke of half width `half` along the segment from a to b, its ends
+  // squared off `extendA` and `extendB` beyond the points (0: cut at them).
+  void AddSegment(DevicePoint a, DevicePoint b, double half, double extendA, double extendB);
+  // A round dot.
+  void AddDisc(DevicePoint centre, double radius);
+  // The outline of an ellipse of half axes (rx, ry) about the centre, a
+  // stroke of half width `half` centred on the ellipse line.
+  void AddEllipseRing(DevicePoint centre, double rx, double ry, double half);
+  // The inside of that ellipse line (an ellipse's fill, landed in a pass of
+  // its own before its outline).
+  void AddEllipseInside(DevicePoint centre, double rx, double ry);
+
+  // A group is open from its first shape until it lands, whether or not its
+  // shapes reach into the clip (so the groups, and with them the pixels, do
+  // not depend on the clip).
+  bool Open() const { return open_; }
+  // Whether a shape reaching these device extents would lie apart from the
+  // group (not within a pixel of it) or make it larger than one pass should be.
+  bool Apart(double minX, double minY, double maxX, double maxY) const;
+  // Opens the group, or widens it, to a shape reaching these extents.
+  void Widen(double minX, double minY, double maxX, double maxY);
+
+  // Lands the group through blend(x, y, coverage 1..255) and empties it.
+  template <typename Blend>
+  void Land(Blend&& blend) {
+    open_ = false;
+    if (shapes_.empty()) return;
+    const int32_t width = right_ - left_, height = bottom_ - top_;
+    coverage_.assign(static_cast<size_t>(width) * height, 0.0f);
+    for (const Shape& shape : shapes_) Rasterise(shape, width);
+    for (int32_t j = 0; j < height; ++j)
+      for (int32_t i = 0; i < width; ++i) {
+        const float c = coverage_[static_cast<size_t>(j) * width + i];
+        if (c <= 0.0f) continue;
+        const int32_t level = static_cast<int32_t>(c * 255.0f + 0.5f);
+        if (level > 0) blend(left_ + i, top_ + j, static_cast<uint32_t>(level > 255 ? 255 : level));
+      }
+    shapes_.clear();
+  }
+  // Forgets the group without landing it.
+  void Clear() {
+    shapes_.clear();
+    open_ = false;
+  }
+
+  // The bounds a shape of these extents covers, in whole device pixels,
+  // clipped; false when nothing of it is inside.
+  bool Bounds(double minX, double minY, double maxX, double maxY, int32_t& left, int32_t& top, int32_t& right,
+              int32_t& bottom) const;
+
+ private:
+  enum class Kind { Segment, Disc, Ring, Inside };
+  struct Shape {
+    Kind kind;
+    DevicePoint a, b;  // segment ends, or the centre and (rx, ry)
+    double half, extendA, extendB;
+    int32_t left, top, right, bottom;  // device bounds, clipped
+  };
+  void Add(const Shape& shape);
+  void Rasterise(const Shape& shape, int32_t width);
+
+  std::vector<Shape> shapes_;
+  std::vector<float> coverage_;
+  int32_t left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;  // the group's bounds
+  int32_t clipWidth_ = 0, clipHeight_ = 0;
+  bool open_ = false;
+  double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;  // the extents of the open group
+};
+
+}  // namespace vellumite
