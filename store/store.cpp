@@ -356,20 +356,9 @@ std::vector<std::u16string> Store::TakeMessageNames(size_t count) {
 }
 
 bool Store::InTrash(const Folder& folder) {
-  const Folder& trash = Trash();
-  if (&folder == &trash) return true;
-  std::u16string parent = folder.ParentName();
-  // Parent names come from the file and may form a loop: no chain is longer
-  // than the list.
-  for (size_t steps = 0; !parent.empty() && steps <= folders_.size(); ++steps) {
-    if (parent == trash.Name()) return true;
-    Folder* up = FindFolder(parent);
-    // A folder whose parent is gone (left by an older run that emptied the
-    // trash) stands where its parent went.
-    if (up == nullptr || up->Deleted()) return true;
-    parent = up->ParentName();
-  }
-  return false;
+  // A folder whose parent is gone (left by an older run that emptied the
+  // trash) stands where its parent went.
+  return WalkParents(folder, Trash()) != ChainEnd::Top;
 }
 
 }  // namespace vellumite

@@ -74,6 +74,15 @@ class Store {
     size_t messages = 0;
   };
   TrashContents ContentsOfTrash();
+  // True when `folder` is `ancestor` or its parent chain reaches it.
+  bool IsWithin(const Folder& folder, const Folder& ancestor);
+  // True for the five standard folders, the fixed frame of every store.
+  bool IsStandardFolder(const Folder& folder) const;
+  // Moves `folder`, with every folder below it, under `parent` (none: the
+  // top level), and writes its index and the folder list. Refuses (false,
+  // nothing changed) a standard folder, a deleted folder or parent, a parent
+  // that is the folder itself or below it, and the parent it already has.
+  bool MoveFolder(Folder& folder, Folder* parent);
   // Every live message of the trash removed (its index saved), every folder
   // standing in the trash deleted with all below it, the folder list
   // written, the listeners told once of the folders.
@@ -130,6 +139,11 @@ class Store {
 
  private:
   void SetPaths(const std::string& directory, std::u16string_view name);
+  // Where the parent chain of `folder` ends: at `ancestor`, at a parent
+  // that is gone (deleted, or named by no folder), or at the top level (or
+  // in a loop of names).
+  enum class ChainEnd : uint8_t { Reached, Gone, Top };
+  ChainEnd WalkParents(const Folder& folder, const Folder& ancestor);
   void ReadFolderList(std::u16string_view units);
   std::u16string BuildFolderList();
   Folder& AddFolder(std::u16string name, const std::u16string& caption, Folder* parent);
