@@ -357,11 +357,7 @@ void Folder::RenameFolder(const std::optional<std::u16string>& caption) {
 }
 
 void Folder::DeleteFolder() {
-  // The standard folders are the fixed frame of every store.
-  for (size_t i = 0; i < kStandardFolderCount; ++i) {
-    if (&store_.FolderAt(i) == this) return;
-  }
-  if (deleted_) return;
+  if (store_.IsStandardFolder(*this) || deleted_) return;
   if (!store_.InTrash(*this)) {
     LoadFolderIndex();
     parentName_ = store_.Trash().Name();

@@ -311,19 +311,6 @@ std::vector<std::u16string> Store::TakeMessageNames(size_t count) {
   return names;
 }
 
-bool Store::InTrash(const Folder& folder) {
-  const Folder& trash = Trash();
-  if (&folder == &trash) return true;
-  std::u16string parent = folder.ParentName();
-  // Parent names come from the file and may form a loop: no chain is longer
-  // than the list.
-  for (size_t steps = 0; !parent.empty() && steps <= folders_.size(); ++steps) {
-    if (parent == trash.Name()) return true;
-    Folder* up = FindFolder(parent);
-    if (up == nullptr) return false;
-    parent = up->ParentName();
-  }
-  return false;
-}
+bool Store::InTrash(const Folder& folder) { return IsWithin(folder, Trash()); }
 
 }  // namespace vellumite

@@ -61,6 +61,15 @@ class Store {
   Folder& NewFolder(const std::u16string& caption, Folder* parent);
   // True for the trash and every folder whose parent chain reaches it.
   bool InTrash(const Folder& folder);
+  // True when `folder` is `ancestor` or its parent chain reaches it.
+  bool IsWithin(const Folder& folder, const Folder& ancestor);
+  // True for the five standard folders, the fixed frame of every store.
+  bool IsStandardFolder(const Folder& folder) const;
+  // Moves `folder`, with every folder below it, under `parent` (none: the
+  // top level), and writes its index and the folder list. Refuses (false,
+  // nothing changed) a standard folder, a deleted folder or parent, a parent
+  // that is the folder itself or below it, and the parent it already has.
+  bool MoveFolder(Folder& folder, Folder* parent);
   // Every live message of the trash removed (its index saved), every folder
   // directly below the trash deleted, the folder list written.
   void EmptyTrash();

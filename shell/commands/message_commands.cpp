@@ -144,10 +144,7 @@ bool DeleteSelectedMessages(const CommandTarget& target) {
 bool DeleteSelectedFolder(const CommandTarget& target) {
   Folder* folder = target.folder;
   if (folder == nullptr) return false;
-  Store& store = folder->GetStore();
-  for (size_t i = 0; i < kStandardFolderCount; ++i) {
-    if (folder->Name() == store.FolderAt(i).Name()) return false;
-  }
+  if (folder->GetStore().IsStandardFolder(*folder)) return false;
   // The tree is built again from the store's folder list when it hears of
   // the change: a folder moved into the trash shows up below it.
   folder->DeleteFolder();

@@ -19,11 +19,11 @@ MainLayout ComputeMainLayout(const QRect& client, const std::array<int, 4>& widt
   return layout;
 }
 
-int DraggedColumnWidth(int column, int width, const std::array<int, 4>& widths, int listWidth) {
+int DraggedColumnWidth(int column, int width, const std::array<int, 4>& widths, int listWidth, int least) {
   int others = 0;
   for (int c = 0; c < 3; ++c) others += c == column ? 0 : widths[static_cast<size_t>(c)];
   const int most = listWidth - 20 - others - kMinColumnWidth;
-  return std::max(kMinColumnWidth, std::min(width, most));
+  return std::max(least, std::min(width, most));
 }
 
 }  // namespace vellumite

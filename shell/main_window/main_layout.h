@@ -28,6 +28,9 @@ inline constexpr int kMinColumnWidth = 20;
 // The width the user's drag of column 1 or 2 to `width` keeps: at least
 // kMinColumnWidth, and no more than leaves kMinColumnWidth to the subject in
 // a list `listWidth` wide (so that nothing scrolls the state column away).
-int DraggedColumnWidth(int column, int width, const std::array<int, 4>& columnWidths, int listWidth);
+// A column may be kept wider than that least: `least` (the date column's
+// least, which shows a date whole).
+int DraggedColumnWidth(int column, int width, const std::array<int, 4>& columnWidths, int listWidth,
+                       int least = kMinColumnWidth);
 
 }  // namespace vellumite

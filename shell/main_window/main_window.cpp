@@ -1,5 +1,6 @@
 #include "shell/main_window/main_window.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -7,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeView>
@@ -31,55 +31,8 @@ namespace vellumite {
 
 namespace {
 
-struct MenuItem {
-  const char16_t* key;
-  int id;  // 0: a separator
-};
-
-struct MenuPopup {
-  const char16_t* key;
-  std::vector<MenuItem> items;
-};
-
-const std::vector<MenuPopup>& MenuTable() {
-  static const std::vector<MenuPopup> table = {
-      {u"File", {{u"FileEmptyTrash", kCmdEmptyTrash}, {nullptr, 0}, {u"FileExit", kCmdExit}}},
-      {u"Edit",
-       {{u"EditSelectAll", kCmdSelectAll},
-        {u"EditSelectAllRead", kCmdAllRead},
-        {u"EditSelectAllReadNon", kCmdAllUnread},
-        {u"EditDeselectAll", kCmdDeselectAll},
-        {u"EditRemove", kCmdRemove}}},
-      {u"Mail",
-       {{u"MailDelivery", kCmdDelivery},
-        {u"MailReceive", kCmdReceive},
-        {u"MailSend", kCmdSend},
-        {nullptr, 0},
-        {u"MailSetupUser", kCmdAccount}}},
-      {u"Mess",
-       {{u"MessCopy", kCmdCopyClipboard},
-        {u"MessMoveTo", kCmdMoveTo},
-        {u"MessCopyTo", kCmdCopyTo},
-        {nullptr, 0},
-        {u"MessMarkAsRead", kCmdMarkRead},
-        {u"MessMarkAsReadNon", kCmdMarkUnread},
-        {u"MessMark", kCmdToggleMark},
-        {nullptr, 0},
-        {u"MessEditAsNew", kCmdEditAsNew}}},
-      {u"Help", {{u"HelpContents", kCmdHelp}, {u"HelpAbout", kCmdAbout}}},
-  };
-  return table;
-}
-
 constexpr int kButtonIds[6] = {kCmdNewFolder, kCmdNewLetter, kCmdReply,
                                kCmdReplyAll,  kCmdForward,   kCmdDelete};
-
-// A caption as a menu shows it: "&" would underline the next letter.
-QString MenuText(std::u16string_view section, std::u16string_view key) {
-  QString text = LangQt(section, key);
-  text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-  return text;
-}
 
 }  // namespace
 
@@ -186,6 +139,7 @@ void MainWindow::CreateChildren() {
           [this](int column, int, int width) { Guarded([&] { OnColumnResized(column, width); }); });
   list_->installEventFilter(this);
   model_->SetBoldFont(BoldFontOf(list_->font()));
+  leastDateWidth_ = LeastDateColumnWidth(*list_, BoldFontOf(list_->font()));
 
   subject_ = new QLabel(client_);
   subject_->setObjectName(QStringLiteral("subjectCaption"));
@@ -220,25 +174,6 @@ void MainWindow::CreateChildren() {
   });
 }
 
-void MainWindow::BuildMenuBar() {
-  QMenuBar* bar = menuBar();
-  for (const MenuPopup& popup : MenuTable()) {
-    QMenu* menu = bar->addMenu(MenuText(u"ShellMenu", popup.key));
-    for (const MenuItem& item : popup.items) {
-      if (item.key == nullptr) {
-        menu->addSeparator();
-        continue;
-      }
-      QAction* action = menu->addAction(MenuText(u"ShellMenu", item.key));
-      action->setData(item.id);
-      const int id = item.id;
-      connect(action, &QAction::triggered, this, [this, id] { Dispatch(id); });
-    }
-    if (std::u16string_view(popup.key) == u"Edit") editMenu_ = menu;
-    if (std::u16string_view(popup.key) == u"Mess") messageMenu_ = menu;
-  }
-}
-
 void MainWindow::PlaceChildren() {
   if (!created_) return;
   Settings& s = app_.settings;
@@ -247,7 +182,8 @@ void MainWindow::PlaceChildren() {
   s.top = frame.top();
   s.width = frame.width();
   s.height = frame.height();
-  const MainLayout layout = ComputeMainLayout(client_->rect(), s.columnWidths);
+  const std::array<int, 4> shown = ShownColumnWidths();
+  const MainLayout layout = ComputeMainLayout(client_->rect(), shown);
   tree_->setGeometry(layout.tree);
   list_->setGeometry(layout.list);
   subject_->setGeometry(layout.subject);
@@ -255,9 +191,18 @@ void MainWindow::PlaceChildren() {
   for (size_t i = 0; i < 6; ++i) buttons_[i]->setGeometry(layout.buttons[i]);
   s.columnWidths[3] = layout.column3;
   placingColumns_ = true;
-  for (int c = 0; c < 4; ++c) list_->setColumnWidth(c, s.columnWidths[static_cast<size_t>(c)] & 0xFFFF);
+  for (int c = 0; c < 4; ++c)
+    list_->setColumnWidth(c, (c == 3 ? layout.column3 : shown[static_cast<size_t>(c)]) & 0xFFFF);
   placingColumns_ = false;
   SaveSettings();
+}
+
+std::array<int, 4> MainWindow::ShownColumnWidths() const {
+  // A date is never cut: bold (unread) dates need more than the width the
+  // settings have always given the column.
+  std::array<int, 4> shown = app_.settings.columnWidths;
+  shown[1] = std::max(shown[1], leastDateWidth_);
+  return shown;
 }
 
 void MainWindow::OnSortChanged(int column, Qt::SortOrder order) {
@@ -277,7 +222,8 @@ void MainWindow::OnColumnResized(int column, int width) {
   // column is fixed and the subject column takes what is left.
   if (column == 1 || column == 2)
     s.columnWidths[static_cast<size_t>(column)] =
-        DraggedColumnWidth(column, width, s.columnWidths, client_->width() - kRightPaneX);
+        DraggedColumnWidth(column, width, ShownColumnWidths(), client_->width() - kRightPaneX,
+                           column == 1 ? leastDateWidth_ : kMinColumnWidth);
   PlaceChildren();
 }
 
@@ -375,6 +321,7 @@ void MainWindow::ApplyEnabling() {
     action->setEnabled(enabling_.editMenu || action->isSeparator());
   for (QAction* action : messageMenu_->actions())
     action->setEnabled(enabling_.messageMenu || action->isSeparator());
+  ApplyKeyEnabling();
 }
 
 void MainWindow::LetterZoomChanged(int zoom) {

@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "editor/letter_window.h"
 #include "shell/commands/command_target.h"
@@ -90,6 +91,11 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   // The selection as CaptureAndSaveSettings stores it.
   void CaptureSelection(Settings& settings) const;
 
+  // The widths the list's columns have: the settings' widths, the date
+  // column at least as wide as a bold date (LeastDateColumnWidth).
+  std::array<int, 4> ShownColumnWidths() const;
+  int LeastDateWidth() const { return leastDateWidth_; }
+
   void UpdateEnablingForTree();
   void UpdateEnablingForList();
 
@@ -103,6 +109,16 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   CommandTarget Target();
   // Runs a command by id on the Target() inside the error boundary.
   void Dispatch(int id);
+  // The same, acting where `focus` says (a right-click menu's widget).
+  void DispatchFrom(int id, CommandFocus focus);
+
+  // The right-click menus of the list and the tree, as they would open now
+  // (their items run their commands when triggered); the caller owns them.
+  QMenu* ListMenu();
+  QMenu* TreeMenu();
+  // The window's action holding the key of a command no menu of the bar
+  // holds (the buttons' commands and Open), or none.
+  QAction* WindowKeyAction(int id) const;
 
   // What the commands ask of the views.
   void SelectMessage(Message& message) override;
@@ -135,6 +151,12 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
  private:
   void CreateChildren();
   void BuildMenuBar();
+  QMenu* CommandMenu(const char* name, CommandFocus focus);
+  QAction* AddCommandItem(QMenu& menu, int id, std::u16string_view section, std::u16string_view key,
+                          bool enabled);
+  void ShowListMenu(const QPoint& at);
+  void ShowTreeMenu(const QPoint& at);
+  void ApplyKeyEnabling();
   void PlaceChildren();
   // A column of the list was resized (by the user's drag, or by the layout).
   void OnColumnResized(int column, int width);
@@ -166,6 +188,8 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   std::array<DrawnButton*, 6> buttons_{};
   QMenu* editMenu_ = nullptr;
   QMenu* messageMenu_ = nullptr;
+  std::vector<QAction*> windowKeys_;
+  int leastDateWidth_ = 0;
   CommandEnabling enabling_;
   int mark_ = -1;
   bool created_ = false;

@@ -64,8 +64,8 @@ void MainWindow::FillFolderTree() {
 void MainWindow::SetupMessageColumns() {
   model_->ShowFolder(nullptr);
   mark_ = -1;
-  for (int c = 0; c < 4; ++c)
-    list_->setColumnWidth(c, app_.settings.columnWidths[static_cast<size_t>(c)] & 0xFFFF);
+  const std::array<int, 4> shown = ShownColumnWidths();
+  for (int c = 0; c < 4; ++c) list_->setColumnWidth(c, shown[static_cast<size_t>(c)] & 0xFFFF);
 }
 
 void MainWindow::FillMessageList() {

@@ -1,8 +1,10 @@
 #include "shell/main_window/message_presentation.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 
 #include "store/entry.h"
 #include "text/utf.h"
@@ -88,6 +90,20 @@ QFont BoldFontOf(const QFont& font) {
   QFont bold = font;
   bold.setWeight(QFont::Bold);
   return bold;
+}
+
+int LeastDateColumnWidth(const QWidget& list, const QFont& bold) {
+  const QFontMetrics metrics(bold);
+  QChar widest = QLatin1Char('0');
+  for (char digit = '1'; digit <= '9'; ++digit)
+    if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widest))
+      widest = QLatin1Char(digit);
+  QString date = QStringLiteral("00.00.0000 00:00");
+  date.replace(QLatin1Char('0'), widest);
+  // A cell's text keeps the focus frame's margin and one pixel on each side;
+  // one more pixel keeps the rounding of the text layout from cutting it.
+  const int margin = list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1;
+  return metrics.horizontalAdvance(date) + 2 * margin + 1;
 }
 
 }  // namespace vellumite

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QString>
+#include <QWidget>
 #include <array>
 #include <string>
 #include <string_view>
@@ -44,5 +45,10 @@ QImage StateImagePicture(int image);
 
 // The list's font made bold (same family, size and style).
 QFont BoldFontOf(const QFont& font);
+
+// The least width of the date column that shows every date text
+// ("DD.MM.YYYY hh:mm", any digits) whole in `bold`, the font of an unread
+// row, with the margins `list`'s style keeps inside a cell.
+int LeastDateColumnWidth(const QWidget& list, const QFont& bold);
 
 }  // namespace vellumite

@@ -141,7 +141,7 @@ TEST(HelpPages, EveryKeyTableHasItsRows) {
           << page << ": " << name;
     }
   }
-  EXPECT_EQ(blocks, 8);
+  EXPECT_EQ(blocks, 9);  // the editor's eight and the main window's
 }
 
 }  // namespace

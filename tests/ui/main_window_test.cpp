@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeView>
 
 #include "shell/commands/command_ids.h"
@@ -147,14 +149,20 @@ TEST_F(MainWindowTest, ChildrenSitAtTheirPlacesForTheClientSize) {
     MainWindow& w = window ? *window : Open(size);
     ResizeClient(size);
     ASSERT_EQ(w.Client()->size(), size);
-    const MainLayout layout = ComputeMainLayout(QRect(QPoint(0, 0), size), app->settings.columnWidths);
+    // The date column is as wide as the settings say (100) or as a bold
+    // date needs, whichever is more; the subject column takes what is left.
+    std::array<int, 4> shown = app->settings.columnWidths;
+    shown[1] = std::max(100, w.LeastDateWidth());
+    const MainLayout layout = ComputeMainLayout(QRect(QPoint(0, 0), size), shown);
     EXPECT_EQ(w.FolderTree()->geometry(), layout.tree);
     EXPECT_EQ(w.MessageList()->geometry(), layout.list);
     EXPECT_EQ(w.SubjectCaption()->geometry(), layout.subject);
     EXPECT_EQ(w.Preview()->geometry(), layout.preview);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(w.Button(i)->geometry(), layout.buttons[static_cast<size_t>(i)]);
     EXPECT_EQ(w.MessageList()->columnWidth(3), layout.column3);
-    EXPECT_EQ(w.MessageList()->columnWidth(1), 100);
+    EXPECT_EQ(w.MessageList()->columnWidth(1), shown[1]);
+    // The settings keep their own width for the date column.
+    EXPECT_EQ(app->settings.columnWidths[1], 100);
   }
 }
 
@@ -194,7 +202,12 @@ TEST_F(MainWindowTest, SettingsFollowAMoveOfTheWindow) {
   EXPECT_EQ(unit(12), frame.width());
   EXPECT_EQ(unit(14), frame.height());
   EXPECT_EQ(unit(60), 36);
-  EXPECT_EQ(unit(66), window->Client()->width() - 152 - 36 - 100 - 150 - 20);
+  // The stored date column width stays 100; the subject column's stored
+  // width is what the list gives it beside a date column wide enough for a
+  // bold date.
+  EXPECT_EQ(unit(62), 100);
+  EXPECT_EQ(unit(66),
+            window->Client()->width() - 152 - 36 - std::max(100, window->LeastDateWidth()) - 150 - 20);
   EXPECT_EQ(bytes.substr(76), std::string("m\0a\0i\0n\0\0\0", 10));
 }
 
@@ -388,6 +401,44 @@ TEST_F(MainWindowTest, ALetterWindowsChangeReachesTheListOnceThroughTheStore) {
   EXPECT_EQ(window->Model().data(window->Model().index(0, 3), Qt::DisplayRole).toString(),
             QStringLiteral("q"));
   EXPECT_EQ(window->SubjectCaption()->text(), QStringLiteral("Subject: q"));
+}
+
+// An unread row's date is bold, and shown whole whatever its digits: the
+// style's own text rectangle of the cell holds it without cutting, also after
+// the user dragged the column narrower.
+TEST_F(MainWindowTest, BoldDatesAreNeverCut) {
+  Load();
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    Message& message = AddMessage(Inbox(), u"letter", true);
+    std::u16string date = u"00.00.0000 00:00";
+    for (char16_t& c : date)
+      if (c == u'0') c = static_cast<char16_t>(digit);
+    message.SetDate(date);
+    message.SaveMessage();
+  }
+  Inbox().SaveFolderIndex();
+  app->settings.selectedFolder = u"inbox";
+  Open();
+  QTreeView* list = window->MessageList();
+  auto expectWhole = [&] {
+    for (int row = 0; row < window->Model().rowCount(); ++row) {
+      const QModelIndex index = window->Model().index(row, 1);
+      QStyleOptionViewItem option;
+      option.initFrom(list->viewport());
+      option.rect = list->visualRect(index);
+      option.font = index.data(Qt::FontRole).value<QFont>();
+      option.features |= QStyleOptionViewItem::HasDisplay;
+      option.text = index.data(Qt::DisplayRole).toString();
+      ASSERT_TRUE(option.font.bold());
+      const QRect text = list->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, list);
+      EXPECT_EQ(QFontMetrics(option.font).elidedText(option.text, Qt::ElideRight, text.width()), option.text)
+          << row << " in " << text.width() << " px";
+    }
+  };
+  expectWhole();
+  list->header()->resizeSection(1, 40);  // what a drag of the divider does
+  EXPECT_EQ(list->columnWidth(1), window->LeastDateWidth());
+  expectWhole();
 }
 
 // A column the user drags keeps its width in setup.inf and at the next start;

@@ -8,7 +8,9 @@
 #include "document/model/codes.h"
 #include "editor/keyboard/key_tables.h"
 #include "editor/keyboard/keys.h"
+#include "shell/commands/command_keys.h"
 #include "text/html_text.h"
+#include "text/utf.h"
 
 namespace vellumite {
 namespace {
@@ -452,6 +454,28 @@ std::string DelimiterTable(const LanguageTexts&) {
   return out.str();
 }
 
+// The main window's keys, as its menus show them.
+std::string MainWindowTable(const LanguageTexts& texts) {
+  std::ostringstream out;
+  out << "<table class=\"keys\">\n<tr><th>Keys</th><th>Command</th><th>What it does</th></tr>\n";
+  for (const CommandKey& key : kCommandKeys) {
+    std::string keys;
+    std::string_view rest = key.keys;
+    while (!rest.empty()) {
+      const size_t plus = rest.find('+');
+      std::string part(rest.substr(0, plus));
+      rest = plus == std::string_view::npos ? std::string_view() : rest.substr(plus + 1);
+      if (part == "Del") part = "Delete";
+      keys += (keys.empty() ? "" : "+") + Kbd(part);
+    }
+    const std::string caption = Text(texts, Utf16ToUtf8(key.section), Utf16ToUtf8(key.caption) + "Eng");
+    out << "<tr><td>" << keys << "</td><td>" << EscapeHtml(caption) << "</td><td>" << EscapeHtml(key.help)
+        << "</td></tr>\n";
+  }
+  out << "</table>\n";
+  return out.str();
+}
+
 const std::map<std::string, Table>& Tables() {
   static const std::map<std::string, Table> tables = {
       {"plain-keys", PlainTable},
@@ -467,6 +491,7 @@ const std::map<std::string, Table>& Tables() {
       {"matrix-keys",
        [](const LanguageTexts& t) { return BindingTable(t, MatrixKeys(), "MatrixMenu", "Caps Lock"); }},
       {"delimiter-keys", DelimiterTable},
+      {"main-window-keys", MainWindowTable},
   };
   return tables;
 }
