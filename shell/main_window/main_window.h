@@ -155,6 +155,8 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
  private:
   void CreateChildren();
   void BuildMenuBar();
+  // Mail / "Show TeX in Mail as Formulas": ticked while the setting reads them.
+  void AddMailTeXItem(QMenu& menu);
   QMenu* CommandMenu(const char* name, CommandFocus focus);
   QAction* AddCommandItem(QMenu& menu, int id, std::u16string_view section, std::u16string_view key,
                           bool enabled);
