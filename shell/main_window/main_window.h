@@ -144,6 +144,11 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   // Builds the tree again from the store, keeping the current folder
   // selected when it is still there.
   void RebuildFolderTree();
+  // The accounts were added, removed, renamed or another one made current:
+  // the window listens to every account's store, the tree is built again,
+  // and a folder of the current account stays selected (its inbox when the
+  // one selected was of another account).
+  void AccountsChanged();
 
  protected:
   void moveEvent(QMoveEvent* event) override;
@@ -177,7 +182,9 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   void SetSubjectCaption(Message* message);
   // The preview's message counts as read once shown for a moment.
   void MarkPreviewRead();
-  Store* listened_ = nullptr;
+  // Listens to the stores of the accounts, and to no other.
+  void ListenToAccounts();
+  std::vector<Store*> listened_;
   ViewSettings view_;
   QTimer* previewRead_ = nullptr;
   Message* previewTimed_ = nullptr;
