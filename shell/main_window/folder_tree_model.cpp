@@ -154,9 +154,13 @@ bool FolderTreeModel::setData(const QModelIndex& index, const QVariant& value, i
 }
 
 Qt::ItemFlags FolderTreeModel::flags(const QModelIndex& index) const {
-  if (NodeOf(index) == nullptr) return Qt::NoItemFlags;
+  const Node* node = NodeOf(index);
+  // The space below the folders takes a folder to the top level.
+  if (node == nullptr)
+    return !index.isValid() && options_.dragAndDrop ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (options_.editable) flags |= Qt::ItemIsEditable;
+  if (options_.dragAndDrop) flags |= DragFlags(*node->folder);
   return flags;
 }
 

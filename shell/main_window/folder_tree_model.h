@@ -12,6 +12,8 @@
 
 #include <QAbstractItemModel>
 #include <QFont>
+#include <QMimeData>
+#include <QStringList>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,8 +36,9 @@ class FolderTreeModel : public QAbstractItemModel {
   static constexpr int kMaxShownDepth = 64;
 
   struct Options {
-    bool editable = false;    // captions edited in place (SetRenameHandler)
-    bool showUnread = false;  // folders with unread messages bold; Build loads every index
+    bool editable = false;     // captions edited in place (SetRenameHandler)
+    bool showUnread = false;   // folders with unread messages bold; Build loads every index
+    bool dragAndDrop = false;  // folders dragged and dropped on (SetDropHandler)
   };
   explicit FolderTreeModel(Options options, QObject* parent = nullptr);
 
@@ -61,6 +64,23 @@ class FolderTreeModel : public QAbstractItemModel {
     rename_ = std::move(handler);
   }
 
+  // What a drop on a folder (none: the top level, below the folders) would
+  // do, and doing it. A folder of the user's is dragged as kFolderDragType
+  // holding its name (folder_tree_drags.cpp).
+  struct DropHandler {
+    std::function<bool(const QMimeData&, Qt::DropAction, Folder*)> can;
+    std::function<bool(const QMimeData&, Qt::DropAction, Folder*)> drop;
+  };
+  void SetDropHandler(DropHandler handler) { drops_ = std::move(handler); }
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  Qt::DropActions supportedDragActions() const override;
+  Qt::DropActions supportedDropActions() const override;
+  bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                       const QModelIndex& parent) const override;
+  bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                    const QModelIndex& parent) override;
+
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QModelIndex parent(const QModelIndex& child) const override;
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -80,12 +100,14 @@ class FolderTreeModel : public QAbstractItemModel {
     std::vector<int> children;
   };
   const Node* NodeOf(const QModelIndex& index) const;
+  static Qt::ItemFlags DragFlags(const Folder& folder);
   QModelIndex IndexOfNode(int node) const;
   const std::vector<int>& ChildrenOf(int node) const { return node < 0 ? top_ : nodes_[node].children; }
 
   Options options_;
   QFont bold_;
   std::function<void(Folder&, const std::u16string&)> rename_;
+  DropHandler drops_;
   std::vector<Node> nodes_;
   std::vector<int> top_;
   std::unordered_map<std::u16string, int> byName_;
