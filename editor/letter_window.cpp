@@ -224,7 +224,7 @@ bool LetterWindow::OpenWindow(Account& account, Message& message, int x, int y, 
   frame->SetArea(area);
 
   const int32_t viewWidth = std::max(width, 0), viewHeight = std::max(height - HeaderHeight(form), 0);
-  ShowMessageBody(impl.context, message, viewWidth, viewHeight);
+  ShowMessageBody(impl.context, message, impl.host.MailTeXShown(), viewWidth, viewHeight);
   area->SetZoom(impl.host.LetterZoom());
   // From now on every completed edit saves the letter; mail someone sent is
   // never written.

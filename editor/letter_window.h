@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "export/shown_letter.h"
+
 namespace vellumite {
 
 class Message;
@@ -26,6 +28,9 @@ class LetterWindowHost {
   // in one window (Ctrl + the mouse wheel), for the others and the settings.
   virtual int LetterZoom() const { return 1; }
   virtual void LetterZoomChanged(int zoom) { static_cast<void>(zoom); }
+  // Whether received mail's TeX formulas show as structures (export/
+  // shown_letter.h) in the windows opened from now on.
+  virtual MailTeX MailTeXShown() const { return MailTeX::Read; }
   // "Edit as new" in the window of mail someone sent: a draft copy of the
   // message to change, in a window of its own.
   virtual void EditAsNew(Message& message) { static_cast<void>(message); }
@@ -60,8 +65,10 @@ class LetterWindow {
   bool Close();
 
   // Paints the message's letter read-only into `target` at `rect` (the main
-  // window's preview pane), `scale` whole device pixels per letter pixel.
-  static void RenderPreview(Message& message, const QRect& rect, QImage& target, int scale = 1);
+  // window's preview pane), `scale` whole device pixels per letter pixel;
+  // `tex` as for a letter window (export/shown_letter.h).
+  static void RenderPreview(Message& message, const QRect& rect, QImage& target, int scale = 1,
+                            MailTeX tex = MailTeX::Read);
 
   // The open letter window that shows the message, or nullptr. A message is
   // shown in one window at most: OpenWindow for a message another window

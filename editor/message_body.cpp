@@ -5,8 +5,9 @@
 
 namespace vellumite {
 
-void ShowMessageBody(EditContext& context, const Message& message, int32_t width, int32_t height) {
-  ShowCodeString(context, message.Body(), width, height);
+void ShowMessageBody(EditContext& context, const Message& message, MailTeX tex, int32_t width,
+                     int32_t height) {
+  ShowCodeString(context, ShownLetterCodes(message, tex), width, height);
 }
 
 }  // namespace vellumite

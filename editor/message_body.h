@@ -6,13 +6,16 @@
 #include <cstdint>
 
 #include "document/model/edit_context.h"
+#include "export/shown_letter.h"
 
 namespace vellumite {
 
 class Message;
 
 // The message's letter in `context`, laid out for a view of `width` x
-// `height`. The message must be loaded.
-void ShowMessageBody(EditContext& context, const Message& message, int32_t width, int32_t height);
+// `height`; a received mail's TeX formulas read as `tex` says
+// (export/shown_letter.h). The message must be loaded.
+void ShowMessageBody(EditContext& context, const Message& message, MailTeX tex, int32_t width,
+                     int32_t height);
 
 }  // namespace vellumite

@@ -11,12 +11,13 @@
 
 namespace vellumite {
 
-void LetterWindow::RenderPreview(Message& message, const QRect& rect, QImage& target, int scale) {
+void LetterWindow::RenderPreview(Message& message, const QRect& rect, QImage& target, int scale,
+                                 MailTeX tex) {
   const int32_t width = std::max(rect.width(), 0), height = std::max(rect.height(), 0);
   if (width == 0 || height == 0) return;
   EditContext context;
   message.LoadMessage();
-  ShowMessageBody(context, message, width, height);
+  ShowMessageBody(context, message, tex, width, height);
 
   // The letter on white, without the boxes of empty slots, drawn at the
   // zoom of the target's device pixels so that it stays sharp.

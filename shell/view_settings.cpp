@@ -28,6 +28,7 @@ ViewSettings LoadViewSettings(const std::string& path) {
       const char16_t zoom = reader.Unit();
       settings.zoom = zoom >= 1 && zoom <= kMaxLetterZoom ? zoom : 1;
     }
+    if (!reader.AtEnd()) settings.readMailTeX = reader.Unit() != 0;
   } catch (const SExceptionIO&) {
     // Damaged or out of reach: the defaults, written whole at the next save.
     return ViewSettings();
@@ -45,7 +46,8 @@ void SaveViewSettings(const std::string& path, const ViewSettings& settings) {
       static_cast<char16_t>(settings.sortColumn >= 0 && settings.sortColumn <= 3 ? settings.sortColumn
                                                                                  : 0xFFFF),
       static_cast<char16_t>(settings.descending ? 1 : 0),
-      static_cast<char16_t>(settings.zoom >= 1 && settings.zoom <= kMaxLetterZoom ? settings.zoom : 1)};
+      static_cast<char16_t>(settings.zoom >= 1 && settings.zoom <= kMaxLetterZoom ? settings.zoom : 1),
+      static_cast<char16_t>(settings.readMailTeX ? 1 : 0)};
   SafeWrite(path, units);
 }
 

@@ -10,6 +10,8 @@
 //   unit 6     1: sorted descending
 //   unit 7     the zoom of the letter windows and the preview, 1 to 4; any
 //              other value (or none, a file of an earlier version): 1
+//   unit 8     TeX formulas in the text of received mail are shown as
+//              structures: 0 no, any other value (or none) yes
 //
 // A missing file gives the defaults; a damaged one (cut, a foreign header,
 // longer than any version of it) gives the defaults too and is written anew
@@ -24,6 +26,7 @@ struct ViewSettings {
   int sortColumn = -1;  // -1: the folder's order
   bool descending = false;
   int zoom = 1;
+  bool readMailTeX = true;
 };
 
 inline constexpr const char* kViewSettingsFileName = "view.inf";

@@ -21,7 +21,8 @@ constexpr std::u16string_view kFrom = u"From:", kTo = u"To:", kCc = u"Cc:", kBcc
 // Written after the six fields above; none of them starts with another key.
 constexpr std::u16string_view kReplyTo = u"Reply-To:", kMessageId = u"Message-ID:",
                               kInReplyTo = u"In-Reply-To:", kReferences = u"References:",
-                              kSendFailure = u"Not-Sent:";
+                              kSendFailure = u"Not-Sent:", kReceivedAs = u"Received-As:";
+constexpr std::u16string_view kAsLetter = u"letter", kAsText = u"text";
 constexpr size_t kFirstLine = 6;  // after the header, the second flag and the composed flag
 
 // The field on the first line (within the header's lines) that starts with
@@ -40,6 +41,12 @@ OptionalText FieldOf(std::u16string_view lines, std::u16string_view key) {
 
 // Header fields are one line of the file each and become header lines of
 // the mail sent: a NUL would end the text early, CR and LF would add lines.
+BodyOrigin OriginOf(const OptionalText& value) {
+  if (value == kAsLetter) return BodyOrigin::LetterPart;
+  if (value == kAsText) return BodyOrigin::MailText;
+  return BodyOrigin::Unrecorded;
+}
+
 OptionalText CleanField(const OptionalText& text) {
   if (!text) return std::nullopt;
   std::u16string clean;
@@ -70,6 +77,7 @@ void Message::InitialiseNew() {
   dirty_ = true;
   date_ = from_ = to_ = cc_ = bcc_ = subject_ = std::nullopt;
   replyTo_ = messageId_ = inReplyTo_ = references_ = sendFailure_ = std::nullopt;
+  origin_ = BodyOrigin::Unrecorded;
   BuildHeader();
   body_ = {static_cast<char16_t>(LineEnd), u'\0'};
 }
@@ -82,6 +90,7 @@ void Message::LoadMessage() {
     // as an empty letter instead of failing the whole folder.
     date_ = from_ = to_ = cc_ = bcc_ = subject_ = std::nullopt;
     replyTo_ = messageId_ = inReplyTo_ = references_ = sendFailure_ = std::nullopt;
+    origin_ = BodyOrigin::Unrecorded;
     composed_ = secondFlag_ = false;
     BuildHeader();
     body_ = {static_cast<char16_t>(LineEnd), u'\0'};
@@ -131,6 +140,7 @@ void Message::ReadUnits(std::u16string_view units) {
   inReplyTo_ = FieldOf(lines, kInReplyTo);
   references_ = FieldOf(lines, kReferences);
   sendFailure_ = FieldOf(lines, kSendFailure);
+  origin_ = OriginOf(FieldOf(lines, kReceivedAs));
   loaded_ = true;
   headerDirty_ = false;
 }
@@ -156,6 +166,8 @@ void Message::BuildHeader() {
   line(kInReplyTo, inReplyTo_);
   line(kReferences, references_);
   line(kSendFailure, sendFailure_);
+  if (origin_ != BodyOrigin::Unrecorded)
+    line(kReceivedAs, std::u16string(origin_ == BodyOrigin::LetterPart ? kAsLetter : kAsText));
   writer.Raw(kBody);
   header_ = writer.Units();
   headerDirty_ = false;
@@ -220,6 +232,13 @@ std::u16string_view Message::Body() const {
   return UpToFirstNul(body_);
 }
 
+BodyOrigin Message::Origin() const {
+  EnsureLoaded();
+  return origin_;
+}
+
+void Message::SetOrigin(BodyOrigin origin) { SetHeaderValue(origin_, origin); }
+
 void Message::SetField(OptionalText& field, const OptionalText& text) {
   LoadMessage();
   OptionalText clean = CleanField(text);
@@ -275,14 +294,7 @@ void Message::SetInReplyTo(const OptionalText& text) { SetField(inReplyTo_, text
 void Message::SetReferences(const OptionalText& text) { SetField(references_, text); }
 void Message::SetSendFailure(const OptionalText& text) { SetField(sendFailure_, text); }
 
-void Message::SetSecondFlag(bool set) {
-  LoadMessage();
-  if (secondFlag_ == set) return;
-  secondFlag_ = set;
-  dirty_ = true;
-  headerDirty_ = true;
-  TellChanged();
-}
+void Message::SetSecondFlag(bool set) { SetHeaderValue(secondFlag_, set); }
 
 void Message::SetComposed(bool set) {
   LoadMessage();
@@ -308,6 +320,10 @@ void Message::SetBody(std::u16string_view codes) {
       std::memcmp(body.data(), body_.data(), body.size() * sizeof(char16_t)) == 0)
     return;
   body_ = std::move(body);
+  if (origin_ != BodyOrigin::Unrecorded) {
+    origin_ = BodyOrigin::Unrecorded;
+    headerDirty_ = true;
+  }
   TellChanged();
 }
 

@@ -41,6 +41,13 @@ class Folder;
 class Store;
 struct Entry;
 
+// What the letter of a received message was made from, kept as the line
+// "Received-As:" of the file ("letter" or "text"). Only a letter made from
+// the mail's text may be shown other than as stored (its TeX formulas read
+// as structures); composed letters and messages stored without the line
+// (by earlier versions) are shown as they are.
+enum class BodyOrigin { Unrecorded, LetterPart, MailText };
+
 class Message {
  public:
   // A record with its paths set and nothing read.
@@ -86,6 +93,7 @@ class Message {
   const OptionalText& SendFailure() const;
   // The letter's code string without its terminating 0.
   std::u16string_view Body() const;
+  BodyOrigin Origin() const;
 
   // Each setter loads first and changes nothing when the text is the same. The
   // texts are stored without U+0000, CR and LF (which would forge lines of
@@ -101,7 +109,10 @@ class Message {
   void SetInReplyTo(const OptionalText& text);
   void SetReferences(const OptionalText& text);
   void SetSendFailure(const OptionalText& text);
-  void SetBody(std::u16string_view codes);  // up to the first 0; LineEnd appended when missing
+  // Up to the first 0; LineEnd appended when missing. A new body has no
+  // origin until SetOrigin tells it (an edited letter is not the mail's).
+  void SetBody(std::u16string_view codes);
+  void SetOrigin(BodyOrigin origin);
   void SetSecondFlag(bool set);
   // Clear for a message received from outside (set before its From, which
   // then becomes the correspondent of its entry).
@@ -157,6 +168,16 @@ class Message {
   void FollowAttachments();
   void CopyAttachmentsTo(Message& copy);
   void SetField(OptionalText& field, const OptionalText& text);
+  // A value of the file's header other than a text field, told as a change.
+  template <typename T>
+  void SetHeaderValue(T& field, T value) {
+    LoadMessage();
+    if (field == value) return;
+    field = value;
+    dirty_ = true;
+    headerDirty_ = true;
+    TellChanged();
+  }
   void FollowInEntry(std::u16string Entry::*text, const OptionalText& value);
 
   Store& store_;
@@ -171,6 +192,7 @@ class Message {
   bool composed_ = false;
   bool secondFlag_ = false;
   bool attachmentsSeen_ = false;  // presence of attachments as last seen
+  BodyOrigin origin_ = BodyOrigin::Unrecorded;
 
   OptionalText date_, from_, to_, cc_, bcc_, subject_;
   OptionalText replyTo_, messageId_, inReplyTo_, references_, sendFailure_;

@@ -65,6 +65,7 @@ Message& Message::CopyMessage(Folder& target, bool save) {
   copy.SetInReplyTo(inReplyTo_);
   copy.SetReferences(references_);
   copy.SetBody(Body());
+  copy.SetOrigin(origin_);
   copy.secondFlag_ = secondFlag_;
   copy.headerDirty_ = true;
   copy.dirty_ = true;

@@ -405,6 +405,7 @@ ReceivedMail Reader::Read() {
         std::fclose(file);
       }
       text = DecodeCharsetText("utf-8", raw, converter_);
+      mail_.rawShown = true;
     }
     mail_.codes = PlainTextCodes(text);
     if (!LetterFits(mail_.codes)) {
@@ -467,6 +468,11 @@ Message& AddReceivedMail(ReceivedMail& mail, Folder& inbox, std::u16string name,
   message.SetMessageId(mail.messageId);
   message.SetReferences(mail.references);
   message.SetBody(mail.codes);
+  // The mail's own bytes are shown as they came; its text may be shown
+  // with its TeX formulas read.
+  message.SetOrigin(mail.exactLetter ? BodyOrigin::LetterPart
+                    : mail.rawShown  ? BodyOrigin::Unrecorded
+                                     : BodyOrigin::MailText);
   const std::string directory = message.AttachmentDirectory();
   AttachmentList& list = message.Attachments();  // listed before the files come: none yet
   bool madeDirectory = false;

@@ -31,6 +31,7 @@ struct ReceivedMail {
   std::u16string date;   // the store's date text
   std::u16string codes;  // the letter's code string (repaired)
   bool exactLetter = false;
+  bool rawShown = false;  // nothing readable came out: the letter is the mail's own bytes
   std::vector<ReceivedFile> files;
   std::vector<std::string> problems;  // what was found damaged, for logs and tests
   std::string rawPath;                // the mail as it arrived, kept whole when it cannot be stored whole

@@ -150,6 +150,7 @@ void MainWindow::CreateChildren() {
 
   preview_ = new PreviewPane(client_);
   preview_->SetZoom(view_.zoom);
+  preview_->SetMailTeX(MailTeXShown());
   preview_->zoomed = [this](int zoom) { Guarded([&] { LetterZoomChanged(zoom); }); };
   preview_->setObjectName(QStringLiteral("previewPane"));
 
@@ -330,6 +331,12 @@ void MainWindow::LetterZoomChanged(int zoom) {
   view_.zoom = zoom;
   for (const auto& letter : app_.letterWindows) letter->SetZoom(zoom);
   preview_->SetZoom(zoom);
+  if (!app_.dataDirectory.empty()) SaveViewSettings(app_.dataDirectory + kViewSettingsFileName, view_);
+}
+
+void MainWindow::SetMailTeXShown(MailTeX tex) {
+  view_.readMailTeX = tex == MailTeX::Read;
+  preview_->SetMailTeX(tex);
   if (!app_.dataDirectory.empty()) SaveViewSettings(app_.dataDirectory + kViewSettingsFileName, view_);
 }
 

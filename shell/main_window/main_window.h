@@ -61,6 +61,10 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   PreviewPane* Preview() const { return preview_; }
   int LetterZoom() const override { return view_.zoom; }
   void LetterZoomChanged(int zoom) override;
+  MailTeX MailTeXShown() const override { return view_.readMailTeX ? MailTeX::Read : MailTeX::AsText; }
+  // The setting's change: the preview shows it at once, letter windows
+  // opened from now on too; it is kept in the view settings.
+  void SetMailTeXShown(MailTeX tex);
   // Button01 .. Button06 by index 0 .. 5.
   DrawnButton* Button(int index) const { return buttons_.at(static_cast<size_t>(index)); }
   QMenu* EditMenu() const { return editMenu_; }
@@ -152,6 +156,8 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
  private:
   void CreateChildren();
   void BuildMenuBar();
+  // Mail / "Show TeX in Mail as Formulas": ticked while the setting reads them.
+  void AddMailTeXItem(QMenu& menu);
   QMenu* CommandMenu(const char* name, CommandFocus focus);
   QAction* AddCommandItem(QMenu& menu, int id, std::u16string_view section, std::u16string_view key,
                           bool enabled);

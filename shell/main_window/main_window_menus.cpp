@@ -99,6 +99,7 @@ void MainWindow::BuildMenuBar() {
       const int id = item.id;
       connect(action, &QAction::triggered, this, [this, id] { Dispatch(id); });
     }
+    if (std::u16string_view(popup.key) == u"Mail") AddMailTeXItem(*menu);
     if (std::u16string_view(popup.key) == u"Edit") editMenu_ = menu;
     if (std::u16string_view(popup.key) == u"Mess") messageMenu_ = menu;
   }
@@ -117,6 +118,16 @@ void MainWindow::BuildMenuBar() {
   tree_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(tree_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { Guarded([&] { ShowTreeMenu(at); }); });
+}
+
+void MainWindow::AddMailTeXItem(QMenu& menu) {
+  menu.addSeparator();
+  QAction* action = menu.addAction(MenuText(u"ShellMenu", u"MailTeXFormulas"));
+  action->setObjectName(QStringLiteral("mailTeXItem"));
+  action->setCheckable(true);
+  action->setChecked(MailTeXShown() == MailTeX::Read);
+  connect(action, &QAction::toggled, this,
+          [this](bool read) { Guarded([&] { SetMailTeXShown(read ? MailTeX::Read : MailTeX::AsText); }); });
 }
 
 QAction* MainWindow::WindowKeyAction(int id) const {

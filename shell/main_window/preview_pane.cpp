@@ -104,6 +104,12 @@ void PreviewPane::SetZoom(int zoom) {
   MarkStale();
 }
 
+void PreviewPane::SetMailTeX(MailTeX tex) {
+  if (tex == tex_) return;
+  tex_ = tex;
+  MarkStale();
+}
+
 void PreviewPane::wheelEvent(QWheelEvent* event) {
   if (!(event->modifiers() & Qt::ControlModifier)) {
     QWidget::wheelEvent(event);
@@ -130,7 +136,7 @@ void PreviewPane::Render() {
     // The zoom shows fewer layout pixels, drawn that many times larger.
     const int zoom = std::clamp(zoom_, 1, std::max(1, 4 / scale));
     const QSize shown((inner.width() + zoom - 1) / zoom, (inner.height() + zoom - 1) / zoom);
-    LetterWindow::RenderPreview(*message_, QRect(QPoint(0, 0), shown), letter, scale * zoom);
+    LetterWindow::RenderPreview(*message_, QRect(QPoint(0, 0), shown), letter, scale * zoom, tex_);
     letter.setDevicePixelRatio(scale);
     QPainter painter(&picture_);
     painter.drawImage(inner.topLeft(), letter);

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "export/shown_letter.h"
+
 class QLabel;
 
 namespace vellumite {
@@ -32,6 +34,8 @@ class PreviewPane : public QWidget {
   void SetZoom(int zoom);
   int Zoom() const { return zoom_; }
   std::function<void(int)> zoomed;
+  // Whether received mail's TeX formulas show as structures.
+  void SetMailTeX(MailTeX tex);
   Message* ShownMessage() const { return message_; }
   // What the pane shows, as last painted (for tests and screenshots).
   const QImage& Picture() const { return picture_; }
@@ -57,6 +61,7 @@ class PreviewPane : public QWidget {
   QImage picture_;
   bool stale_ = true;
   int zoom_ = 1;
+  MailTeX tex_ = MailTeX::Read;
 };
 
 }  // namespace vellumite

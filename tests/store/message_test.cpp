@@ -106,6 +106,60 @@ TEST_F(MessageTest, MessageIdAndSendFailureAreKeyedLinesOfTheFile) {
   EXPECT_FALSE(cut.MessageId().has_value());
 }
 
+// What a received letter was made from is a keyed line before "Body:";
+// files without it (composed letters, earlier versions) and values this
+// version does not know read as unrecorded: shown as stored.
+TEST_F(MessageTest, TheLettersOriginIsAKeyedLineAndANewBodyForgetsIt) {
+  Message& message = store->FolderAt(Store::kInbox).NewMessage();
+  message.SetComposed(false);
+  message.SetSubject(u"s");
+  message.SetBody(U({u'$', u'x', u'$', kLineEnd}));
+  message.SetOrigin(BodyOrigin::MailText);
+  ASSERT_TRUE(message.SaveMessage());
+  ASSERT_TRUE(store->FolderAt(Store::kInbox).SaveFolderIndex());
+  EXPECT_EQ(ReadUnits(message.Path()), Header() + U({0, 0}) + u"Subject:s" + U({0}) + u"Received-As:text" +
+                                           U({0}) + u"Body:" + U({u'$', u'x', u'$', kLineEnd, 0}));
+  {
+    auto again = Reopen();
+    Message& read = *again->FolderAt(Store::kInbox).MessageAt(0);
+    EXPECT_EQ(read.Origin(), BodyOrigin::MailText);
+    EXPECT_EQ(read.Subject(), u"s");
+    // A copy keeps it with the body it describes.
+    EXPECT_EQ(read.CopyMessage(again->Drafts(), true).Origin(), BodyOrigin::MailText);
+  }
+  // The same body keeps it; an edited one is no longer the mail's text.
+  message.SetBody(U({u'$', u'x', u'$', kLineEnd}));
+  EXPECT_EQ(message.Origin(), BodyOrigin::MailText);
+  message.SetBody(U({u'y', kLineEnd}));
+  EXPECT_EQ(message.Origin(), BodyOrigin::Unrecorded);
+  ASSERT_TRUE(message.SaveMessage());
+  EXPECT_EQ(ReadUnits(message.Path()),
+            Header() + U({0, 0}) + u"Subject:s" + U({0}) + u"Body:" + U({u'y', kLineEnd, 0}));
+
+  const struct {
+    const char* name;
+    std::u16string lines;
+    BodyOrigin origin;
+  } cases[] = {
+      {"the exact letter", u"Received-As:letter" + U({0}), BodyOrigin::LetterPart},
+      {"the mail's text", u"Received-As:text" + U({0}), BodyOrigin::MailText},
+      {"an earlier version's file", u"", BodyOrigin::Unrecorded},
+      {"a value not known", u"Received-As:html" + U({0}), BodyOrigin::Unrecorded},
+      {"a value with more", u"Received-As:texts" + U({0}), BodyOrigin::Unrecorded},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Message& listed =
+        Listed(Header() + U({0, 0}) + u"Subject:t" + U({0}) + c.lines + u"Body:" + U({u'q', kLineEnd, 0}));
+    EXPECT_EQ(listed.Origin(), c.origin);
+    EXPECT_EQ(listed.Subject(), u"t");
+    EXPECT_EQ(listed.Body(), U({u'q', kLineEnd}));
+  }
+  // Cut in the middle of the line: no record.
+  Message& cut = Listed(Header() + U({0, 0}) + u"Subject:cut" + U({0}) + u"Received-As:te");
+  EXPECT_EQ(cut.Origin(), BodyOrigin::Unrecorded);
+}
+
 TEST_F(MessageTest, BodyKeyCountsOnlyAtTheStartOfALine) {
   Message& message = Listed(Header() + U({0, 0}) + u"Subject:Re: Body: of work" + U({0}) + u"Body:" +
                             U({u'q', kLineEnd, 0}));

@@ -207,6 +207,41 @@ TEST_F(ReceiveTest, ForeignMailGivesItsTextInTheNamedCharset) {
   EXPECT_TRUE(message.Attachments().empty());  // the HTML alternative shows the same text
 }
 
+// The stored message says what its letter was made from: only a letter
+// made from the mail's text may later show its TeX formulas as structures,
+// never our own exact letter nor a mail shown as the bytes it came as.
+TEST_F(ReceiveTest, TheStoredMessageSaysWhatItsLetterWasMadeFrom) {
+  MailDraft draft;
+  draft.ownAddress = u"asa@example.org";
+  draft.to = u"bob@example.org";
+  draft.codes = Letter("Text $(F(a|b))\n");
+  const std::string head = "From: x@example.org\r\nSubject: s\r\nMIME-Version: 1.0\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    BodyOrigin origin;
+  } cases[] = {
+      {"our exact letter", ComposeMail(draft).bytes, BodyOrigin::LetterPart},
+      {"a text part", head + "Content-Type: text/plain\r\n\r\nsee $x^2$\r\n", BodyOrigin::MailText},
+      {"HTML alone", head + "Content-Type: text/html\r\n\r\n<p>see $x^2$</p>\r\n", BodyOrigin::MailText},
+      {"nothing readable: the mail's bytes",
+       head +
+           "Content-Type: application/octet-stream; name=d.bin\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+           "QUJD!!!REVG*$x$\r\n",
+       BodyOrigin::Unrecorded},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Message& message = Receive(c.bytes);
+    EXPECT_EQ(message.Origin(), c.origin);
+  }
+  auto again = Account::OpenAccount(u"bob", program.dir.Dir());
+  again->LoadAccount();
+  Folder& inbox = again->AccountStore().FolderAt(Store::kInbox);
+  ASSERT_EQ(inbox.EntryCount(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(inbox.MessageAt(i)->Origin(), cases[i].origin);
+}
+
 struct BrokenRow {
   const char* name;
   std::string bytes;

@@ -28,6 +28,7 @@ TEST(ViewSettingsFile, DamagedOrMissingFilesGiveTheDefaults) {
     int sortColumn;
     bool descending;
     int zoom = 1;
+    bool readMailTeX = true;
   };
   const std::u16string header = {u'F', u'P', 1, 0};
   const std::vector<Case> cases = {
@@ -39,7 +40,9 @@ TEST(ViewSettingsFile, DamagedOrMissingFilesGiveTheDefaults) {
       {"sorted by state", header + std::u16string{0, 0, 0}, false, 0, false},
       {"no such column", header + std::u16string{1, 4, 1}, true, -1, true},
       {"the folder's order", header + std::u16string{1, 0xFFFF, 0}, true, -1, false},
-      {"later units left alone", header + std::u16string{0, 3, 0, 2, 7}, false, 3, false, 2},
+      {"later units left alone", header + std::u16string{0, 3, 0, 2, 7, 0}, false, 3, false, 2},
+      {"mail TeX as text", header + std::u16string{1, 0, 0, 1, 0}, true, 0, false, 1, false},
+      {"mail TeX read by any other value", header + std::u16string{1, 0, 0, 1, 2}, true, 0, false, 1, true},
       {"zoom 4", header + std::u16string{1, 0, 0, 4}, true, 0, false, 4},
       {"no such zoom", header + std::u16string{1, 0, 0, 5}, true, 0, false, 1},
       {"zoom 0", header + std::u16string{1, 0, 0, 0}, true, 0, false, 1},
@@ -58,6 +61,7 @@ TEST(ViewSettingsFile, DamagedOrMissingFilesGiveTheDefaults) {
     EXPECT_EQ(read.sortColumn, c.sortColumn);
     EXPECT_EQ(read.descending, c.descending);
     EXPECT_EQ(read.zoom, c.zoom);
+    EXPECT_EQ(read.readMailTeX, c.readMailTeX);
   }
   // A folder where the file should be is out of reach: the defaults.
   std::filesystem::remove(path);
@@ -65,14 +69,17 @@ TEST(ViewSettingsFile, DamagedOrMissingFilesGiveTheDefaults) {
   EXPECT_TRUE(LoadViewSettings(path).previewMarksRead);
   std::filesystem::remove(path);
   // Written and read back.
-  SaveViewSettings(path,
-                   ViewSettings{.previewMarksRead = false, .sortColumn = 2, .descending = true, .zoom = 3});
-  EXPECT_EQ(test::ReadUnits(path), (header + std::u16string{0, 2, 1, 3}));
+  SaveViewSettings(
+      path,
+      ViewSettings{
+          .previewMarksRead = false, .sortColumn = 2, .descending = true, .zoom = 3, .readMailTeX = false});
+  EXPECT_EQ(test::ReadUnits(path), (header + std::u16string{0, 2, 1, 3, 0}));
   const ViewSettings read = LoadViewSettings(path);
   EXPECT_FALSE(read.previewMarksRead);
   EXPECT_EQ(read.sortColumn, 2);
   EXPECT_TRUE(read.descending);
   EXPECT_EQ(read.zoom, 3);
+  EXPECT_FALSE(read.readMailTeX);
 }
 
 class ReadMarksTest : public ShellFixture {
