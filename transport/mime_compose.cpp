@@ -319,14 +319,22 @@ OutgoingMail ComposeMail(const MailDraft& draft) {
     if (!mailbox) throw DraftError(DraftError::Kind::Sender, Utf16ToUtf8(key));
     mail.envelopeFrom = *mailbox;
   }
-  const std::vector<HeaderAddress> to = AddressesOf(draft.to, mail.international);
-  const std::vector<HeaderAddress> cc = AddressesOf(draft.cc, mail.international);
-  const std::vector<HeaderAddress> bcc = AddressesOf(draft.bcc, mail.international);
+  auto addresses = [&](const std::optional<std::u16string>& field) {
+    if (!draft.filed) return AddressesOf(field, mail.international);
+    try {
+      return AddressesOf(field, mail.international);
+    } catch (const DraftError&) {
+      return std::vector<HeaderAddress>();
+    }
+  };
+  const std::vector<HeaderAddress> to = addresses(draft.to);
+  const std::vector<HeaderAddress> cc = addresses(draft.cc);
+  const std::vector<HeaderAddress> bcc = addresses(draft.bcc);
   for (const auto* list : {&to, &cc, &bcc})
     for (const HeaderAddress& address : *list)
       if (std::find(mail.recipients.begin(), mail.recipients.end(), address.mailbox) == mail.recipients.end())
         mail.recipients.push_back(address.mailbox);
-  if (mail.recipients.empty()) throw DraftError(DraftError::Kind::Recipient, {});
+  if (mail.recipients.empty() && !draft.filed) throw DraftError(DraftError::Kind::Recipient, {});
 
   const std::string unique = RandomHex(12);
   const std::string domain = MailDomainOf(mail.envelopeFrom);

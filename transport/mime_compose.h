@@ -28,6 +28,10 @@ struct MailDraft {
   std::vector<std::string> attachmentPaths;  // files sent as they are
   std::time_t when = 0;
   std::string messageId;  // the stored letter's; empty: a new one is made
+  // Kept in a folder of the mail server (a draft, a copy of a sent letter)
+  // rather than sent: it may lack recipients, and an address that cannot be
+  // sent to is left out instead of refusing the letter.
+  bool filed = false;
 };
 
 struct OutgoingMail {

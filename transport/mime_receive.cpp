@@ -455,9 +455,7 @@ ReceivedMail ParseReceivedMail(const std::string& rawPath, const std::string& wo
   return reader.Read();
 }
 
-Message& AddReceivedMail(ReceivedMail& mail, Folder& inbox, std::u16string name,
-                         std::vector<std::string>& unsynced) {
-  Message& message = inbox.AddNewMessage(std::move(name));
+void FillReceivedMail(ReceivedMail& mail, Message& message, std::vector<std::string>& unsynced) {
   message.SetComposed(false);
   message.SetDate(mail.date);
   message.SetFrom(mail.from);
@@ -509,6 +507,12 @@ Message& AddReceivedMail(ReceivedMail& mail, Folder& inbox, std::u16string name,
     unsynced.insert(unsynced.end(), stored.begin(), stored.end());
     unsynced.push_back(directory);
   }
+}
+
+Message& AddReceivedMail(ReceivedMail& mail, Folder& inbox, std::u16string name,
+                         std::vector<std::string>& unsynced) {
+  Message& message = inbox.AddNewMessage(std::move(name));
+  FillReceivedMail(mail, message, unsynced);
   inbox.SetUnread(*message.GetEntry());
   message.WriteNewMessageFile();
   unsynced.push_back(message.Path());

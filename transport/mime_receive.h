@@ -59,6 +59,12 @@ ReceivedMail ParseReceivedMail(const std::string& rawPath, const std::string& wo
 Message& AddReceivedMail(ReceivedMail& mail, Folder& inbox, std::u16string name,
                          std::vector<std::string>& unsynced);
 
+// The mail's fields, letter and files given to `message` as AddReceivedMail
+// gives them to a new one (a message whose body comes after its header);
+// nothing is written but the attachment files, whose paths are added to
+// `unsynced`.
+void FillReceivedMail(ReceivedMail& mail, Message& message, std::vector<std::string>& unsynced);
+
 // AddReceivedMail under a new name, synced, and the index written.
 Message& StoreReceivedMail(ReceivedMail& mail, Folder& inbox);
 

@@ -32,6 +32,8 @@ std::u16string TransportError::SectionName() const {
       return u"POP3";
     case TransportSection::Tls:
       return u"TLS";
+    case TransportSection::Imap:
+      return u"IMAP";
   }
   return u"Socket";
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Failures of the mail transport. Each names its section of the error file
-// ("Socket", "SMTP", "POP3", "TLS") and the key of its text there, and the
+// ("Socket", "SMTP", "POP3", "TLS", "IMAP") and the key of its text there, and the
 // server it happened with; the text shown is the error file's text followed
 // by that server.
 
@@ -11,7 +11,7 @@
 
 namespace vellumite {
 
-enum class TransportSection { Socket = 1, Smtp = 2, Pop3 = 3, Tls = 4 };
+enum class TransportSection { Socket = 1, Smtp = 2, Pop3 = 3, Tls = 4, Imap = 5 };
 
 // The numbered texts of the sections (the key is "Error" and two digits).
 namespace socket_error {
@@ -26,6 +26,10 @@ inline constexpr int kNoGreeting = 1, kGreetingRefused = 2, kLoginRefused = 3, k
 namespace pop3_error {
 inline constexpr int kNoGreeting = 1, kUserRefused = 2, kPasswordRefused = 3, kList = 4, kRetrieve = 5,
                      kDelete = 6, kClosed = 7, kOther = 99;
+}
+namespace imap_error {
+inline constexpr int kNoGreeting = 1, kLoginRefused = 2, kFolder = 3, kFetch = 4, kStore = 5, kAppend = 6,
+                     kMove = 7, kClosed = 8, kOther = 99;
 }
 namespace tls_error {
 inline constexpr int kHandshake = 1, kCertificate = 2, kNotOffered = 3, kPlainRefused = 4, kOther = 99;
@@ -53,7 +57,7 @@ class TransportError : public SException {
   // letters that stay in the outbox, and why).
   const std::u16string& About() const { return about_; }
   void SetAbout(std::u16string about) { about_ = std::move(about); }
-  // "Socket", "SMTP", "POP3" or "TLS", and "Error" + two digits.
+  // "Socket", "SMTP", "POP3", "TLS" or "IMAP", and "Error" + two digits.
   std::u16string SectionName() const;
   std::u16string Key() const;
 

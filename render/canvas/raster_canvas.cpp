@@ -5,6 +5,7 @@
 
 #include "render/canvas/raster_ellipse.h"
 #include "render/canvas/raster_line.h"
+#include "render/canvas/stroke_chain.h"
 
 namespace vellumite {
 
@@ -44,7 +45,8 @@ void RasterCanvas::SetZoom(int32_t zoom) {
 
 void RasterCanvas::Resize(int32_t viewWidth, int32_t viewHeight) {
   strokes_.Clear();  // the surface they were drawn for is gone
-  BreakChain();
+  chain_.Begin(kBlack, false);
+  recentPixels_.clear();
   viewWidth_ = std::max(viewWidth, 0);
   viewHeight_ = std::max(viewHeight, 0);
   window_.Reset((viewWidth_ + 2) * zoom_, (viewHeight_ + 2) * zoom_, kWhite);
@@ -53,7 +55,6 @@ void RasterCanvas::Resize(int32_t viewWidth, int32_t viewHeight) {
 
 void RasterCanvas::BeginTarget(PixelBuffer& target) {
   LandStrokes();
-  BreakChain();
   surface_ = &target;
   surfaceDx_ = 0;
   surfaceDy_ = 0;
@@ -63,7 +64,6 @@ void RasterCanvas::BeginTarget(PixelBuffer& target) {
 
 void RasterCanvas::TargetCompositionRows(int32_t top, int32_t height) {
   LandStrokes();
-  BreakChain();
   surface_ = &window_;
   surfaceDx_ = 2 * zoom_;
   surfaceDy_ = (2 + top) * zoom_;
@@ -87,7 +87,6 @@ void RasterCanvas::BeginBand(int32_t top, int32_t height) {
 
 void RasterCanvas::EndTarget() {
   LandStrokes();
-  BreakChain();
   surface_ = &window_;
   surfaceDx_ = zoom_;
   surfaceDy_ = zoom_;
@@ -184,69 +183,87 @@ void RasterCanvas::FrameRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   Polyline(corners, 5);
 }
 
-DevicePoint RasterCanvas::Centre(double x, double y) const { return {(x + 0.5) * zoom_, (y + 0.5) * zoom_}; }
-
 void RasterCanvas::JoinGroup(Colour colour, double minX, double minY, double maxX, double maxY) {
-  if (strokes_.Open() && (colour != strokeColour_ || strokes_.Apart(minX, minY, maxX, maxY))) LandStrokes();
+  if (strokes_.Open() && (colour != strokeColour_ || strokes_.Apart(minX, minY, maxX, maxY))) LandGroup();
   strokes_.SetClip(clipWidth_, clipHeight_);
   strokes_.Widen(minX, minY, maxX, maxY);
   strokeColour_ = colour;
 }
 
-void RasterCanvas::LandStrokes() const {
+void RasterCanvas::LandGroup() {
   if (!strokes_.Open()) return;
-  RasterCanvas& self = const_cast<RasterCanvas&>(*this);  // the surface is not the canvas's state
   strokes_.Land([&](int32_t x, int32_t y, uint32_t coverage) {
     if (coverage == 255)
-      self.surface_->Set(x + surfaceDx_, y + surfaceDy_, strokeColour_);
+      surface_->Set(x + surfaceDx_, y + surfaceDy_, strokeColour_);
     else
-      self.Blend(x, y, strokeColour_, coverage);
+      Blend(x, y, strokeColour_, coverage);
   });
+}
+
+void RasterCanvas::EndChain() {
+  if (chain_.Empty()) return;
+  int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+  chain_.Extents(minX, minY, maxX, maxY);
+  const double k = zoom_, margin = kZoomStrokeWeight * k;
+  JoinGroup(chain_.ChainColour(), minX * k - margin, minY * k - margin, (maxX + 1) * k + margin,
+            (maxY + 1) * k + margin);
+  chain_.Emit(strokes_, zoom_, kZoomStrokeWeight * k / 2);
+}
+
+void RasterCanvas::LandStrokes() const {
+  // The surface and the waiting strokes are not what the canvas shows of
+  // itself; reading it lands them.
+  RasterCanvas& self = const_cast<RasterCanvas&>(*this);
+  self.EndChain();
+  self.LandGroup();
+  self.recentPixels_.clear();
 }
 
 void RasterCanvas::SmoothLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   x1 = Pulled(x1), y1 = Pulled(y1), x2 = Pulled(x2), y2 = Pulled(y2);
-  if (x1 == x2 && y1 == y2) return;  // inks nothing at k = 1 either
-  // The last pixel the line inks lies one step of the major axis before the
-  // end point; the stroke runs between the centres of the first and the
-  // last, squared off half its width beyond them.
-  const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
-  const double steps = std::max(std::abs(dx), std::abs(dy));
-  const double lastX = x2 - dx / steps, lastY = y2 - dy / steps;
-  const double half = kZoomStrokeWeight * zoom_ / 2;
-  const DevicePoint a = Centre(x1, y1), b = Centre(lastX, lastY);
-  JoinGroup(pen_, std::min(a.x, b.x) - 2 * half, std::min(a.y, b.y) - 2 * half, std::max(a.x, b.x) + 2 * half,
-            std::max(a.y, b.y) + 2 * half);
-  // Joined to the stroke before it when that ended beside this start.
-  if (chainOpen_ && strokeColour_ == pen_ && std::abs(chainX_ - x1) <= 1.5 && std::abs(chainY_ - y1) <= 1.5)
-    strokes_.AddSegment(Centre(chainX_, chainY_), a, half, 0, 0);
-  strokes_.AddSegment(a, b, half, half, half);
-  chainOpen_ = true;
-  chainX_ = lastX;
-  chainY_ = lastY;
-  chainPixels_.clear();
+  const int64_t count = LinePixelCount(x1, y1, x2, y2);
+  if (count == 0) return;  // inks nothing at k = 1 either
+  auto pixel = [&](int64_t i) {
+    const auto [x, y] = LinePixel(x1, y1, x2, y2, i);
+    return Point{static_cast<int32_t>(x), static_cast<int32_t>(y)};
+  };
+  const Point first = pixel(0);
+  if (!chain_.Continues(first, pen_)) {
+    EndChain();
+    chain_.Begin(pen_, false);
+  }
+  // The pixels the line inks at k = 1; of a long line only those near its
+  // ends, where it may bend into its neighbours (its middle is straight).
+  constexpr int64_t kEndPixels = 4;
+  for (int64_t i = 0; i < count; ++i) {
+    if (i == kEndPixels && count > 4 * kEndPixels) i = count - kEndPixels;
+    chain_.Add(pixel(i));
+    Remember(pixel(i));
+  }
+  chain_.EndsWith(false);
+}
+
+void RasterCanvas::Remember(Point p) {
+  if (recentPixels_.size() >= kRecentPixels) recentPixels_.erase(recentPixels_.begin());
+  recentPixels_.push_back(p);
 }
 
 void RasterCanvas::SmoothPixel(int32_t x, int32_t y, Colour colour) {
-  x = Pulled(x), y = Pulled(y);
-  const double half = kZoomStrokeWeight * zoom_ / 2;
-  const DevicePoint centre = Centre(x, y);
-  JoinGroup(colour, centre.x - 2 * half, centre.y - 2 * half, centre.x + 2 * half, centre.y + 2 * half);
-  if (chainOpen_ && strokeColour_ != colour) BreakChain();
-  auto beside = [&](double px, double py) {
-    return std::abs(px - x) <= 1.5 && std::abs(py - y) <= 1.5 && (px != x || py != y);
-  };
-  if (chainOpen_ && beside(chainX_, chainY_))
-    strokes_.AddSegment(Centre(chainX_, chainY_), centre, half, 0, 0);
-  for (const Point& p : chainPixels_)
-    if (beside(p.x, p.y)) strokes_.AddSegment(Centre(p.x, p.y), centre, half, 0, 0);
-  strokes_.AddDisc(centre, half);
-  chainOpen_ = true;
-  chainX_ = x;
-  chainY_ = y;
-  // A chain of pixels joins within its last few dozen (a design's ink).
-  if (chainPixels_.size() >= 64) chainPixels_.erase(chainPixels_.begin());
-  chainPixels_.push_back({x, y});
+  const Point p{Pulled(x), Pulled(y)};
+  if (!chain_.Continues(p, colour)) {
+    EndChain();
+    chain_.Begin(colour, true);
+  }
+  chain_.Add(p);
+  chain_.EndsWith(true);
+  // Joined also to the other pixels beside it drawn just before (the pixels
+  // of a filled head, a dot on a stroke), not only to the one before it.
+  const Point* before = chain_.BeforeLast();
+  for (const Point& q : recentPixels_)
+    if (std::abs(q.x - p.x) <= 1 && std::abs(q.y - p.y) <= 1 && !(q == p) &&
+        (before == nullptr || !(q == *before)))
+      chain_.Link(q, p);
+  Remember(p);
 }
 
 void RasterCanvas::SmoothEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -254,7 +271,7 @@ void RasterCanvas::SmoothEllipse(int32_t left, int32_t top, int32_t right, int32
   if (bottom < top) std::swap(top, bottom);
   left = Pulled(left), top = Pulled(top), right = Pulled(right), bottom = Pulled(bottom);
   if (right - left < 1 || bottom - top < 1) return;
-  BreakChain();
+  EndChain();
   // The curve through the centres of the outline's pixels at k = 1: half
   // axes of the box less one pixel.
   const double k = zoom_, half = kZoomStrokeWeight * k / 2;
@@ -264,10 +281,10 @@ void RasterCanvas::SmoothEllipse(int32_t left, int32_t top, int32_t right, int32
                ry = (static_cast<double>(bottom) - top - 1) / 2 * k;
   if (rx < 0.5 || ry < 0.5) {  // a box a pixel thin: its outline is a line
     SmoothLine(left, top, rx < 0.5 ? left : right, ry < 0.5 ? top : bottom);
-    BreakChain();
+    EndChain();
     return;
   }
-  LandStrokes();
+  LandGroup();
   fill_.SetClip(clipWidth_, clipHeight_);
   fill_.AddEllipseInside(centre, rx, ry);
   fill_.Land([&](int32_t x, int32_t y, uint32_t coverage) { Blend(x, y, brush_, coverage); });
@@ -378,7 +395,6 @@ void RasterCanvas::DrawZoomedText(int32_t x, int32_t y, int32_t size, FontWeight
 void RasterCanvas::DrawText(int32_t x, int32_t y, int32_t size, FontWeight weight, char16_t character) {
   if (size <= 0) return;  // an unmeasured cell has no font height
   LandStrokes();
-  BreakChain();
   if (size != fontSize_ || weight != fontWeight_) {
     fontSize_ = size;
     fontWeight_ = weight;

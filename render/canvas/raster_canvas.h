@@ -36,6 +36,7 @@
 #include "render/canvas/canvas.h"
 #include "render/canvas/pixel_buffer.h"
 #include "render/canvas/smooth_strokes.h"
+#include "render/canvas/stroke_chain.h"
 
 namespace vellumite {
 
@@ -140,18 +141,16 @@ class RasterCanvas : public Canvas {
   void Blend(int64_t x, int64_t y, Colour c, uint32_t coverage);
   void DrawText(int32_t x, int32_t y, int32_t size, FontWeight weight, char16_t character);
   void DrawZoomedText(int32_t x, int32_t y, int32_t size, FontWeight weight, char16_t character);
-  // The smooth strokes of a zoom.
-  DevicePoint Centre(double x, double y) const;
-  // Lands the waiting group first when a shape of `colour` within the device
-  // bounds cannot join it.
+  // The smooth strokes of a zoom. JoinGroup lands the waiting group first
+  // when a shape of `colour` reaching the device extents cannot join it.
   void JoinGroup(Colour colour, double minX, double minY, double maxX, double maxY);
+  void LandGroup();
+  // Adds the open chain's stroke to the group.
+  void EndChain();
   void SmoothLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
   void SmoothPixel(int32_t x, int32_t y, Colour colour);
+  void Remember(Point pixel);
   void SmoothEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
-  void BreakChain() {
-    chainOpen_ = false;
-    chainPixels_.clear();
-  }
 
   FontSource& fonts_;
   int32_t zoom_ = 1;
@@ -174,14 +173,14 @@ class RasterCanvas : public Canvas {
   bool focused_ = true;
   bool caretShown_ = false;
   Box caret_;
-  // The waiting group, its colour, and what a next stroke may join: the
-  // last pixel the strokes before it inked (layout coordinates, on the line
-  // through their centres) and the pixels set since the chain began.
-  mutable SmoothStrokes strokes_;
-  mutable Colour strokeColour_ = kBlack;
-  bool chainOpen_ = false;
-  double chainX_ = 0, chainY_ = 0;
-  std::vector<Point> chainPixels_;
+  // The waiting group and its colour, the open chain, and the pixels the
+  // strokes just before inked (layout coordinates), which a pixel beside
+  // them joins.
+  SmoothStrokes strokes_;
+  Colour strokeColour_ = kBlack;
+  StrokeChain chain_;
+  static constexpr size_t kRecentPixels = 64;
+  std::vector<Point> recentPixels_;
   SmoothStrokes fill_;
   int32_t fontSize_ = 0;
   FontWeight fontWeight_ = FontWeight::Normal;

@@ -25,9 +25,19 @@ void SquareShape(Canvas& canvas, const GlyphFrame& g, bool left, bool top, bool 
   if (bottom) canvas.Line(from, rows.b - 1, to, rows.b - 1);
 }
 
+// Pixels `from` to `to` (inclusive) of a row or column, drawn from `from`:
+// strokes drawn one after the other from where the last ended are joined
+// into one smooth stroke at a zoom.
+void Run(Canvas& canvas, Point from, Point to) {
+  const int32_t sx = to.x > from.x ? 1 : to.x < from.x ? -1 : 0;
+  const int32_t sy = to.y > from.y ? 1 : to.y < from.y ? -1 : (sx == 0 ? 1 : 0);
+  canvas.Line(from.x, from.y, to.x + sx, to.y + sy);
+}
+
 // A staircase arc: run k in the column k in from the open side, covering
 // rows T + k(k-1)/2 .. T + k(k+1)/2 - 1, while it ends above M; the bottom
 // mirrors the top, and a straight stroke one column further in joins them.
+// The runs are drawn from the top end to the bottom end.
 void Parenthesis(Canvas& canvas, const GlyphFrame& g, bool left) {
   const Rows rows(g);
   const int32_t mirror = rows.t + rows.b - 1;  // row r mirrors to mirror - r
@@ -36,17 +46,23 @@ void Parenthesis(Canvas& canvas, const GlyphFrame& g, bool left) {
   for (; rows.t + k * (k + 1) / 2 - 1 < rows.m; ++k) {
     const int32_t first = rows.t + k * (k - 1) / 2;
     const int32_t last = rows.t + k * (k + 1) / 2 - 1;
-    canvas.Line(column(k), first, column(k), last + 1);
-    canvas.Line(column(k), mirror - first, column(k), mirror - last - 1);
+    Run(canvas, {column(k), first}, {column(k), last});
   }
+  const int32_t runs = k - 1;
   const int32_t straightTop = rows.t + (k - 1) * k / 2;
   const int32_t straightEnd = mirror - straightTop + 1;
   if (straightEnd > straightTop) canvas.Line(column(k), straightTop, column(k), straightEnd);
+  for (k = runs; k >= 1; --k) {
+    const int32_t first = rows.t + k * (k - 1) / 2;
+    const int32_t last = rows.t + k * (k + 1) / 2 - 1;
+    Run(canvas, {column(k), mirror - last}, {column(k), mirror - first});
+  }
 }
 
 // A curly brace: upper and lower strokes joined by a point at M reaching
 // the outer side, hooks at T and B toward the inner side. Above height 17
-// it is one pixel wider, with a longer point and hooks.
+// it is one pixel wider, with a longer point and hooks. Drawn as two
+// strokes, each from a hook's tip along its half and out along the point.
 void Brace(Canvas& canvas, const GlyphFrame& g, bool left) {
   const Rows rows(g);
   const bool wide = g.h > 17;
@@ -55,11 +71,16 @@ void Brace(Canvas& canvas, const GlyphFrame& g, bool left) {
   const int32_t outer = left ? g.x : g.r;
   const int32_t dir = left ? 1 : -1;  // toward the inner side
   const int32_t stroke = outer + dir * in;
+  const Point point{stroke - dir, rows.m}, tip{outer, rows.m};
+  Run(canvas, {stroke + dir * hook, rows.t}, {stroke + dir, rows.t});
   canvas.Line(stroke, rows.t + 1, stroke, rows.m);
-  canvas.Line(stroke, rows.m + 1, stroke, rows.b - 1);
-  canvas.Line(outer, rows.m, stroke, rows.m);  // the point
-  canvas.Line(stroke + dir, rows.t, stroke + dir * (hook + 1), rows.t);
-  canvas.Line(stroke + dir, rows.b - 1, stroke + dir * (hook + 1), rows.b - 1);
+  Run(canvas, point, tip);
+  Run(canvas, {stroke + dir * hook, rows.b - 1}, {stroke + dir, rows.b - 1});
+  if (rows.b - 2 >= rows.m + 1)
+    Run(canvas, {stroke, rows.b - 2}, {stroke, rows.m + 1});
+  else
+    canvas.Line(stroke, rows.m + 1, stroke, rows.b - 1);
+  Run(canvas, point, tip);  // again, the end of the lower stroke
 }
 
 // An angle bracket: one pixel per row from the point at M on the outer

@@ -191,6 +191,7 @@ MailServers::MailServers() {
 MailServers::~MailServers() {
   smtp_.Stop();
   pop3_.Stop();
+  imap_.Stop();
   std::error_code ignored;
   fs::remove_all(dir_, ignored);
 }
@@ -213,9 +214,8 @@ void MailServers::PutMessage(const std::string& user, const std::string& name, c
   ChownTree(Maildir(user), uid_, gid_);
 }
 
-void MailServers::StartPop3(const std::vector<PopUser>& users, bool tls) {
-  pop3_.Stop();
-  pop3Port_ = FreePort();
+std::string MailServers::DovecotConfig(const std::vector<PopUser>& users, bool tls,
+                                       const std::string& protocol, int port, const std::string& extra) {
   std::string passwords;
   for (const PopUser& user : users) {
     passwords += user.name + ":{PLAIN}" + user.password + "\n";
@@ -223,38 +223,62 @@ void MailServers::StartPop3(const std::vector<PopUser>& users, bool tls) {
     fs::create_directories(Maildir(user.name) + "cur");
     fs::create_directories(Maildir(user.name) + "tmp");
   }
-  WriteText(dir_ + "users", passwords);
-  fs::create_directories(dir_ + "run");
-  fs::create_directories(dir_ + "state");
+  WriteText(dir_ + "users-" + protocol, passwords);
+  fs::create_directories(dir_ + "run-" + protocol);
+  fs::create_directories(dir_ + "state-" + protocol);
   std::ostringstream conf;
-  conf << "base_dir = " << dir_ << "run\n"
-       << "state_dir = " << dir_ << "state\n"
-       << "log_path = " << dir_ << "dovecot.log\n"
-       << "protocols = pop3\nlisten = 127.0.0.1\n"
+  conf << "base_dir = " << dir_ << "run-" << protocol << "\n"
+       << "state_dir = " << dir_ << "state-" << protocol << "\n"
+       << "log_path = " << dir_ << "dovecot-" << protocol << ".log\n"
+       << "protocols = " << protocol << "\nlisten = 127.0.0.1\n"
        << "default_internal_user = " << userName_ << "\n"
        << "default_internal_group = " << groupName_ << "\n"
        << "default_login_user = " << userName_ << "\n"
        << "auth_mechanisms = plain\n"
-       << "pop3_uidl_format = %08Xu%08Xv\n";
+       << "pop3_uidl_format = %08Xu%08Xv\n"
+       << extra;
   if (tls)
     conf << "ssl = yes\nssl_cert = <" << dir_ << "server.pem\nssl_key = <" << dir_ << "server.key\n";
   else
     conf << "ssl = no\n";
-  conf << "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN username_format=%u " << dir_
-       << "users\n}\n"
+  conf << "passdb {\n  driver = passwd-file\n  args = scheme=PLAIN username_format=%u " << dir_ << "users-"
+       << protocol << "\n}\n"
        << "userdb {\n  driver = static\n  args = uid=" << userName_ << " gid=" << groupName_
        << " home=" << dir_ << "home/%u\n}\n"
        << "mail_location = maildir:~/Maildir\n"
+       << "namespace inbox {\n  inbox = yes\n"
+       << "  mailbox Sent {\n    special_use = \\Sent\n    auto = create\n  }\n"
+       << "  mailbox Drafts {\n    special_use = \\Drafts\n    auto = create\n  }\n"
+       << "  mailbox Trash {\n    special_use = \\Trash\n    auto = create\n  }\n}\n"
        << "service anvil {\n  chroot =\n}\n"
-       << "service pop3-login {\n  chroot =\n  inet_listener pop3 {\n    port = " << pop3Port_
-       << "\n  }\n  inet_listener pop3s {\n    port = 0\n  }\n}\n"
+       << "service " << protocol << "-login {\n  chroot =\n  inet_listener " << protocol
+       << " {\n    port = " << port << "\n  }\n  inet_listener " << protocol << "s {\n    port = 0\n  }\n}\n"
        << "service stats {\n  inet_listener http {\n    port = 0\n  }\n}\n";
-  WriteText(dir_ + "dovecot.conf", conf.str());
+  const std::string path = dir_ + "dovecot-" + protocol + ".conf";
+  WriteText(path, conf.str());
   ChownTree(dir_, uid_, gid_);
-  pop3_.Start({"/usr/sbin/dovecot", "-F", "-c", dir_ + "dovecot.conf"}, dir_ + "dovecot.out", uid_, gid_);
+  return path;
+}
+
+void MailServers::StartPop3(const std::vector<PopUser>& users, bool tls) {
+  pop3_.Stop();
+  pop3Port_ = FreePort();
+  const std::string conf = DovecotConfig(users, tls, "pop3", pop3Port_);
+  pop3_.Start({"/usr/sbin/dovecot", "-F", "-c", conf}, dir_ + "dovecot.out", uid_, gid_);
   if (!WaitForPort(pop3Port_, 10))
     throw std::runtime_error("dovecot did not start: " + ReadText(dir_ + "dovecot.out") +
-                             ReadText(dir_ + "dovecot.log"));
+                             ReadText(dir_ + "dovecot-pop3.log"));
+}
+
+void MailServers::StartImap(const std::vector<PopUser>& users, bool tls, const std::string& capabilities) {
+  imap_.Stop();
+  if (imapPort_ == 0) imapPort_ = FreePort();
+  const std::string conf = DovecotConfig(
+      users, tls, "imap", imapPort_, capabilities.empty() ? "" : "imap_capability = " + capabilities + "\n");
+  imap_.Start({"/usr/sbin/dovecot", "-F", "-c", conf}, dir_ + "dovecot-imap.out", uid_, gid_);
+  if (!WaitForPort(imapPort_, 10))
+    throw std::runtime_error("dovecot did not start: " + ReadText(dir_ + "dovecot-imap.out") +
+                             ReadText(dir_ + "dovecot-imap.log"));
 }
 
 void MailServers::StartSmtp(bool tls, const std::string& auth, int dieAt,

@@ -75,6 +75,14 @@ class MailServers {
   void KillPop3() { pop3_.Kill(); }
   int Pop3Port() const { return pop3Port_; }
 
+  // Dovecot for IMAP (STARTTLS on the test certificate unless `tls` is
+  // false), with the special-use folders Sent, Drafts and Trash; on the port
+  // it had before when it is started again.
+  // `capabilities`, when given, is all the server offers after login.
+  void StartImap(const std::vector<PopUser>& users, bool tls = true, const std::string& capabilities = "");
+  void StopImap() { imap_.Stop(); }
+  int ImapPort() const { return imapPort_; }
+
   // `auth` "user:password" to require a login; `dieAt` > 0 ends the server
   // when that message's data has come; `extra` are more options of
   // smtp_server.py.
@@ -90,8 +98,12 @@ class MailServers {
   uid_t uid_ = static_cast<uid_t>(-1);
   gid_t gid_ = static_cast<gid_t>(-1);
   std::string userName_, groupName_;
-  ChildProcess pop3_, smtp_;
-  int pop3Port_ = 0, smtpPort_ = 0;
+  // The configuration of a Dovecot serving `protocol` on `port`, from its
+  // own run directory "run-" + protocol.
+  std::string DovecotConfig(const std::vector<PopUser>& users, bool tls, const std::string& protocol,
+                            int port, const std::string& extra = "");
+  ChildProcess pop3_, smtp_, imap_;
+  int pop3Port_ = 0, smtpPort_ = 0, imapPort_ = 0;
 };
 
 }  // namespace vellumite::test
