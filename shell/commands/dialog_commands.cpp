@@ -8,7 +8,6 @@
 #include <map>
 #include <vector>
 
-#include "shell/account_dialog/account_dialog.h"
 #include "shell/commands/message_commands.h"
 #include "shell/main_window/folder_tree_model.h"
 #include "store/account.h"
@@ -263,11 +262,6 @@ bool NewFolderCommand(const CommandTarget& target) {
 }
 
 bool CopyMoveCommand(const CommandTarget& target) { return RunCopyMoveDialog(target) == 1; }
-
-bool AccountCommand(const CommandTarget& target) {
-  RunAccountDialog(target.owner, *target.account);
-  return true;
-}
 
 QString HelpIndexPath() { return QString::fromStdString(HelpPagePath()); }
 

@@ -1,5 +1,8 @@
 // The folder tree's drags and drops: a folder of the user's is dragged by its
-// name; what lands on a folder, or below the folders, is the drop handler's.
+// store and name; what lands on a folder, on an account's node or below the
+// folders is the drop handler's.
+#include <QDataStream>
+#include <QIODevice>
 #include <QMimeData>
 
 #include "shell/main_window/drag_types.h"
@@ -9,11 +12,35 @@
 
 namespace vellumite {
 
+QByteArray DragNames(const Store& store, std::u16string_view folder) {
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  out << QString::fromStdString(store.Directory()) << QString::fromStdU16String(std::u16string(folder));
+  return bytes;
+}
+
+bool ReadDragNames(const QMimeData& data, const char* type, std::string& store, std::u16string& folder) {
+  QByteArray bytes = data.data(QString::fromLatin1(type));
+  QDataStream in(&bytes, QIODevice::ReadOnly);
+  QString directory, name;
+  in >> directory >> name;
+  if (in.status() != QDataStream::Ok) return false;
+  store = directory.toStdString();
+  folder = name.toStdU16String();
+  return true;
+}
+
 Qt::ItemFlags FolderTreeModel::DragFlags(const Folder& folder) {
   // The five standard folders stay where they are.
   Qt::ItemFlags flags = Qt::ItemIsDropEnabled;
   if (!folder.GetStore().IsStandardFolder(folder)) flags |= Qt::ItemIsDragEnabled;
   return flags;
+}
+
+const Store* FolderTreeModel::DropStore(const QModelIndex& parent) const {
+  if (parent.isValid()) return StoreOf(parent);
+  // Below the folders: the top level, when the tree shows one store.
+  return stores_.size() == 1 ? stores_.front() : nullptr;
 }
 
 QStringList FolderTreeModel::mimeTypes() const {
@@ -25,7 +52,7 @@ QMimeData* FolderTreeModel::mimeData(const QModelIndexList& indexes) const {
   const Folder* folder = FolderOf(indexes.front());
   if (folder == nullptr || !(DragFlags(*folder) & Qt::ItemIsDragEnabled)) return nullptr;
   auto* data = new QMimeData;
-  data->setData(QString::fromLatin1(kFolderDragType), QString::fromStdU16String(folder->Name()).toUtf8());
+  data->setData(QString::fromLatin1(kFolderDragType), DragNames(folder->GetStore(), folder->Name()));
   return data;
 }
 
@@ -35,14 +62,17 @@ Qt::DropActions FolderTreeModel::supportedDropActions() const { return Qt::MoveA
 
 bool FolderTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int, int,
                                       const QModelIndex& parent) const {
-  if (data == nullptr || !drops_.can || (parent.isValid() && FolderOf(parent) == nullptr)) return false;
-  return drops_.can(*data, action, FolderOf(parent));
+  const Store* store = DropStore(parent);
+  if (data == nullptr || !drops_.can || store == nullptr) return false;
+  // A folder deleted meanwhile takes nothing.
+  if (parent.isValid() && NodeOf(parent)->folder != nullptr && FolderOf(parent) == nullptr) return false;
+  return drops_.can(*data, action, store, FolderOf(parent));
 }
 
 bool FolderTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                                    const QModelIndex& parent) {
   if (!canDropMimeData(data, action, row, column, parent) || !drops_.drop) return false;
-  return drops_.drop(*data, action, FolderOf(parent));
+  return drops_.drop(*data, action, DropStore(parent), FolderOf(parent));
 }
 
 }  // namespace vellumite

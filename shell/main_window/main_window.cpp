@@ -67,15 +67,22 @@ MainWindow::MainWindow(Application& app) : app_(app) {
   PlaceChildren();
   list_->setFocus();
   UpdateEnablingForList();
-  if (app_.currentAccount != nullptr) {
-    listened_ = &app_.currentAccount->AccountStore();
-    listened_->AddListener(*this);
-  }
+  ListenToAccounts();
 }
 
 MainWindow::~MainWindow() {
-  if (listened_ != nullptr) listened_->RemoveListener(*this);
+  for (Store* store : listened_) store->RemoveListener(*this);
   if (app_.mainWindow == this) app_.mainWindow = nullptr;
+}
+
+void MainWindow::ListenToAccounts() {
+  std::vector<Store*> stores;
+  for (const auto& account : app_.accounts) stores.push_back(&account->AccountStore());
+  for (Store* store : listened_)
+    if (std::find(stores.begin(), stores.end(), store) == stores.end()) store->RemoveListener(*this);
+  for (Store* store : stores)
+    if (std::find(listened_.begin(), listened_.end(), store) == listened_.end()) store->AddListener(*this);
+  listened_ = std::move(stores);
 }
 
 void MainWindow::CreateChildren() {
@@ -301,7 +308,8 @@ bool MainWindow::ShutDown() {
   shutDown_ = true;
   CaptureAndSaveSettings();
   QCoreApplication::exit(0);
-  if (app_.currentAccount != nullptr && app_.currentAccount->Dirty()) app_.currentAccount->SaveAccount();
+  for (const auto& account : app_.accounts)
+    if (account->Dirty()) account->SaveAccount();
   return true;
 }
 

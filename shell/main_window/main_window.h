@@ -145,6 +145,11 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   // Builds the tree again from the store, keeping the current folder
   // selected when it is still there.
   void RebuildFolderTree();
+  // The accounts were added, removed, renamed or another one made current:
+  // the window listens to every account's store, the tree is built again,
+  // and a folder of the current account stays selected (its inbox when the
+  // one selected was of another account).
+  void AccountsChanged();
 
  protected:
   void moveEvent(QMoveEvent* event) override;
@@ -162,10 +167,10 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   QAction* AddCommandItem(QMenu& menu, int id, std::u16string_view section, std::u16string_view key,
                           bool enabled);
   void SetUpDrags();
-  // What a drop of `data` on the folder `into` (none: the top level) would
-  // do, and doing it (main_window_drops.cpp).
-  bool CanDrop(const QMimeData& data, Qt::DropAction action, Folder* into) const;
-  bool Drop(const QMimeData& data, Qt::DropAction action, Folder* into);
+  // What a drop of `data` on the folder `into` of `store` (none: its top
+  // level) would do, and doing it (main_window_drops.cpp).
+  bool CanDrop(const QMimeData& data, Qt::DropAction action, const Store* store, Folder* into) const;
+  bool Drop(const QMimeData& data, Qt::DropAction action, const Store* store, Folder* into);
   void ShowListMenu(const QPoint& at);
   void ShowTreeMenu(const QPoint& at);
   void ApplyKeyEnabling();
@@ -183,7 +188,9 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   void SetSubjectCaption(Message* message);
   // The preview's message counts as read once shown for a moment.
   void MarkPreviewRead();
-  Store* listened_ = nullptr;
+  // Listens to the stores of the accounts, and to no other.
+  void ListenToAccounts();
+  std::vector<Store*> listened_;
   ViewSettings view_;
   QTimer* previewRead_ = nullptr;
   Message* previewTimed_ = nullptr;

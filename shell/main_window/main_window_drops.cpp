@@ -19,8 +19,22 @@ namespace vellumite {
 
 namespace {
 
-std::u16string NameIn(const QMimeData& data, const char* type) {
-  return QString::fromUtf8(data.data(QString::fromLatin1(type))).toStdU16String();
+// The account store whose directory a drag names, or none.
+Store* StoreNamed(const Application& app, const std::string& directory) {
+  for (const auto& account : app.accounts)
+    if (account != nullptr && account->AccountStore().Directory() == directory)
+      return &account->AccountStore();
+  return nullptr;
+}
+
+// The live folder a drag of `type` names, or none.
+Folder* DraggedFolder(const Application& app, const QMimeData& data, const char* type) {
+  std::string directory;
+  std::u16string name;
+  if (!ReadDragNames(data, type, directory, name)) return nullptr;
+  Store* store = StoreNamed(app, directory);
+  Folder* folder = store != nullptr ? store->FindFolder(name) : nullptr;
+  return folder != nullptr && !folder->Deleted() ? folder : nullptr;
 }
 
 }  // namespace
@@ -30,52 +44,54 @@ void MainWindow::SetUpDrags() {
   list_->setDragDropMode(QAbstractItemView::DragOnly);
   list_->setDefaultDropAction(Qt::MoveAction);
   FolderTreeModel::DropHandler handler;
-  handler.can = [this](const QMimeData& data, Qt::DropAction action, Folder* into) {
+  handler.can = [this](const QMimeData& data, Qt::DropAction action, const Store* store, Folder* into) {
     bool can = false;
-    Guarded([&] { can = CanDrop(data, action, into); });
+    Guarded([&] { can = CanDrop(data, action, store, into); });
     return can;
   };
-  handler.drop = [this](const QMimeData& data, Qt::DropAction action, Folder* into) {
+  handler.drop = [this](const QMimeData& data, Qt::DropAction action, const Store* store, Folder* into) {
     bool done = false;
-    Guarded([&] { done = Drop(data, action, into); });
+    Guarded([&] { done = Drop(data, action, store, into); });
     return done;
   };
   folders_->SetDropHandler(std::move(handler));
 }
 
-bool MainWindow::CanDrop(const QMimeData& data, Qt::DropAction action, Folder* into) const {
-  if (app_.currentAccount == nullptr) return false;
-  Store& store = app_.currentAccount->AccountStore();
+bool MainWindow::CanDrop(const QMimeData& data, Qt::DropAction action, const Store* store,
+                         Folder* into) const {
   if (data.hasFormat(QString::fromLatin1(kMessagesDragType))) {
-    // The rows selected in the list, from the folder it shows.
+    // The rows selected in the list, from the folder it shows, to a folder
+    // of the same store (a message's files stay in its store).
     Folder* shown = model_->ShownFolder();
     if (into == nullptr || shown == nullptr || shown != CurrentFolder() || SelectedRows().empty())
       return false;
-    if (NameIn(data, kMessagesDragType) != shown->Name()) return false;
+    if (DraggedFolder(app_, data, kMessagesDragType) != shown || &into->GetStore() != &shown->GetStore())
+      return false;
     return action == Qt::CopyAction || (action == Qt::MoveAction && into != shown);
   }
   if (data.hasFormat(QString::fromLatin1(kFolderDragType)) && action == Qt::MoveAction) {
-    Folder* moved = store.FindFolder(NameIn(data, kFolderDragType));
-    if (moved == nullptr || moved->Deleted() || store.IsStandardFolder(*moved)) return false;
-    if (into != nullptr && store.IsWithin(*into, *moved)) return false;
+    // A folder of the user's, within its store, never under itself.
+    Folder* moved = DraggedFolder(app_, data, kFolderDragType);
+    if (moved == nullptr || store != &moved->GetStore()) return false;
+    Store& own = moved->GetStore();
+    if (own.IsStandardFolder(*moved) || (into != nullptr && own.IsWithin(*into, *moved))) return false;
     return moved->ParentName() != (into != nullptr ? into->Name() : std::u16string());
   }
   return false;
 }
 
-bool MainWindow::Drop(const QMimeData& data, Qt::DropAction action, Folder* into) {
-  if (!CanDrop(data, action, into)) return false;
+bool MainWindow::Drop(const QMimeData& data, Qt::DropAction action, const Store* store, Folder* into) {
+  if (!CanDrop(data, action, store, into)) return false;
+  bool done = false;
   if (data.hasFormat(QString::fromLatin1(kMessagesDragType))) {
     const CommandTarget target = Target();
-    const bool done =
+    done =
         action == Qt::CopyAction ? CopySelectedMessages(target, *into) : MoveSelectedMessages(target, *into);
-    if (done) CaptureAndSaveSettings();
-    return done;
+  } else {
+    // The tree is built again from the store when it hears of the move.
+    Folder* moved = DraggedFolder(app_, data, kFolderDragType);
+    done = moved->GetStore().MoveFolder(*moved, into);
   }
-  Store& store = app_.currentAccount->AccountStore();
-  Folder* moved = store.FindFolder(NameIn(data, kFolderDragType));
-  // The tree is built again from the store when it hears of the move.
-  const bool done = moved != nullptr && store.MoveFolder(*moved, into);
   if (done) CaptureAndSaveSettings();
   return done;
 }

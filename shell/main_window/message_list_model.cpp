@@ -7,6 +7,7 @@
 #include "shell/main_window/message_presentation.h"
 #include "store/entry.h"
 #include "store/folder.h"
+#include "store/store.h"
 
 namespace vellumite {
 
@@ -249,7 +250,7 @@ QStringList MessageListModel::mimeTypes() const { return {QString::fromLatin1(kM
 QMimeData* MessageListModel::mimeData(const QModelIndexList& indexes) const {
   if (folder_ == nullptr || indexes.isEmpty()) return nullptr;
   auto* data = new QMimeData;
-  data->setData(QString::fromLatin1(kMessagesDragType), QString::fromStdU16String(folder_->Name()).toUtf8());
+  data->setData(QString::fromLatin1(kMessagesDragType), DragNames(folder_->GetStore(), folder_->Name()));
   return data;
 }
 

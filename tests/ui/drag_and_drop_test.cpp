@@ -8,6 +8,7 @@
 
 #include "shell/main_window/folder_tree_model.h"
 #include "shell/main_window/message_list_model.h"
+#include "store/account_list.h"
 #include "store/entry.h"
 #include "tests/ui/shell_fixture.h"
 
@@ -124,6 +125,48 @@ TEST_F(DragAndDropTest, AFolderDroppedOnAnotherMovesUnderIt) {
   Open();
   EXPECT_FALSE(window->Folders().IndexOf(aName).parent().isValid());
   EXPECT_EQ(window->Folders().FolderOf(window->Folders().IndexOf(bName).parent()), &TheStore().Trash());
+}
+
+// With two accounts, nothing crosses from one store to the other (a
+// message's files and a folder's index stay in their store); a folder dropped
+// on its own account's node goes to that store's top level.
+TEST_F(DragAndDropTest, NothingIsDroppedIntoAnotherAccount) {
+  Load();
+  AddMessage(Inbox(), u"mine");
+  Folder& own = TheStore().NewFolder(u"Own", nullptr);
+  Folder& inner = TheStore().NewFolder(u"Inner", &own);
+  auto work = Account::CreateAccount(u"work", dir.Dir());
+  Folder& theirs = work->AccountStore().NewFolder(u"Theirs", nullptr);
+  const std::u16string theirsName = theirs.Name(), innerName = inner.Name(), ownName = own.Name();
+  ASSERT_TRUE(work->SaveAccount());
+  work.reset();
+  SaveAccountList(dir.Dir(), {u"main", u"work"});
+  Load();
+  app->settings.selectedFolder = u"inbox";
+  Open();
+  FolderTreeModel& tree = window->Folders();
+  ASSERT_EQ(tree.rowCount(), 2);  // one node per account
+  Store& workStore = app->accounts.at(1)->AccountStore();
+  Folder* target = workStore.FindFolder(theirsName);
+  ASSERT_NE(target, nullptr);
+  window->FolderTree()->setCurrentIndex(tree.IndexOf(u"inbox", &TheStore()));
+  window->SelectOnlyRow(0);
+  ASSERT_EQ(window->Model().rowCount(), 1);
+  EXPECT_FALSE(DropOnTree(DraggedRows(), target, Qt::MoveAction));
+  EXPECT_FALSE(DropOnTree(DraggedRows(), target, Qt::CopyAction, Qt::ControlModifier));
+  EXPECT_EQ(window->Model().rowCount(), 1);
+  EXPECT_EQ(target->EntryCount(), 0u);
+  Folder* moved = TheStore().FindFolder(innerName);
+  EXPECT_FALSE(DropOnTree(DraggedFolder(*moved), target, Qt::MoveAction));
+  EXPECT_NE(moved->ParentName(), u"");
+  // On main's own node: to main's top level.
+  const QModelIndex mainNode = tree.IndexOfStore(TheStore());
+  ASSERT_TRUE(mainNode.isValid());
+  ASSERT_TRUE(tree.canDropMimeData(DraggedFolder(*moved).get(), Qt::MoveAction, -1, -1, mainNode));
+  ASSERT_TRUE(tree.dropMimeData(DraggedFolder(*moved).get(), Qt::MoveAction, -1, -1, mainNode));
+  EXPECT_EQ(moved->ParentName(), u"");
+  EXPECT_FALSE(tree.canDropMimeData(DraggedFolder(*TheStore().FindFolder(ownName)).get(), Qt::MoveAction, -1,
+                                    -1, tree.IndexOfStore(workStore)));
 }
 
 }  // namespace

@@ -62,18 +62,6 @@ class ShellCommandsTest : public ShellFixture {
     Folder& drafts = TheStore().Drafts();
     return *drafts.MessageAt(drafts.EntryCount() - 1);
   }
-  // Runs `command` while `script` works on the modal dialog it opens.
-  void WithDialog(const std::function<void(QDialog&)>& script, const std::function<void()>& command) {
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      ran = true;
-      script(*dialog);
-    });
-    command();
-    EXPECT_TRUE(ran);
-  }
   static void PickFolder(QDialog& dialog, const char* treeId, const QString& caption) {
     auto* tree = dialog.findChild<QTreeView*>(treeId);
     ASSERT_NE(tree, nullptr);
@@ -89,12 +77,6 @@ class ShellCommandsTest : public ShellFixture {
     for (size_t i = 0; i < folder.EntryCount(); ++i) {
       if (!folder.EntryAt(i).deleted) subjects.push_back(folder.EntryAt(i).subject);
     }
-    return subjects;
-  }
-  std::vector<QString> RowSubjects() {
-    std::vector<QString> subjects;
-    for (int r = 0; r < window->Model().rowCount(); ++r)
-      subjects.push_back(window->Model().data(window->Model().index(r, 3), Qt::DisplayRole).toString());
     return subjects;
   }
   // Every file of the program directory with its bytes.
