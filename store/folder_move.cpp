@@ -5,18 +5,22 @@
 
 namespace vellumite {
 
-bool Store::IsWithin(const Folder& folder, const Folder& ancestor) {
-  if (&folder == &ancestor) return true;
+Store::ChainEnd Store::WalkParents(const Folder& folder, const Folder& ancestor) {
+  if (&folder == &ancestor) return ChainEnd::Reached;
   std::u16string parent = folder.ParentName();
   // Parent names come from the file and may form a loop: no chain is longer
   // than the list.
   for (size_t steps = 0; !parent.empty() && steps <= folders_.size(); ++steps) {
-    if (parent == ancestor.Name()) return true;
+    if (parent == ancestor.Name()) return ChainEnd::Reached;
     Folder* up = FindFolder(parent);
-    if (up == nullptr) return false;
+    if (up == nullptr || up->Deleted()) return ChainEnd::Gone;
     parent = up->ParentName();
   }
-  return false;
+  return ChainEnd::Top;
+}
+
+bool Store::IsWithin(const Folder& folder, const Folder& ancestor) {
+  return WalkParents(folder, ancestor) == ChainEnd::Reached;
 }
 
 bool Store::IsStandardFolder(const Folder& folder) const {
