@@ -47,8 +47,12 @@ TEST(TeXPasteE2e, LaTeXFromTheClipboardBecomesStructures) {
   // the text, without it the structures.
   auto clickPaste = [&x](bool shift) {
     Keys(x, {"keydown", "ctrl"});
-    const std::optional<std::string> panel =
-        x.Run({"xdotool", "search", "--onlyvisible", "--name", "VellumiteMenu"});
+    // The panel shows once the client has seen Ctrl go down.
+    std::optional<std::string> panel;
+    for (int i = 0; i < 50 && !panel; ++i) {
+      panel = x.Run({"xdotool", "search", "--onlyvisible", "--name", "VellumiteMenu"});
+      if (!panel) std::this_thread::sleep_for(100ms);
+    }
     ASSERT_TRUE(panel.has_value()) << "no command panel";
     const std::string id = panel->substr(0, panel->find('\n'));
     if (shift) Keys(x, {"keydown", "shift"});
