@@ -196,6 +196,25 @@ void MarkMessageRead(Message& message) {
   entry->folder->SaveFolderIndex();
 }
 
+bool CopySelectedMessages(const CommandTarget& target, Folder& into) {
+  Folder* current = target.folder;
+  if (target.current == nullptr || current == nullptr) return false;
+  for (Message* message : target.selected) message->CopyMessage(into, true);
+  into.SaveFolderIndex();
+  current->SaveFolderIndex();
+  return true;
+}
+
+bool MoveSelectedMessages(const CommandTarget& target, Folder& into) {
+  Folder* current = target.folder;
+  if (current == nullptr || &into == current || target.current == nullptr) return false;
+  for (Message* message : target.selected) message->MoveMessage(into, false);
+  target.view->SelectTopRow();
+  into.SaveFolderIndex();
+  current->SaveFolderIndex();
+  return true;
+}
+
 bool MarkReadCommand(const CommandTarget& target) {
   Folder* folder = target.folder;
   if (folder == nullptr) return false;

@@ -195,9 +195,14 @@ bool FolderTreeModel::setData(const QModelIndex& index, const QVariant& value, i
 
 Qt::ItemFlags FolderTreeModel::flags(const QModelIndex& index) const {
   const Node* node = NodeOf(index);
-  if (node == nullptr) return Qt::NoItemFlags;
+  // The space below the folders takes a folder to the top level.
+  if (node == nullptr)
+    return !index.isValid() && options_.dragAndDrop ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (options_.editable && node->folder != nullptr) flags |= Qt::ItemIsEditable;
+  // An account's node takes folders to the top level of its store.
+  if (options_.dragAndDrop)
+    flags |= node->folder != nullptr ? DragFlags(*node->folder) : Qt::ItemIsDropEnabled;
   return flags;
 }
 

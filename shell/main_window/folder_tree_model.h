@@ -13,7 +13,9 @@
 
 #include <QAbstractItemModel>
 #include <QFont>
+#include <QMimeData>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,8 +38,9 @@ class FolderTreeModel : public QAbstractItemModel {
   static constexpr int kMaxShownDepth = 64;
 
   struct Options {
-    bool editable = false;    // captions edited in place (SetRenameHandler)
-    bool showUnread = false;  // folders with unread messages bold; Build loads every index
+    bool editable = false;     // captions edited in place (SetRenameHandler)
+    bool showUnread = false;   // folders with unread messages bold; Build loads every index
+    bool dragAndDrop = false;  // folders dragged and dropped on (SetDropHandler)
   };
   explicit FolderTreeModel(Options options, QObject* parent = nullptr);
 
@@ -78,6 +81,24 @@ class FolderTreeModel : public QAbstractItemModel {
     rename_ = std::move(handler);
   }
 
+  // What a drop on a folder would do, and doing it: `into` is the folder
+  // (none: the top level of `store`, on its account's node or below the
+  // folders of a tree of one store). A folder of the user's is dragged as
+  // kFolderDragType holding its store and name (folder_tree_drags.cpp).
+  using DropCall = std::function<bool(const QMimeData&, Qt::DropAction, const Store* store, Folder* into)>;
+  struct DropHandler {
+    DropCall can, drop;
+  };
+  void SetDropHandler(DropHandler handler) { drops_ = std::move(handler); }
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  Qt::DropActions supportedDragActions() const override;
+  Qt::DropActions supportedDropActions() const override;
+  bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                       const QModelIndex& parent) const override;
+  bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                    const QModelIndex& parent) override;
+
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QModelIndex parent(const QModelIndex& child) const override;
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -98,6 +119,9 @@ class FolderTreeModel : public QAbstractItemModel {
     std::vector<int> children;
   };
   const Node* NodeOf(const QModelIndex& index) const;
+  static Qt::ItemFlags DragFlags(const Folder& folder);
+  // The store a drop on `parent` goes to (none: a drop nowhere).
+  const Store* DropStore(const QModelIndex& parent) const;
   QModelIndex IndexOfNode(int node) const;
   const std::vector<int>& ChildrenOf(int node) const { return node < 0 ? top_ : nodes_[node].children; }
   // Appends the store's folders under `top` (-1: the top level).
@@ -107,6 +131,7 @@ class FolderTreeModel : public QAbstractItemModel {
   Options options_;
   QFont bold_;
   std::function<void(Folder&, const std::u16string&)> rename_;
+  DropHandler drops_;
   std::vector<Node> nodes_;
   std::vector<int> top_;
   std::vector<const Store*> stores_;

@@ -18,6 +18,7 @@
 #include "shell/commands/command_table.h"
 #include "shell/commands/letter_commands.h"
 #include "shell/main_window/folder_tree_model.h"
+#include "shell/main_window/folder_tree_view.h"
 #include "shell/main_window/main_layout.h"
 #include "shell/main_window/message_list_model.h"
 #include "shell/main_window/message_presentation.h"
@@ -94,11 +95,11 @@ void MainWindow::CreateChildren() {
   setCentralWidget(client_);
   client_->installEventFilter(this);
 
-  folders_ = new FolderTreeModel({.editable = true, .showUnread = true}, this);
+  folders_ = new FolderTreeModel({.editable = true, .showUnread = true, .dragAndDrop = true}, this);
   folders_->SetRenameHandler([this](Folder& folder, const std::u16string& caption) {
     Guarded([&] { RenameFolder(folder, caption); });
   });
-  tree_ = new QTreeView(client_);
+  tree_ = new FolderTreeView(client_);
   tree_->setObjectName(QStringLiteral("folderTree"));
   // The small face of the dialogs: a date, a name and a subject fit the
   // columns' default widths as they do on the desktop the widths come from.
@@ -177,6 +178,7 @@ void MainWindow::CreateChildren() {
           [this] { Guarded([&] { OnListItemChanged(); }); });
   connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { Guarded([&] { OnListItemChanged(); }); });
+  SetUpDrags();
   connect(list_, &QTreeView::activated, this, [this](const QModelIndex&) {
     if (!filling_) Dispatch(kCmdOpen);
   });

@@ -26,6 +26,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QModelIndex;
 class QTimer;
 class QTreeView;
@@ -165,6 +166,11 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   QMenu* CommandMenu(const char* name, CommandFocus focus);
   QAction* AddCommandItem(QMenu& menu, int id, std::u16string_view section, std::u16string_view key,
                           bool enabled);
+  void SetUpDrags();
+  // What a drop of `data` on the folder `into` of `store` (none: its top
+  // level) would do, and doing it (main_window_drops.cpp).
+  bool CanDrop(const QMimeData& data, Qt::DropAction action, const Store* store, Folder* into) const;
+  bool Drop(const QMimeData& data, Qt::DropAction action, const Store* store, Folder* into);
   void ShowListMenu(const QPoint& at);
   void ShowTreeMenu(const QPoint& at);
   void ApplyKeyEnabling();
