@@ -43,13 +43,23 @@ MainWindow::MainWindow(Application& app) : app_(app) {
   setAttribute(Qt::WA_QuitOnClose, false);
   app_.mainWindow = this;
   const Settings& s = app_.settings;
-  // The placement check: some of the window stays on the screen.
-  QSize screen(1024, 768);
-  if (const QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->geometry().size();
-  const Placement placed = PlacementCheck(s.left, s.top, s.width, s.height, screen.width(), screen.height());
+  // The settings hold the frame's place and the inner size, as a window
+  // manager places the frame and sizes the inside: given back unchanged,
+  // they restore the window as it was, the title bar on a screen that
+  // exists.
+  std::vector<ScreenArea> screens;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->availableGeometry();
+    const ScreenArea shown{area.left(), area.top(), area.width(), area.height()};
+    if (screen == primary)
+      screens.insert(screens.begin(), shown);
+    else
+      screens.push_back(shown);
+  }
+  const Placement placed = PlaceOnScreens(s.left, s.top, s.width, screens);
   move(placed.left, placed.top);
   resize(s.width, s.height);
-  savedOuter_ = QSize(s.width, s.height);
   if (!app_.dataDirectory.empty()) view_ = LoadViewSettings(app_.dataDirectory + kViewSettingsFileName);
   previewRead_ = new QTimer(this);
   previewRead_->setSingleShot(true);
@@ -187,11 +197,11 @@ void MainWindow::CreateChildren() {
 void MainWindow::PlaceChildren() {
   if (!created_) return;
   Settings& s = app_.settings;
-  const QRect frame = frameGeometry();
-  s.left = frame.left();
-  s.top = frame.top();
-  s.width = frame.width();
-  s.height = frame.height();
+  // The frame's place and the inner size (see the constructor).
+  s.left = pos().x();
+  s.top = pos().y();
+  s.width = width();
+  s.height = height();
   const std::array<int, 4> shown = ShownColumnWidths();
   const MainLayout layout = ComputeMainLayout(client_->rect(), shown);
   tree_->setGeometry(layout.tree);
@@ -240,20 +250,6 @@ void MainWindow::OnColumnResized(int column, int width) {
 void MainWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   Guarded([this] { PlaceChildren(); });
-}
-
-void MainWindow::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  if (created_ && !frameCorrected_ && isVisible()) {
-    // The saved size is the outer one: once the frame is known, take it off.
-    const QRect frame = frameGeometry(), inner = geometry();
-    if (frame.size() != inner.size()) {
-      frameCorrected_ = true;
-      resize(savedOuter_.width() - (frame.width() - inner.width()),
-             savedOuter_.height() - (frame.height() - inner.height()));
-      return;
-    }
-  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

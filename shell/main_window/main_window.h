@@ -153,7 +153,6 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
 
  protected:
   void moveEvent(QMoveEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -214,9 +213,7 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   bool created_ = false;
   bool filling_ = false;
   bool shutDown_ = false;
-  bool frameCorrected_ = false;
   bool placingColumns_ = false;
-  QSize savedOuter_;  // the outer size the settings gave at creation
 };
 
 }  // namespace vellumite
