@@ -113,10 +113,11 @@ LetterFrame::LetterFrame(Callbacks callbacks, FrameForm form)
     auto* label = new QLabel(isKey ? Literal(LegendKeyText(id)) : Caption(ChildCaptionKey(id)), this);
     label->setFont(font);
     // "Caps Lock" in the sans face is a few pixels wider than its 54-pixel
-    // place: the keys are set a little narrower so that none is cut.
+    // place: the keys are set a little narrower so that none is cut (at 90%
+    // it still lacks a pixel).
     if (isKey) {
       QFont narrow = font;
-      narrow.setStretch(90);
+      narrow.setStretch(87);
       label->setFont(narrow);
     }
     label->setTextFormat(Qt::PlainText);

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "setup_fixture.h"
+#include "tests/support/cut_labels.h"
 
 namespace vellumite::setup::test {
 namespace {
@@ -34,6 +35,7 @@ TEST_F(LicenceWindowTest, ShowsTheLicenceWithTheButtonsAtTheirPlaces) {
   EXPECT_EQ(window->CancelButton()->geometry(), QRect(505, 373, 80, 22));
   EXPECT_EQ(window->AcceptButton()->text(), "Accept");
   EXPECT_EQ(window->CancelButton()->text(), "Cancel");
+  EXPECT_EQ(CutLabels(*window).join(" | ").toStdString(), "");
 }
 
 TEST_F(LicenceWindowTest, CancelChangesNothing) {
