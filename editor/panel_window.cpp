@@ -52,6 +52,25 @@ void PanelWindow::paintEvent(QPaintEvent*) {
   painter.drawImage(0, 0, image_);
 }
 
+QPoint PanelPlace(QSize size, const QRect& frame, const QRect& available) {
+  constexpr int kGap = 4;
+  const int w = size.width(), h = size.height();
+  const int left = available.left(), right = available.left() + available.width();
+  const int top = available.top(), bottom = available.top() + available.height();
+  int x = 0;
+  if (frame.right() + 1 + kGap + w <= right) {
+    x = frame.right() + 1 + kGap;
+  } else if (frame.left() - kGap - w >= left) {
+    x = frame.left() - kGap - w;
+  } else {
+    // No room on either side: over the frame at the screen's edge with more room.
+    x = right - frame.right() >= frame.left() - left ? right - w : left;
+  }
+  x = std::max(std::min(x, right - w), left);
+  const int y = std::max(std::min(frame.top(), bottom - h), top);
+  return {x, y};
+}
+
 void LayerPanels::ShowPanel(int32_t layer) {
   ClosePanel();
   if (layer == 0) return;
@@ -66,12 +85,14 @@ void LayerPanels::ShowPanel(int32_t layer) {
 void LayerPanels::OpenPanel(const PixelBuffer& picture) {
   ClosePanel();
   auto* window = new PanelWindow(frame_, picture);
-  QScreen* screen =
-      frame_ != nullptr && frame_->screen() != nullptr ? frame_->screen() : QGuiApplication::primaryScreen();
-  const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 0, 0);
-  const int x = std::max((area.width() - picture.Width() - 2) / 2, 0);
-  const int y = std::max((area.height() - picture.Height() - 2) / 2, 0);
-  window->move(area.x() + x, area.y() + y);
+  // The screen the frame stands on, by its middle; the primary one when the
+  // frame is off every screen.
+  const QRect frame = frame_ != nullptr ? frame_->frameGeometry() : QRect();
+  QScreen* screen = frame.isValid() ? QGuiApplication::screenAt(frame.center()) : nullptr;
+  if (screen == nullptr && frame_ != nullptr) screen = frame_->screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
+  window->move(PanelPlace(window->size(), frame.isValid() ? frame : available, available));
   window->show();
   window_ = window;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The panel window of a letter window: a small top-most window in the middle
-// of the screen that shows the picture of the layer in force. It never takes
+// The panel window of a letter window: a small top-most window beside the
+// letter window that shows the picture of the layer in force. It never takes
 // the keyboard focus, so the letter area keeps every key, the release of the
 // held modifier included.
 //
@@ -9,6 +9,7 @@
 // and its ClosePanel is panels.ClosePanel().
 
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <cstdint>
 
@@ -30,6 +31,13 @@ class PanelWindow : public QWidget {
   QImage image_;
 };
 
+// Where a panel of `size` stands for a frame at `frame` (its outer place)
+// on a screen whose free part is `available`: right of the frame with its top
+// at the frame's, else left of it, else at the screen's edge where there is
+// more room; always inside `available`, at its top-left corner when the
+// panel is larger.
+QPoint PanelPlace(QSize size, const QRect& frame, const QRect& available);
+
 class LayerPanels {
  public:
   // The panels belong to the frame: they close with it.
@@ -40,8 +48,8 @@ class LayerPanels {
 
   // Closes the open panel and opens the one of the layer (0 opens none).
   void ShowPanel(int32_t layer);
-  // Shows a picture, centred on the screen (at its top-left corner when the
-  // screen is smaller).
+  // Shows a picture beside the frame, on the screen the frame is on
+  // (PanelPlace).
   void OpenPanel(const PixelBuffer& picture);
   void ClosePanel();
 

@@ -1,6 +1,6 @@
 #pragma once
-// The running client's one record: the settings, the account list with the
-// current account, the main window and the open letter windows. Owned by the start-up (RunClient) for the
+// The running client's one record: the settings, the accounts with the
+// current one, the main window and the open letter windows. Owned by the start-up (RunClient) for the
 // life of the client; destroying it destroys the accounts and with them their stores, which is when removed
 // messages and deleted folders leave the disk.
 
@@ -15,6 +15,7 @@ namespace vellumite {
 class Account;
 class LetterWindow;
 class MainWindow;
+class Store;
 
 struct Application {
   Application();
@@ -27,10 +28,16 @@ struct Application {
   // written. The language files always come from the program directory.
   std::string dataDirectory;
   Settings settings;
-  std::vector<std::unique_ptr<Account>> accounts;  // room for 5
-  Account* currentAccount = nullptr;               // accounts[0]
+  // The accounts opened, in the order of the account list
+  // (store/account_list.h); `accountNames` is the list itself, which also
+  // keeps an account that could not be opened in this run.
+  std::vector<std::unique_ptr<Account>> accounts;
+  std::vector<std::u16string> accountNames;
+  // The account of the folder tree's selection, the one setup.inf names:
+  // new letters are written from it, and commands act on its store.
+  Account* currentAccount = nullptr;
   MainWindow* mainWindow = nullptr;
-  // The letter windows of the current account, at most one per message.
+  // The letter windows, at most one per message.
   std::vector<std::unique_ptr<LetterWindow>> letterWindows;
   // What the start-up repaired and the user must be told, once the main
   // window shows (a damaged settings file kept aside, a password lost).
@@ -56,10 +63,27 @@ class ApplicationScope {
 // account "main" with its store and address book, and last the default
 // settings file, so that a first run cut short at any moment is simply done
 // again at the next start), the contact captions, then the current account
-// and its folder list read. A damaged settings file is kept aside and the
-// first run's file made in its place, with a notice. `dataDirectory` ends in
+// and its folder list read, and the other accounts of the account list (one
+// that cannot be opened is left out of this run, with a notice). A damaged settings file is kept aside and
+// the first run's file made in its place, with a notice. `dataDirectory` ends in
 // "/".
 void LoadApplication(Application& app, const std::string& dataDirectory);
+
+// The account whose store is `store`, or none.
+Account* AccountOfStore(const Application& app, const Store& store);
+// Makes `account`, one of the accounts, the current one; setup.inf names it
+// from its next write.
+void SetCurrentAccount(Application& app, Account& account);
+// Puts a new account (from Account::CreateAccount) at the end of the list
+// and writes the list; store errors pass out, the account then left out.
+Account& AddAccount(Application& app, std::unique_ptr<Account> account);
+// Takes the account out of the list and writes the list (store errors pass
+// out, nothing then changed); its files stay on disk. The current account
+// becomes the first one left. Answers the account, which the caller destroys
+// once no view shows it any more and its letter windows are closed (removed
+// messages of its store leave the disk then); none for the last account,
+// which stays.
+std::unique_ptr<Account> RemoveAccount(Application& app, Account& account);
 
 // Writes the settings record (safe write).
 void SaveSettings();

@@ -102,6 +102,28 @@ Placement PlacementCheck(int left, int top, int width, int height, int screenWid
   return p;
 }
 
+namespace {
+
+bool TitleBarOn(int left, int top, int width, const ScreenArea& screen) {
+  const int overlap = std::min(left + width, screen.left + screen.width) - std::max(left, screen.left);
+  return top >= screen.top && top < screen.top + screen.height - 2 && overlap >= std::min(width, 50);
+}
+
+}  // namespace
+
+Placement PlaceOnScreens(int left, int top, int width, const std::vector<ScreenArea>& screens) {
+  if (screens.empty()) return {left, top};
+  for (const ScreenArea& screen : screens)
+    if (TitleBarOn(left, top, width, screen)) return {left, top};
+  const ScreenArea& primary = screens.front();
+  Placement p =
+      PlacementCheck(left - primary.left, top - primary.top, width, 1, primary.width, primary.height);
+  p.left += primary.left;
+  p.top += primary.top;
+  if (!TitleBarOn(p.left, p.top, width, primary)) p = {primary.left + 10, primary.top + 10};
+  return p;
+}
+
 bool SettingsFileDamaged(const SExceptionIO& error, const std::string& path) {
   return error.FileName() == path && error.Code() == kErrorFileFormat;
 }

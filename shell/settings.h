@@ -104,4 +104,16 @@ struct Placement {
 };
 Placement PlacementCheck(int left, int top, int width, int height, int screenWidth, int screenHeight);
 
+// The screens' areas for windows, the primary one first.
+struct ScreenArea {
+  int left, top, width, height;
+};
+// Where the main window's frame goes so that its title bar is on a screen
+// that exists: kept when its top edge lies on a screen that also holds at
+// least 50 pixels of its width (all of it when narrower); else the
+// placement check against the primary screen, and when that still leaves
+// the title bar off it, 10 pixels in from the primary screen's corner. No
+// screen: kept.
+Placement PlaceOnScreens(int left, int top, int width, const std::vector<ScreenArea>& screens);
+
 }  // namespace vellumite

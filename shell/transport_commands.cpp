@@ -2,45 +2,123 @@
 
 #include <QMessageBox>
 #include <QPointer>
+#include <memory>
+#include <optional>
 
+#include "shell/application.h"
 #include "store/account.h"
+#include "store/entry.h"
+#include "store/folder.h"
+#include "store/store.h"
 #include "transport/ui/transport_panel.h"
 #include "widgets/error_boundary.h"
 
 namespace vellumite {
 namespace {
 
-QPointer<TransportPanel> running;
+// The runs of one command, account by account.
+struct MailRound {
+  TransportTask task = TransportTask::Deliver;
+  std::vector<Account*> accounts;
+  size_t next = 0;
+  QPointer<QWidget> owner;
+  CommandView* view = nullptr;
+  QPointer<TransportPanel> panel;
+};
 
-bool StartRun(const CommandTarget& target, TransportTask task) {
-  if (running && running->Running()) {
-    running->raise();
-    running->activateWindow();
+std::unique_ptr<MailRound>& Round() {
+  static std::unique_ptr<MailRound> round;
+  return round;
+}
+
+bool OutboxHoldsLetters(Account& account) {
+  try {
+    Folder& outbox = account.AccountStore().Outbox();
+    for (size_t i = 0; i < outbox.EntryCount(); ++i)
+      if (!outbox.EntryAt(i).deleted) return true;
+  } catch (const SExceptionIO&) {
+    return true;  // the run tells what is wrong with it
+  }
+  return false;
+}
+
+// What the account takes part in of the round's task; none: nothing.
+std::optional<TransportTask> TaskOf(TransportTask task, Account& account, bool alone) {
+  if (alone) return task;
+  const bool receives = task != TransportTask::Send && !account.IncomingServer().empty();
+  const bool sends =
+      task != TransportTask::Receive && (!account.OutgoingServer().empty() || OutboxHoldsLetters(account));
+  if (receives && sends) return TransportTask::Deliver;
+  if (sends) return TransportTask::Send;
+  if (receives) return TransportTask::Receive;
+  return std::nullopt;
+}
+
+void StartNext() {
+  MailRound& round = *Round();
+  while (round.next < round.accounts.size() && !round.owner.isNull()) {
+    Account& account = *round.accounts[round.next++];
+    const std::optional<TransportTask> task = TaskOf(round.task, account, round.accounts.size() == 1);
+    if (!task) continue;
+    // Certificates are verified against the system's store.
+    auto* panel = new TransportPanel(round.owner, account, *task, ConnectionSettings());
+    round.panel = panel;
+    const QString title = round.accounts.size() == 1 ? round.owner->windowTitle()
+                                                     : round.owner->windowTitle() + QStringLiteral(" - ") +
+                                                           QString::fromStdU16String(account.Name());
+    MailRound* started = &round;
+    panel->Start([panel, title, started](const TransportResult& result) {
+      panel->deleteLater();
+      // A round given up with its window has been replaced by now.
+      if (Round().get() != started) return;
+      MailRound& round = *started;
+      if (round.owner.isNull()) {
+        Round().reset();
+        return;
+      }
+      QPointer<QWidget> owner = round.owner;
+      Guarded([&] {
+        // The list followed the store while the run stored and moved mail.
+        round.view->MailRunEnded();
+        if (result.error) ShowRunFailure(owner, title, ErrorMessageText(result.error), result);
+      });
+      if (result.cancelled) {
+        Round().reset();
+        return;
+      }
+      StartNext();
+    });
+    return;
+  }
+  Round().reset();
+}
+
+bool StartRound(const CommandTarget& target, TransportTask task) {
+  if (MailRunGoing()) {
+    if (TransportPanel* panel = Round()->panel) {
+      panel->raise();
+      panel->activateWindow();
+    }
     return false;
   }
   if (target.account == nullptr) return false;
-  // Certificates are verified against the system's store.
-  auto* panel = new TransportPanel(target.owner, *target.account, task, ConnectionSettings());
-  running = panel;
-  // The view is the owner window's: it lives as long as the owner does.
-  QPointer<QWidget> owner(target.owner);
-  CommandView* view = target.view;
-  panel->Start([owner, view, panel](const TransportResult& result) {
-    panel->deleteLater();
-    if (owner.isNull()) return;
-    Guarded([&] {
-      // The list followed the store while the run stored and moved mail.
-      view->MailRunEnded();
-      if (result.error) ShowRunFailure(owner, owner->windowTitle(), ErrorMessageText(result.error), result);
-    });
-  });
+  auto round = std::make_unique<MailRound>();
+  round->task = task;
+  for (const auto& account : App().accounts) round->accounts.push_back(account.get());
+  if (round->accounts.empty()) round->accounts.push_back(target.account);
+  round->owner = target.owner;
+  round->view = target.view;
+  Round() = std::move(round);
+  StartNext();
   return true;
 }
 
 }  // namespace
 
-bool DeliverCommand(const CommandTarget& target) { return StartRun(target, TransportTask::Deliver); }
-bool ReceiveCommand(const CommandTarget& target) { return StartRun(target, TransportTask::Receive); }
-bool SendCommand(const CommandTarget& target) { return StartRun(target, TransportTask::Send); }
+bool MailRunGoing() { return Round() != nullptr && !Round()->owner.isNull(); }
+
+bool DeliverCommand(const CommandTarget& target) { return StartRound(target, TransportTask::Deliver); }
+bool ReceiveCommand(const CommandTarget& target) { return StartRound(target, TransportTask::Receive); }
+bool SendCommand(const CommandTarget& target) { return StartRound(target, TransportTask::Send); }
 
 }  // namespace vellumite

@@ -41,8 +41,8 @@ std::unique_ptr<Account> Account::CreateAccount(std::u16string_view name, const 
   account->store_ = std::make_unique<Store>();
   account->store_->CreateStore(directory, name, u"<Untitled>");
   account->texts_[Slot(AccountText::StoreName)] = name;
-  account->texts_[Slot(AccountText::OutgoingPort)] = u"25";
-  account->texts_[Slot(AccountText::IncomingPort)] = u"110";
+  account->texts_[Slot(AccountText::OutgoingPort)] = kNewOutgoingPort;
+  account->texts_[Slot(AccountText::IncomingPort)] = kNewIncomingPort;
   account->storedAccountName_ = name;
   CreateAccountAddressBook(name, directory);
   account->loaded_ = true;

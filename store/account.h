@@ -43,6 +43,10 @@ inline constexpr size_t kAccountTextCount = 14;
 // The largest account file read: its texts and many open-letter records.
 inline constexpr size_t kMaxAccountFileUnits = size_t{1} << 22;
 
+// The ports of a new account's servers.
+inline constexpr std::u16string_view kNewOutgoingPort = u"25";
+inline constexpr std::u16string_view kNewIncomingPort = u"110";
+
 enum class AccountFlag : size_t { OutgoingOption, IncomingOption, OutgoingAuthentication };
 inline constexpr size_t kAccountFlagCount = 3;
 

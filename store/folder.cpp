@@ -366,6 +366,8 @@ void Folder::DeleteFolder() {
     store_.TellFolderListChanged();
     SaveFolderIndex();
   } else {
+    // From the trash a folder goes for good with everything below it.
+    for (Folder* below : store_.FoldersBelow(*this)) below->MarkDeleted();
     MarkDeleted();
     store_.TellFolderListChanged();
     store_.SaveFolderList();

@@ -247,15 +247,59 @@ void Store::EmptyTrash() {
   }
   flush();
   trash.SaveFolderIndex();
-  // The folders that go are told as one change of the folder list.
+  // The folders that go, at every depth, are told as one change of the
+  // folder list and written by one folder list: no folder is left whose
+  // parent is gone.
+  const std::vector<Folder*> going = ContentsOfTrash().folders;
+  if (going.empty()) return;
   Batch([&] {
-    const std::u16string trashName = trash.Name();
-    for (size_t i = 0; i < folders_.size(); ++i) {
-      Folder& folder = *folders_[i];
-      if (!folder.Deleted() && &folder != &trash && folder.ParentName() == trashName) folder.DeleteFolder();
-    }
+    for (Folder* folder : going) folder->MarkDeleted();
+    TellFolderListChanged();
   });
   SaveFolderList();
+}
+
+std::vector<Folder*> Store::FoldersBelow(const Folder& top) {
+  std::unordered_map<std::u16string, std::vector<Folder*>> children;
+  for (const std::unique_ptr<Folder>& folder : folders_)
+    if (!folder->Deleted() && !folder->ParentName().empty())
+      children[folder->ParentName()].push_back(folder.get());
+  std::vector<Folder*> below;
+  std::unordered_set<const Folder*> seen{&top};
+  std::vector<const Folder*> pending{&top};
+  while (!pending.empty()) {
+    const Folder* parent = pending.back();
+    pending.pop_back();
+    const auto found = children.find(parent->Name());
+    if (found == children.end()) continue;
+    for (Folder* child : found->second) {
+      if (!seen.insert(child).second) continue;
+      below.push_back(child);
+      pending.push_back(child);
+    }
+  }
+  return below;
+}
+
+Store::TrashContents Store::ContentsOfTrash() {
+  TrashContents contents;
+  Folder& trash = Trash();
+  auto countMessages = [&contents](Folder& folder) {
+    try {
+      folder.LoadFolderIndex();
+    } catch (const SExceptionIO&) {
+      return;
+    }
+    for (size_t i = 0; i < folder.EntryCount(); ++i) contents.messages += !folder.EntryAt(i).deleted;
+  };
+  countMessages(trash);
+  for (size_t i = kStandardFolderCount; i < folders_.size(); ++i) {
+    Folder& folder = *folders_[i];
+    if (folder.Deleted() || !InTrash(folder)) continue;
+    contents.folders.push_back(&folder);
+    countMessages(folder);
+  }
+  return contents;
 }
 
 Folder& Store::NewFolder(const std::u16string& caption, Folder* parent) {
@@ -311,6 +355,10 @@ std::vector<std::u16string> Store::TakeMessageNames(size_t count) {
   return names;
 }
 
-bool Store::InTrash(const Folder& folder) { return IsWithin(folder, Trash()); }
+bool Store::InTrash(const Folder& folder) {
+  // A folder whose parent is gone (left by an older run that emptied the
+  // trash) stands where its parent went.
+  return WalkParents(folder, Trash()) != ChainEnd::Top;
+}
 
 }  // namespace vellumite

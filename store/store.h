@@ -59,8 +59,21 @@ class Store {
   // A new folder named from the folder counter, its index and the folder list
   // written. Refuses the 65,536th live folder (the count is 16-bit on disk).
   Folder& NewFolder(const std::u16string& caption, Folder* parent);
-  // True for the trash and every folder whose parent chain reaches it.
+  // True for the trash and every folder whose parent chain reaches it, or
+  // reaches a parent that is gone (deleted, or named by no folder): such a
+  // folder is shown under the trash and goes with it.
   bool InTrash(const Folder& folder);
+  // The live folders below `folder`, at any depth, parents before their
+  // children; a loop of parent names ends the walk.
+  std::vector<Folder*> FoldersBelow(const Folder& folder);
+  // What EmptyTrash removes: the live folders standing in the trash (at any
+  // depth) and the live messages of the trash and of those folders. A
+  // folder whose index cannot be read counts no messages.
+  struct TrashContents {
+    std::vector<Folder*> folders;
+    size_t messages = 0;
+  };
+  TrashContents ContentsOfTrash();
   // True when `folder` is `ancestor` or its parent chain reaches it.
   bool IsWithin(const Folder& folder, const Folder& ancestor);
   // True for the five standard folders, the fixed frame of every store.
@@ -71,7 +84,8 @@ class Store {
   // that is the folder itself or below it, and the parent it already has.
   bool MoveFolder(Folder& folder, Folder* parent);
   // Every live message of the trash removed (its index saved), every folder
-  // directly below the trash deleted, the folder list written.
+  // standing in the trash deleted with all below it, the folder list
+  // written, the listeners told once of the folders.
   void EmptyTrash();
 
   // The views that hear of the store's changes (store/store_listener.h). A
@@ -125,6 +139,11 @@ class Store {
 
  private:
   void SetPaths(const std::string& directory, std::u16string_view name);
+  // Where the parent chain of `folder` ends: at `ancestor`, at a parent
+  // that is gone (deleted, or named by no folder), or at the top level (or
+  // in a loop of names).
+  enum class ChainEnd : uint8_t { Reached, Gone, Top };
+  ChainEnd WalkParents(const Folder& folder, const Folder& ancestor);
   void ReadFolderList(std::u16string_view units);
   std::u16string BuildFolderList();
   Folder& AddFolder(std::u16string name, const std::u16string& caption, Folder* parent);

@@ -4,6 +4,7 @@
 #include "text/program_directory.h"
 #include "text/utf.h"
 #include "text/warnings.h"
+#include "widgets/error_boundary.h"
 
 namespace vellumite {
 
@@ -11,8 +12,13 @@ std::string HelpPagePath(const std::string& page) { return ProgramDirectory() + 
 
 bool OpenHelpPage(const std::string& page) {
   const std::string path = HelpPagePath(page);
-  if (OpenFileWithDesktop(path)) return true;
-  ShowWarning(kTitleHelp, kWarningHelpNotOpened, Utf8ToUtf16(path));
+  const auto warn = [path] {
+    Guarded([&] { ShowWarning(kTitleHelp, kWarningHelpNotOpened, Utf8ToUtf16(path)); });
+  };
+  // The desktop may take the page and fail later (its browser does not
+  // start): the warning then comes when it says so.
+  if (OpenFileWithDesktop(path, warn)) return true;
+  warn();
   return false;
 }
 

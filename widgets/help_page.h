@@ -10,7 +10,8 @@ namespace vellumite {
 std::string HelpPagePath(const std::string& page = "index.html");
 
 // Opens the page; when the desktop has no program to hand it to, a warning
-// says so and names the file, so the user can open it by hand. False then.
+// says so and names the file, so the user can open it by hand (false then).
+// When the program it chose fails at once, the warning comes as it does.
 bool OpenHelpPage(const std::string& page = "index.html");
 
 }  // namespace vellumite

@@ -155,6 +155,8 @@ BENCHMARK_CAPTURE(KeystrokeAndPaint, PageInTextZoom2, kBenchPage, false, 2)->Uni
 BENCHMARK_CAPTURE(KeystrokeAndPaint, PageInFormulaZoom2, kBenchPage, true, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(KeystrokeAndPaint, LongInTextZoom2, kBenchLong, false, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(KeystrokeAndPaint, LongInFormulaZoom2, kBenchLong, true, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(KeystrokeAndPaint, PageInFormulaZoom3, kBenchPage, true, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(KeystrokeAndPaint, LongInFormulaZoom3, kBenchLong, true, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Backspace, PageInText, kBenchPage, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Backspace, PageInFormula, kBenchPage, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Backspace, LongInText, kBenchLong, false)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,6 @@
 // Painting the letter area (800 x 600) with the real font: a one-page letter
 // with 20 formulas, and the 2,000-line letter scrolled to its middle; both
-// also at zoom 2.
+// also at zoom 2 and 3.
 
 #include <benchmark/benchmark.h>
 
@@ -52,9 +52,9 @@ void PaintLetterArea(benchmark::State& state, int lines, int formulas, bool midd
   state.counters["rows"] = static_cast<double>(scene->context.rows.size());
 }
 
-// The same at zoom 2, as on a screen with a device pixel ratio of 2.
-void PaintLetterAreaZoomed(benchmark::State& state, int lines, int formulas, bool middle) {
-  auto scene = MakeScene(lines, formulas, middle, 2);
+// The same at a zoom: 2 as on a screen with a device pixel ratio of 2.
+void PaintLetterAreaZoomed(benchmark::State& state, int lines, int formulas, bool middle, int32_t zoom) {
+  auto scene = MakeScene(lines, formulas, middle, zoom);
   for (auto _ : state) {
     PaintLetter(*scene->canvas, scene->view);
     benchmark::DoNotOptimize(scene->canvas->Window().Pixels().data());
@@ -78,9 +78,13 @@ void Highlights(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(PaintLetterArea, page_20_formulas, 40, 20, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PaintLetterArea, lines_2000_middle, 2000, 500, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(PaintLetterAreaZoomed, page_20_formulas_zoom_2, 40, 20, false)
+BENCHMARK_CAPTURE(PaintLetterAreaZoomed, page_20_formulas_zoom_2, 40, 20, false, 2)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(PaintLetterAreaZoomed, lines_2000_middle_zoom_2, 2000, 500, true)
+BENCHMARK_CAPTURE(PaintLetterAreaZoomed, lines_2000_middle_zoom_2, 2000, 500, true, 2)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PaintLetterAreaZoomed, page_20_formulas_zoom_3, 40, 20, false, 3)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PaintLetterAreaZoomed, lines_2000_middle_zoom_3, 2000, 500, true, 3)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PaintCellsOnly, page_20_formulas, 40, 20, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(PaintCellsOnly, lines_2000_middle, 2000, 500, true)->Unit(benchmark::kMicrosecond);

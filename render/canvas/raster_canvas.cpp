@@ -184,7 +184,7 @@ void RasterCanvas::FrameRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 }
 
 void RasterCanvas::JoinGroup(Colour colour, double minX, double minY, double maxX, double maxY) {
-  if (strokes_.Open() && (colour != strokeColour_ || strokes_.Apart(minX, minY, maxX, maxY))) LandGroup();
+  if (strokes_.Open() && (colour != strokeColour_ || strokes_.TooLarge(minX, minY, maxX, maxY))) LandGroup();
   strokes_.SetClip(clipWidth_, clipHeight_);
   strokes_.Widen(minX, minY, maxX, maxY);
   strokeColour_ = colour;
@@ -204,9 +204,12 @@ void RasterCanvas::EndChain() {
   if (chain_.Empty()) return;
   int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
   chain_.Extents(minX, minY, maxX, maxY);
-  const double k = zoom_, margin = kZoomStrokeWeight * k;
-  JoinGroup(chain_.ChainColour(), minX * k - margin, minY * k - margin, (maxX + 1) * k + margin,
-            (maxY + 1) * k + margin);
+  // A pixel's stroke reaches half its width around its centre, a square
+  // end half a width further along the stroke: its corner lies within
+  // 1.5 halves of the centre along each axis.
+  const double k = zoom_, margin = 0.75 * kZoomStrokeWeight * k;
+  JoinGroup(chain_.ChainColour(), (minX + 0.5) * k - margin, (minY + 0.5) * k - margin,
+            (maxX + 0.5) * k + margin, (maxY + 0.5) * k + margin);
   chain_.Emit(strokes_, zoom_, kZoomStrokeWeight * k / 2);
 }
 
@@ -394,7 +397,7 @@ void RasterCanvas::DrawZoomedText(int32_t x, int32_t y, int32_t size, FontWeight
 
 void RasterCanvas::DrawText(int32_t x, int32_t y, int32_t size, FontWeight weight, char16_t character) {
   if (size <= 0) return;  // an unmeasured cell has no font height
-  LandStrokes();
+  if (zoom_ != 1) LandStrokes();
   if (size != fontSize_ || weight != fontWeight_) {
     fontSize_ = size;
     fontWeight_ = weight;

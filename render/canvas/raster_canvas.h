@@ -20,9 +20,9 @@
 // pixels wide times k. A stroke that starts next to where the one before it
 // (of the same colour) ended is joined to it, and so is a pixel to the
 // pixels beside it, so that the steps of a stroke drawn pixel by pixel
-// become one smooth stroke. Strokes land a touching group at a time: before
-// text, a highlight, a change of target, a group apart, and when the
-// surface is read (Window, Client, LandStrokes). A window on a screen with a
+// become one smooth stroke. Strokes land a group at a time: before text, a
+// highlight, a change of target or colour, and when the surface is read
+// (Window, Client, LandStrokes). A window on a screen with a
 // device pixel ratio of 2 sets zoom 2 and shows the surface at that ratio;
 // the caret and the mouse stay in layout coordinates.
 

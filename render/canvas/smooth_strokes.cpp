@@ -6,9 +6,9 @@
 namespace vellumite {
 namespace {
 
-// One pass covers at most this many device pixels; a group that would grow
-// beyond it lands first (only its touching edge may then mix twice).
-constexpr int64_t kMaxGroupPixels = int64_t{1} << 18;
+// The bounds of one pass cover at most this many device pixels (a 4096 x
+// 4096 area, 64 K tiles); a group that would grow beyond them lands first.
+constexpr int64_t kMaxGroupPixels = int64_t{1} << 24;
 
 // The box filter of a signed distance (positive inside) for a pixel.
 inline float EdgeCoverage(double inside) { return static_cast<float>(std::clamp(inside + 0.5, 0.0, 1.0)); }
@@ -38,9 +38,8 @@ bool SmoothStrokes::Bounds(double minX, double minY, double maxX, double maxY, i
   return true;
 }
 
-bool SmoothStrokes::Apart(double minX, double minY, double maxX, double maxY) const {
+bool SmoothStrokes::TooLarge(double minX, double minY, double maxX, double maxY) const {
   if (!open_) return false;
-  if (minX > maxX_ + 1 || maxX < minX_ - 1 || minY > maxY_ + 1 || maxY < minY_ - 1) return true;
   const double width = std::max(maxX, maxX_) - std::min(minX, minX_);
   const double height = std::max(maxY, maxY_) - std::min(minY, minY_);
   return width * height > static_cast<double>(kMaxGroupPixels);
@@ -104,9 +103,29 @@ void SmoothStrokes::AddEllipseInside(DevicePoint centre, double rx, double ry) {
   Add(shape);
 }
 
-void SmoothStrokes::Rasterise(const Shape& shape, int32_t width) {
+void SmoothStrokes::BeginCoverage() {
+  tilesAcross_ = (right_ - left_ + kTile - 1) / kTile;
+  const int32_t tilesDown = (bottom_ - top_ + kTile - 1) / kTile;
+  tileIndex_.assign(static_cast<size_t>(tilesAcross_) * tilesDown, -1);
+  tiles_.clear();
+  coverage_.clear();
+}
+
+float& SmoothStrokes::CoverageAt(int32_t x, int32_t y) {
+  const int32_t tx = (x - left_) / kTile, ty = (y - top_) / kTile;
+  int32_t& index = tileIndex_[static_cast<size_t>(ty) * tilesAcross_ + tx];
+  if (index < 0) {
+    index = static_cast<int32_t>(tiles_.size());
+    tiles_.push_back({left_ + tx * kTile, top_ + ty * kTile, index});
+    coverage_.resize(coverage_.size() + kTile * kTile, 0.0f);
+  }
+  return coverage_[static_cast<size_t>(index) * kTile * kTile + ((y - top_) % kTile) * kTile +
+                   (x - left_) % kTile];
+}
+
+void SmoothStrokes::Rasterise(const Shape& shape) {
   auto put = [&](int32_t x, int32_t y, float c) {
-    float& cell = coverage_[static_cast<size_t>(y - top_) * width + (x - left_)];
+    float& cell = CoverageAt(x, y);
     cell = std::max(cell, c);
   };
   switch (shape.kind) {

@@ -3,10 +3,12 @@
 // A group collects shapes in device pixels (real coordinates, pixel (i, j)
 // covering [i, i + 1) x [j, j + 1)) and lands them in one pass: each pixel
 // takes the largest coverage any shape gives it, so shapes that overlap (the
-// joints of a polyline, a dot on a stroke) never darken each other's edges.
+// joints of a polyline, a dot on a stroke, the glyphs of one formula) never
+// darken each other's edges.
 // Coverage is the box filter of the distance from the pixel's centre to the
 // shape's edge, exact for edges parallel to the axes.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -42,9 +44,9 @@ class SmoothStrokes {
   // shapes reach into the clip (so the groups, and with them the pixels, do
   // not depend on the clip).
   bool Open() const { return open_; }
-  // Whether a shape reaching these device extents would lie apart from the
-  // group (not within a pixel of it) or make it larger than one pass should be.
-  bool Apart(double minX, double minY, double maxX, double maxY) const;
+  // Whether a shape reaching these device extents would make the group
+  // larger than one pass should be.
+  bool TooLarge(double minX, double minY, double maxX, double maxY) const;
   // Opens the group, or widens it, to a shape reaching these extents.
   void Widen(double minX, double minY, double maxX, double maxY);
 
@@ -53,16 +55,15 @@ class SmoothStrokes {
   void Land(Blend&& blend) {
     open_ = false;
     if (shapes_.empty()) return;
-    const int32_t width = right_ - left_, height = bottom_ - top_;
-    coverage_.assign(static_cast<size_t>(width) * height, 0.0f);
-    for (const Shape& shape : shapes_) Rasterise(shape, width);
-    for (int32_t j = 0; j < height; ++j)
-      for (int32_t i = 0; i < width; ++i) {
-        const float c = coverage_[static_cast<size_t>(j) * width + i];
-        if (c <= 0.0f) continue;
-        const int32_t level = static_cast<int32_t>(c * 255.0f + 0.5f);
-        if (level > 0) blend(left_ + i, top_ + j, static_cast<uint32_t>(level > 255 ? 255 : level));
-      }
+    BeginCoverage();
+    for (const Shape& shape : shapes_) Rasterise(shape);
+    for (const Tile& tile : tiles_)
+      for (int32_t j = 0; j < kTile; ++j)
+        for (int32_t i = 0; i < kTile; ++i) {
+          const float c = coverage_[static_cast<size_t>(tile.index) * kTile * kTile + j * kTile + i];
+          const int32_t level = static_cast<int32_t>(c * 255.0f + 0.5f);
+          if (level > 0) blend(tile.x + i, tile.y + j, static_cast<uint32_t>(std::min(level, 255)));
+        }
     shapes_.clear();
   }
   // Forgets the group without landing it.
@@ -85,10 +86,23 @@ class SmoothStrokes {
     int32_t left, top, right, bottom;  // device bounds, clipped
   };
   void Add(const Shape& shape);
-  void Rasterise(const Shape& shape, int32_t width);
+  void Rasterise(const Shape& shape);
+  // The coverage of a pass, kept in square tiles of the group's bounds made
+  // only where a shape reaches: a group of long thin strokes (the sides of
+  // a large box) costs its strokes' area, not its bounds'.
+  static constexpr int32_t kTile = 16;
+  struct Tile {
+    int32_t x, y;  // device pixel of its corner
+    int32_t index;
+  };
+  void BeginCoverage();
+  float& CoverageAt(int32_t x, int32_t y);
 
   std::vector<Shape> shapes_;
+  std::vector<int32_t> tileIndex_;  // per tile of the bounds, -1 while none
+  std::vector<Tile> tiles_;
   std::vector<float> coverage_;
+  int32_t tilesAcross_ = 0;
   int32_t left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;  // the group's bounds
   int32_t clipWidth_ = 0, clipHeight_ = 0;
   bool open_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 
 namespace vellumite {
@@ -60,12 +61,24 @@ void StrokeChain::Emit(SmoothStrokes& strokes, int32_t zoom, double half) {
     points_.clear();
     return;
   }
+  // A chain that ends beside where it began is a closed loop (a ring drawn
+  // side by side): it has no ends, and smoothing runs on around.
+  const bool closed = n >= 6 && Beside(points_.front(), points_.back());
+  auto at = [&](size_t i, ptrdiff_t offset) -> size_t {
+    return static_cast<size_t>((static_cast<ptrdiff_t>(i) + offset + static_cast<ptrdiff_t>(n)) %
+                               static_cast<ptrdiff_t>(n));
+  };
   // Corners: the ends, and turns sharper than a step.
   fixed_.assign(n, false);
-  fixed_[0] = fixed_[n - 1] = true;
-  for (size_t i = 1; i + 1 < n; ++i) {
-    const double ax = points_[i].x - points_[i - 1].x, ay = points_[i].y - points_[i - 1].y;
-    const double bx = points_[i + 1].x - points_[i].x, by = points_[i + 1].y - points_[i].y;
+  for (size_t i = 0; i < n; ++i) {
+    if (!closed && (i == 0 || i + 1 == n)) {
+      fixed_[i] = true;
+      continue;
+    }
+    const Point& p = points_[at(i, -1)];
+    const Point& q = points_[i];
+    const Point& r = points_[at(i, 1)];
+    const double ax = q.x - p.x, ay = q.y - p.y, bx = r.x - q.x, by = r.y - q.y;
     const double lengths = std::sqrt((ax * ax + ay * ay) * (bx * bx + by * by));
     fixed_[i] = lengths <= 0 || (ax * bx + ay * by) < kCornerCosine * lengths;
   }
@@ -74,11 +87,24 @@ void StrokeChain::Emit(SmoothStrokes& strokes, int32_t zoom, double half) {
     smooth_[i] = {static_cast<double>(points_[i].x), static_cast<double>(points_[i].y)};
   for (int pass = 0; pass < kSmoothingPasses; ++pass) {
     next_ = smooth_;
-    for (size_t i = 1; i + 1 < n; ++i)
-      if (!fixed_[i])
-        next_[i] = {(smooth_[i - 1].x + 2 * smooth_[i].x + smooth_[i + 1].x) / 4,
-                    (smooth_[i - 1].y + 2 * smooth_[i].y + smooth_[i + 1].y) / 4};
+    for (size_t i = 0; i < n; ++i)
+      if (!fixed_[i]) {
+        const DevicePoint& p = smooth_[at(i, -1)];
+        const DevicePoint& r = smooth_[at(i, 1)];
+        next_[i] = {(p.x + 2 * smooth_[i].x + r.x) / 4, (p.y + 2 * smooth_[i].y + r.y) / 4};
+      }
     smooth_.swap(next_);
+  }
+  if (closed) {
+    // Every joint is round where the loop bends smoothly, square at corners.
+    for (size_t i = 0; i < n; ++i) {
+      const size_t j = at(i, 1);
+      const DevicePoint a = device(smooth_[i].x, smooth_[i].y), b = device(smooth_[j].x, smooth_[j].y);
+      strokes.AddSegment(a, b, half, fixed_[i] ? half : 0, fixed_[j] ? half : 0);
+      if (!fixed_[i]) strokes.AddDisc(a, half);
+    }
+    points_.clear();
+    return;
   }
   // Straight stretches become one segment: a point on the line through its
   // neighbours is left out.

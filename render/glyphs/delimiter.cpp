@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "render/glyphs/glyphs.h"
+#include "render/glyphs/stroke_design.h"
 
 namespace vellumite {
 namespace {
@@ -25,15 +26,6 @@ void SquareShape(Canvas& canvas, const GlyphFrame& g, bool left, bool top, bool 
   if (bottom) canvas.Line(from, rows.b - 1, to, rows.b - 1);
 }
 
-// Pixels `from` to `to` (inclusive) of a row or column, drawn from `from`:
-// strokes drawn one after the other from where the last ended are joined
-// into one smooth stroke at a zoom.
-void Run(Canvas& canvas, Point from, Point to) {
-  const int32_t sx = to.x > from.x ? 1 : to.x < from.x ? -1 : 0;
-  const int32_t sy = to.y > from.y ? 1 : to.y < from.y ? -1 : (sx == 0 ? 1 : 0);
-  canvas.Line(from.x, from.y, to.x + sx, to.y + sy);
-}
-
 // A staircase arc: run k in the column k in from the open side, covering
 // rows T + k(k-1)/2 .. T + k(k+1)/2 - 1, while it ends above M; the bottom
 // mirrors the top, and a straight stroke one column further in joins them.
@@ -46,7 +38,7 @@ void Parenthesis(Canvas& canvas, const GlyphFrame& g, bool left) {
   for (; rows.t + k * (k + 1) / 2 - 1 < rows.m; ++k) {
     const int32_t first = rows.t + k * (k - 1) / 2;
     const int32_t last = rows.t + k * (k + 1) / 2 - 1;
-    Run(canvas, {column(k), first}, {column(k), last});
+    DrawRun(canvas, {column(k), first}, {column(k), last});
   }
   const int32_t runs = k - 1;
   const int32_t straightTop = rows.t + (k - 1) * k / 2;
@@ -55,7 +47,7 @@ void Parenthesis(Canvas& canvas, const GlyphFrame& g, bool left) {
   for (k = runs; k >= 1; --k) {
     const int32_t first = rows.t + k * (k - 1) / 2;
     const int32_t last = rows.t + k * (k + 1) / 2 - 1;
-    Run(canvas, {column(k), mirror - last}, {column(k), mirror - first});
+    DrawRun(canvas, {column(k), mirror - last}, {column(k), mirror - first});
   }
 }
 
@@ -72,15 +64,15 @@ void Brace(Canvas& canvas, const GlyphFrame& g, bool left) {
   const int32_t dir = left ? 1 : -1;  // toward the inner side
   const int32_t stroke = outer + dir * in;
   const Point point{stroke - dir, rows.m}, tip{outer, rows.m};
-  Run(canvas, {stroke + dir * hook, rows.t}, {stroke + dir, rows.t});
+  DrawRun(canvas, {stroke + dir * hook, rows.t}, {stroke + dir, rows.t});
   canvas.Line(stroke, rows.t + 1, stroke, rows.m);
-  Run(canvas, point, tip);
-  Run(canvas, {stroke + dir * hook, rows.b - 1}, {stroke + dir, rows.b - 1});
+  DrawRun(canvas, point, tip);
+  DrawRun(canvas, {stroke + dir * hook, rows.b - 1}, {stroke + dir, rows.b - 1});
   if (rows.b - 2 >= rows.m + 1)
-    Run(canvas, {stroke, rows.b - 2}, {stroke, rows.m + 1});
+    DrawRun(canvas, {stroke, rows.b - 2}, {stroke, rows.m + 1});
   else
     canvas.Line(stroke, rows.m + 1, stroke, rows.b - 1);
-  Run(canvas, point, tip);  // again, the end of the lower stroke
+  DrawRun(canvas, point, tip);  // again, the end of the lower stroke
 }
 
 // An angle bracket: one pixel per row from the point at M on the outer

@@ -120,6 +120,12 @@ void DrawDesign(Canvas& canvas, std::string_view design, int32_t originX, int32_
   Run(&canvas, design, originX, originY, size);
 }
 
+void DrawRun(Canvas& canvas, Point from, Point to) {
+  const int32_t sx = to.x > from.x ? 1 : to.x < from.x ? -1 : 0;
+  const int32_t sy = to.y > from.y ? 1 : to.y < from.y ? -1 : (sx == 0 ? 1 : 0);
+  canvas.Line(from.x, from.y, to.x + sx, to.y + sy);
+}
+
 bool DesignParses(std::string_view design) {
   try {
     Run(nullptr, design, 0, 0, 16);

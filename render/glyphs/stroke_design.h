@@ -24,6 +24,12 @@ namespace vellumite {
 // raises std::invalid_argument (the designs are constants; a test reads them all).
 void DrawDesign(Canvas& canvas, std::string_view design, int32_t originX, int32_t originY, int32_t size);
 
+// Pixels `from` to `to` (inclusive) of a row or column, drawn from `from`.
+// Strokes drawn one after the other, each from beside where the last ended,
+// are one smooth stroke at a zoom, so a shape drawn run by run is drawn end
+// to end.
+void DrawRun(Canvas& canvas, Point from, Point to);
+
 // Checks the syntax only.
 bool DesignParses(std::string_view design);
 

@@ -19,17 +19,18 @@ void IntegralSign(Canvas& canvas, int32_t x, int32_t y, int32_t s) {
 void ContourIntegral(Canvas& canvas, const GlyphFrame& g, int32_t k) {
   const int32_t m = g.y + g.s / 2;
   if (k == 1) {
+    // The ring is drawn around, side after side.
     IntegralSign(canvas, g.x, g.y, g.s);
     if (g.s < 14) {
-      canvas.Line(g.x + 1, m - 1, g.x + 4, m - 1);
-      canvas.Line(g.x + 1, m + 1, g.x + 4, m + 1);
-      canvas.SetPixel(g.x, m, kBlack);
+      DrawRun(canvas, {g.x + 1, m - 1}, {g.x + 3, m - 1});
       canvas.SetPixel(g.x + 4, m, kBlack);
+      DrawRun(canvas, {g.x + 3, m + 1}, {g.x + 1, m + 1});
+      canvas.SetPixel(g.x, m, kBlack);
     } else {
-      canvas.Line(g.x + 1, m - 2, g.x + 4, m - 2);
-      canvas.Line(g.x + 1, m + 2, g.x + 4, m + 2);
-      canvas.Line(g.x + 4, m - 1, g.x + 4, m + 2);
-      canvas.Line(g.x, m - 1, g.x, m + 2);
+      DrawRun(canvas, {g.x + 1, m - 2}, {g.x + 3, m - 2});
+      DrawRun(canvas, {g.x + 4, m - 1}, {g.x + 4, m + 1});
+      DrawRun(canvas, {g.x + 3, m + 2}, {g.x + 1, m + 2});
+      DrawRun(canvas, {g.x, m + 1}, {g.x, m - 1});
     }
     return;
   }

@@ -11,8 +11,8 @@ void PaintSpecialCell(Canvas& canvas, const Cell& cell, int32_t dx, int32_t dy, 
   if (code == LineEnd) return;
   if (code == Placeholder) {
     if (!showEmptySlots) return;
-    const int32_t x = cell.x + dx, y = cell.y + dy;
-    canvas.FrameRect(x, y + 3, x + cell.width - cell.spaceAfter - 1, y + cell.height - 4);
+    const GlyphFrame g(cell, dx, dy);
+    canvas.FrameRect(g.x, g.y + 3, g.r, g.y + g.h - 4);
     return;
   }
   if (IsDelimiter(code)) {

@@ -30,12 +30,13 @@ void PaintLetter(RasterCanvas& canvas, LetterView& view) {
 
   UpdateHighlights(canvas, view);
 
-  // The strip the copy at (1, 1) leaves uncovered.
-  canvas.SelectPen(kWhite);
-  canvas.MoveTo(0, view.viewHeight);
-  canvas.LineTo(0, 0);
-  canvas.LineTo(view.viewWidth, 0);
-  canvas.SelectPen(kBlack);
+  // The strip the copy at (1, 1) leaves uncovered: the client area's first
+  // column and row, filled exactly at any zoom (a stroke's smooth edge
+  // would reach into the tints beside it, which must undo exactly).
+  const int32_t k = canvas.Zoom();
+  PixelBuffer& window = canvas.Window();
+  window.FillRect(k, k, k, view.viewHeight * k, kWhite);
+  window.FillRect(k, k, view.viewWidth * k, k, kWhite);
 
   if (view.afterPaint) view.afterPaint();
 }

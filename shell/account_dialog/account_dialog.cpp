@@ -3,6 +3,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <algorithm>
+
+#include "store/stored_file.h"
+#include "text/plain_name.h"
 
 namespace vellumite {
 namespace {
@@ -28,6 +34,22 @@ constexpr EditPlace kEdits[] = {
     {AccountDialog::kOutgoingPort, AccountText::OutgoingPort, {385, 232, 40, 17}},
     {AccountDialog::kOutgoingUser, AccountText::OutgoingUser, {129, 254, 296, 17}},
     {AccountDialog::kOutgoingPassword, AccountText::OutgoingPassword, {129, 276, 140, 17}},
+};
+
+struct BoxPlace {
+  int id;
+  const char16_t* key;
+  QRect place;
+  AccountFlag flag;
+};
+
+constexpr BoxPlace kBoxes[] = {
+    {AccountDialog::kIncomingOption, u"Text12", {283, 178, 140, 22}, AccountFlag::IncomingOption},
+    {AccountDialog::kOutgoingOption, u"Text12", {283, 274, 140, 22}, AccountFlag::OutgoingOption},
+    {AccountDialog::kOutgoingAuthentication,
+     u"Text13",
+     {17, 295, 260, 22},
+     AccountFlag::OutgoingAuthentication},
 };
 
 struct LabelPlace {
@@ -56,6 +78,30 @@ void AccountCheckBox::nextCheckState() {
   if (automatic_) QCheckBox::nextCheckState();
 }
 
+AccountDialog::AccountDialog(std::vector<Account*> accounts, Account& chosen, std::string directory)
+    : directory_(std::move(directory)) {
+  for (Account* account : accounts) {
+    Row row;
+    row.account = account;
+    row.name = account->Name();
+    row.form = FormOf(*account);
+    if (account == &chosen) shown_ = static_cast<int>(rows_.size());
+    rows_.push_back(std::move(row));
+  }
+  if (shown_ < 0) {
+    shown_ = static_cast<int>(rows_.size());
+    rows_.push_back({&chosen, nullptr, chosen.Name(), FormOf(chosen), false});
+  }
+}
+
+QListWidget* AccountDialog::List() const {
+  return Dialog() == nullptr ? nullptr : Dialog()->findChild<QListWidget*>(ControlName(kAccountList));
+}
+
+QLabel* AccountDialog::ListStatus() const {
+  return Dialog() == nullptr ? nullptr : Dialog()->findChild<QLabel*>(ControlName(kListStatus));
+}
+
 QLineEdit* AccountDialog::Edit(int id) const {
   return Dialog() == nullptr ? nullptr : Dialog()->findChild<QLineEdit*>(ControlName(id));
 }
@@ -78,47 +124,26 @@ constexpr std::pair<ConnectionSecurity, const char16_t*> kSecurityChoices[] = {
 
 void AccountDialog::CreateServerControls() {
   QDialog& dialog = *Dialog();
-  const AccountServerSettings& settings = account_.ServerSettings();
   struct Column {
     int security, certificate, top;
-    const ServerSecurity& server;
   };
-  for (const Column& column : {Column{kIncomingSecurity, kIncomingCertificate, 136, settings.incoming},
-                               Column{kOutgoingSecurity, kOutgoingCertificate, 232, settings.outgoing}}) {
+  for (const Column& column : {Column{kIncomingSecurity, kIncomingCertificate, 136},
+                               Column{kOutgoingSecurity, kOutgoingCertificate, 232}}) {
     AddLabel(dialog, LangQt(kSection, u"Text15"), {440, column.top + 2, 80, 22});
     auto* choice = new QComboBox(&dialog);
     choice->setObjectName(ControlName(column.security));
     choice->setFont(DialogFont());
     choice->setGeometry(525, column.top - 2, 160, 21);
-    for (const auto& [security, key] : kSecurityChoices) {
+    for (const auto& [security, key] : kSecurityChoices)
       choice->addItem(LangQt(kSection, key), static_cast<int>(security));
-      if (security == column.server.security) choice->setCurrentIndex(choice->count() - 1);
-    }
     AddLabel(dialog, LangQt(kSection, u"Text16"), {440, column.top + 24, 80, 22});
-    AddEdit(dialog, column.certificate, {525, column.top + 22, 160, 17})
-        ->setText(QString::fromStdU16String(column.server.certificateFile));
+    AddEdit(dialog, column.certificate, {525, column.top + 22, 160, 17});
   }
   AddLabel(dialog, LangQt(kSection, u"Text17"), {440, 184, 140, 22});
   QLineEdit* days = AddEdit(dialog, kDeleteAfterDays, {585, 180, 40, 17});
-  days->setText(QString::number(settings.deleteAfterDays));
   days->setMaxLength(5);
   days->setToolTip(LangQt(kSection, u"Text23"));
   AddLabel(dialog, LangQt(kSection, u"Text18"), {630, 184, 60, 22});
-}
-
-void AccountDialog::TakeServerSettings() {
-  AccountServerSettings settings = account_.ServerSettings();
-  settings.incoming.security =
-      static_cast<ConnectionSecurity>(Choice(kIncomingSecurity)->currentData().toInt());
-  settings.outgoing.security =
-      static_cast<ConnectionSecurity>(Choice(kOutgoingSecurity)->currentData().toInt());
-  settings.incoming.certificateFile = Edit(kIncomingCertificate)->text().trimmed().toStdU16String();
-  settings.outgoing.certificateFile = Edit(kOutgoingCertificate)->text().trimmed().toStdU16String();
-  // Days that are not a number keep what was set.
-  bool number = false;
-  const uint days = Edit(kDeleteAfterDays)->text().trimmed().toUInt(&number);
-  if (number) settings.deleteAfterDays = std::min<uint32_t>(days, kMaxDeleteAfterDays);
-  account_.SetServerSettings(settings);
 }
 
 AccountCheckBox* AccountDialog::Box(int id) const {
@@ -131,26 +156,13 @@ void AccountDialog::CreateControls() {
   for (const LabelPlace& label : kLabels) AddLabel(dialog, LangQt(kSection, label.key), label.place);
   for (const EditPlace& edit : kEdits) {
     QLineEdit* line = AddEdit(dialog, edit.id, edit.place);
-    line->setText(QString::fromStdU16String(account_.Text(edit.field)));
     if (edit.id == kIncomingPassword || edit.id == kOutgoingPassword) line->setEchoMode(QLineEdit::Password);
   }
-  struct BoxPlace {
-    int id;
-    const char16_t* key;
-    QRect place;
-    AccountFlag flag;
-  };
-  const BoxPlace boxes[] = {
-      {kIncomingOption, u"Text12", {283, 178, 140, 22}, AccountFlag::IncomingOption},
-      {kOutgoingOption, u"Text12", {283, 274, 140, 22}, AccountFlag::OutgoingOption},
-      {kOutgoingAuthentication, u"Text13", {17, 295, 260, 22}, AccountFlag::OutgoingAuthentication},
-  };
-  for (const BoxPlace& place : boxes) {
+  for (const BoxPlace& place : kBoxes) {
     auto* box = new AccountCheckBox(LangQt(kSection, place.key), &dialog);
     box->setObjectName(ControlName(place.id));
     box->setFont(DialogFont());
     box->setGeometry(place.place);
-    box->setChecked(account_.Flag(place.flag));
     QDialog* target = &dialog;
     const int id = place.id;
     // Only clicks reach the dialog; state changes made by the dialog itself
@@ -159,11 +171,147 @@ void AccountDialog::CreateControls() {
                      [target, id] { SendDialogMessage(*target, DialogMessage::Command, id); });
   }
   CreateServerControls();
+  CreateListControls();
   AddButton(dialog, kOk, LangQt(u"Button", u"OK"), {257, 325, 80, 22});
   AddButton(dialog, kCancel, LangQt(u"Button", u"Cancel"), {345, 325, 80, 22});
-  if (!account_.OutgoingAuthentication()) ShowAuthentication(false);
+  FillList();
+  ShowRow(shown_);
   CentreDialog(dialog, kWidth, kHeight);
   Edit(kDisplayName)->setFocus();
+}
+
+void AccountDialog::CreateListControls() {
+  QDialog& dialog = *Dialog();
+  AddLabel(dialog, LangQt(kSection, u"Text24"), {698, 14, 150, 22});
+  auto* list = new QListWidget(&dialog);
+  list->setObjectName(ControlName(kAccountList));
+  list->setFont(DialogFont());
+  list->setGeometry(698, 36, 154, 200);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  QDialog* target = &dialog;
+  QObject::connect(list, &QListWidget::currentRowChanged, list,
+                   [target] { SendDialogMessage(*target, DialogMessage::Command, kAccountList); });
+  QLineEdit* name = AddEdit(dialog, kNewAccountName, {698, 244, 154, 17});
+  name->setToolTip(LangQt(kSection, u"Text27"));
+  AddButton(dialog, kAddAccount, LangQt(kSection, u"Text25"), {698, 267, 75, 22});
+  AddButton(dialog, kRemoveAccount, LangQt(kSection, u"Text26"), {777, 267, 75, 22})
+      ->setObjectName(ControlName(kRemoveAccount));
+  QLabel* status = AddLabel(dialog, QString(), {698, 293, 154, 28});
+  status->setObjectName(ControlName(kListStatus));
+  status->setWordWrap(true);
+}
+
+AccountDialog::Row* AccountDialog::ShownRow() {
+  return shown_ >= 0 && static_cast<size_t>(shown_) < rows_.size() ? &rows_[static_cast<size_t>(shown_)]
+                                                                   : nullptr;
+}
+
+void AccountDialog::FillList() {
+  QListWidget* list = List();
+  const QSignalBlocker blocker(list);
+  list->clear();
+  int live = 0;
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_[i].removed) continue;
+    auto* item = new QListWidgetItem(QString::fromStdU16String(rows_[i].name), list);
+    item->setData(Qt::UserRole, static_cast<int>(i));
+    if (static_cast<int>(i) == shown_) list->setCurrentItem(item);
+    ++live;
+  }
+  // The last account stays: the client works with one at least.
+  for (DrawnButton* button : Dialog()->findChildren<DrawnButton*>())
+    if (button->objectName() == ControlName(kRemoveAccount)) button->setEnabled(live > 1);
+}
+
+void AccountDialog::ShowRow(int row) {
+  shown_ = row;
+  if (Row* shown = ShownRow()) ShowForm(shown->form);
+}
+
+void AccountDialog::AddRow() {
+  QLineEdit* edit = Edit(kNewAccountName);
+  const std::u16string name = edit->text().trimmed().toStdU16String();
+  if (!IsPlainName(name)) {
+    ListStatus()->setText(LangQt(kSection, u"Text28"));
+    return;
+  }
+  for (const Row& row : rows_) {
+    if (row.name == name && !row.removed) {
+      ListStatus()->setText(LangQt(kSection, u"Text29"));
+      return;
+    }
+  }
+  if (Row* shown = ShownRow()) TakeForm(shown->form);
+  // One removed here comes back as it was.
+  const auto removed =
+      std::find_if(rows_.begin(), rows_.end(), [&](const Row& row) { return row.name == name; });
+  if (removed != rows_.end()) {
+    removed->removed = false;
+    shown_ = static_cast<int>(removed - rows_.begin());
+  } else {
+    Row row;
+    row.name = name;
+    row.form = NewAccountForm();
+    // An account of that name removed before left its files: it comes back
+    // with its settings and its mail.
+    std::unique_ptr<Account> existing = Account::OpenAccount(name, directory_);
+    if (StoredFileExists(existing->FilePath())) {
+      existing->LoadAccount();
+      row.form = FormOf(*existing);
+      row.existing = std::move(existing);
+    }
+    shown_ = static_cast<int>(rows_.size());
+    rows_.push_back(std::move(row));
+  }
+  edit->clear();
+  ListStatus()->clear();
+  FillList();
+  ShowRow(shown_);
+}
+
+void AccountDialog::RemoveShownRow() {
+  Row* shown = ShownRow();
+  if (shown == nullptr) return;
+  const auto live = std::count_if(rows_.begin(), rows_.end(), [](const Row& row) { return !row.removed; });
+  if (live < 2) return;
+  shown->removed = true;
+  ListStatus()->clear();
+  // The next account still in the list is shown, else the one before.
+  int next = -1;
+  for (int i = shown_ + 1; i < static_cast<int>(rows_.size()) && next < 0; ++i)
+    if (!rows_[static_cast<size_t>(i)].removed) next = i;
+  for (int i = shown_ - 1; i >= 0 && next < 0; --i)
+    if (!rows_[static_cast<size_t>(i)].removed) next = i;
+  shown_ = next;
+  FillList();
+  ShowRow(shown_);
+}
+
+void AccountDialog::TakeAll() {
+  if (Row* shown = ShownRow()) TakeForm(shown->form);
+  for (Row& row : rows_) {
+    if (row.removed) {
+      if (row.account != nullptr) change_.removed.push_back(row.account);
+      continue;
+    }
+    Account* account = row.account;
+    if (account == nullptr) {
+      try {
+        std::unique_ptr<Account> made =
+            row.existing ? std::move(row.existing) : Account::CreateAccount(row.name, directory_);
+        account = made.get();
+        change_.added.push_back(std::move(made));
+      } catch (const SException&) {
+        change_.error = std::current_exception();
+        continue;
+      }
+    }
+    ApplyForm(*account, row.form);
+    // Writes only when a field or flag changed; a write that could not be
+    // put in place keeps the change pending for the next save.
+    account->SaveAccount();
+    if (&row == ShownRow()) change_.chosen = account;
+  }
 }
 
 void AccountDialog::ShowAuthentication(bool required) {
@@ -181,13 +329,65 @@ void AccountDialog::ShowAuthentication(bool required) {
   }
 }
 
-void AccountDialog::TakeEdits() {
-  for (const EditPlace& edit : kEdits) account_.SetText(edit.field, Edit(edit.id)->text().toStdU16String());
-  account_.SetFlag(AccountFlag::IncomingOption, Box(kIncomingOption)->checkState() == Qt::Checked);
-  account_.SetFlag(AccountFlag::OutgoingOption, Box(kOutgoingOption)->checkState() == Qt::Checked);
-  account_.SetFlag(AccountFlag::OutgoingAuthentication,
-                   Box(kOutgoingAuthentication)->checkState() == Qt::Checked);
-  TakeServerSettings();
+void AccountDialog::ShowForm(const AccountForm& form) {
+  for (const EditPlace& edit : kEdits)
+    Edit(edit.id)->setText(QString::fromStdU16String(form.texts[static_cast<size_t>(edit.field)]));
+  for (const BoxPlace& place : kBoxes) {
+    Box(place.id)->SetAutomatic(true);
+    Box(place.id)->setChecked(form.flags[static_cast<size_t>(place.flag)]);
+  }
+  ShowAuthentication(form.flags[static_cast<size_t>(AccountFlag::OutgoingAuthentication)]);
+  if (form.flags[static_cast<size_t>(AccountFlag::OutgoingAuthentication)])
+    Box(kOutgoingOption)->setChecked(form.flags[static_cast<size_t>(AccountFlag::OutgoingOption)]);
+  for (const auto& [id, server] : {std::pair{kIncomingSecurity, &form.servers.incoming},
+                                   std::pair{kOutgoingSecurity, &form.servers.outgoing}}) {
+    QComboBox* choice = Choice(id);
+    choice->setCurrentIndex(std::max(0, choice->findData(static_cast<int>(server->security))));
+  }
+  Edit(kIncomingCertificate)->setText(QString::fromStdU16String(form.servers.incoming.certificateFile));
+  Edit(kOutgoingCertificate)->setText(QString::fromStdU16String(form.servers.outgoing.certificateFile));
+  Edit(kDeleteAfterDays)->setText(QString::number(form.servers.deleteAfterDays));
+}
+
+void AccountDialog::TakeForm(AccountForm& form) const {
+  for (const EditPlace& edit : kEdits)
+    form.texts[static_cast<size_t>(edit.field)] = Edit(edit.id)->text().toStdU16String();
+  for (const BoxPlace& place : kBoxes)
+    form.flags[static_cast<size_t>(place.flag)] = Box(place.id)->checkState() == Qt::Checked;
+  AccountServerSettings& servers = form.servers;
+  servers.incoming.security =
+      static_cast<ConnectionSecurity>(Choice(kIncomingSecurity)->currentData().toInt());
+  servers.outgoing.security =
+      static_cast<ConnectionSecurity>(Choice(kOutgoingSecurity)->currentData().toInt());
+  servers.incoming.certificateFile = Edit(kIncomingCertificate)->text().trimmed().toStdU16String();
+  servers.outgoing.certificateFile = Edit(kOutgoingCertificate)->text().trimmed().toStdU16String();
+  // Days that are not a number keep what was set.
+  bool number = false;
+  const uint days = Edit(kDeleteAfterDays)->text().trimmed().toUInt(&number);
+  if (number) servers.deleteAfterDays = std::min<uint32_t>(days, kMaxDeleteAfterDays);
+}
+
+AccountForm FormOf(const Account& account) {
+  AccountForm form;
+  for (size_t i = 0; i < kAccountTextCount; ++i) form.texts[i] = account.Text(static_cast<AccountText>(i));
+  for (size_t i = 0; i < kAccountFlagCount; ++i) form.flags[i] = account.Flag(static_cast<AccountFlag>(i));
+  form.servers = account.ServerSettings();
+  return form;
+}
+
+AccountForm NewAccountForm() {
+  AccountForm form;
+  form.texts[static_cast<size_t>(AccountText::OutgoingPort)] = kNewOutgoingPort;
+  form.texts[static_cast<size_t>(AccountText::IncomingPort)] = kNewIncomingPort;
+  return form;
+}
+
+void ApplyForm(Account& account, const AccountForm& form) {
+  for (const EditPlace& edit : kEdits)
+    account.SetText(edit.field, form.texts[static_cast<size_t>(edit.field)]);
+  for (const BoxPlace& place : kBoxes)
+    account.SetFlag(place.flag, form.flags[static_cast<size_t>(place.flag)]);
+  account.SetServerSettings(form.servers);
 }
 
 bool AccountDialog::DialogProc(DialogMessage message, int id) {
@@ -205,11 +405,21 @@ bool AccountDialog::DialogProc(DialogMessage message, int id) {
         case kOutgoingAuthentication:
           ShowAuthentication(Box(id)->checkState() == Qt::Checked);
           return true;
+        case kAccountList: {
+          const QListWidgetItem* item = List()->currentItem();
+          if (item == nullptr) return true;
+          if (Row* shown = ShownRow()) TakeForm(shown->form);
+          ShowRow(item->data(Qt::UserRole).toInt());
+          return true;
+        }
+        case kAddAccount:
+          AddRow();
+          return true;
+        case kRemoveAccount:
+          RemoveShownRow();
+          return true;
         case kOk:
-          TakeEdits();
-          // Writes only when a field or flag changed; a write that could not
-          // be put in place keeps the change pending for the next save.
-          account_.SaveAccount();
+          TakeAll();
           EndDialog(1);
           return true;
         case kCancel:

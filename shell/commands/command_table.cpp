@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "shell/account_commands.h"
 #include "shell/application.h"
 #include "shell/commands/command_ids.h"
 #include "shell/commands/dialog_commands.h"

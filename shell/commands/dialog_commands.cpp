@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "shell/account_dialog/account_dialog.h"
+#include "shell/commands/message_commands.h"
 #include "shell/main_window/folder_tree_model.h"
 #include "store/account.h"
 #include "store/folder.h"
@@ -183,29 +183,17 @@ class CopyMoveDialog : public DialogObject {
 
  private:
   bool Copy() {
+    // The dialog closes after Copy also when nothing was copied.
     Folder* target = picker_->Selected();
     if (target == nullptr) return false;
-    Folder* current = target_.folder;
-    if (target_.current != nullptr && current != nullptr) {
-      // Copies into the folder shown appear as new rows at its end.
-      for (Message* message : target_.selected) message->CopyMessage(*target, true);
-      target->SaveFolderIndex();
-      current->SaveFolderIndex();
-    }
+    CopySelectedMessages(target_, *target);
     return true;
   }
 
   bool Move() {
-    Folder* target = picker_->Selected();
-    Folder* current = target_.folder;
     // Moving into the folder the messages are in does nothing.
-    if (target == nullptr || current == nullptr || target == current || target_.current == nullptr)
-      return false;
-    for (Message* message : target_.selected) message->MoveMessage(*target, false);
-    target_.view->SelectTopRow();
-    target->SaveFolderIndex();
-    current->SaveFolderIndex();
-    return true;
+    Folder* target = picker_->Selected();
+    return target != nullptr && MoveSelectedMessages(target_, *target);
   }
 
   const CommandTarget& target_;
@@ -274,11 +262,6 @@ bool NewFolderCommand(const CommandTarget& target) {
 }
 
 bool CopyMoveCommand(const CommandTarget& target) { return RunCopyMoveDialog(target) == 1; }
-
-bool AccountCommand(const CommandTarget& target) {
-  RunAccountDialog(target.owner, *target.account);
-  return true;
-}
 
 QString HelpIndexPath() { return QString::fromStdString(HelpPagePath()); }
 

@@ -27,7 +27,6 @@ QString ProductLine();
 
 bool NewFolderCommand(const CommandTarget& target);  // 100
 bool CopyMoveCommand(const CommandTarget& target);   // 116, 117
-bool AccountCommand(const CommandTarget& target);    // 128
 bool HelpCommand(const CommandTarget& target);       // 138 and F1
 bool AboutCommand(const CommandTarget& target);      // 139
 

@@ -1,6 +1,7 @@
 #include "shell/commands/message_commands.h"
 
 #include <QWidget>
+#include <algorithm>
 #include <vector>
 
 #include "addressbook/address.h"
@@ -17,6 +18,8 @@
 #include "store/message.h"
 #include "store/names.h"
 #include "store/store.h"
+#include "widgets/dialog_host.h"
+#include "widgets/question.h"
 
 namespace vellumite {
 
@@ -160,13 +163,26 @@ bool RemoveCommand(const CommandTarget& target) {
 bool EmptyTrashCommand(const CommandTarget& target) {
   Store& store = *target.store;
   Folder& trash = store.Trash();
+  const Store::TrashContents contents = store.ContentsOfTrash();
+  if (contents.folders.empty() && contents.messages == 0) return false;
+  // One question, saying what goes for good.
+  const QString question =
+      LangQt(u"ShellWnd", u"EmptyTrashQuestion").arg(contents.folders.size()).arg(contents.messages);
+  if (!AskYesNo(target.owner, LangQt(u"ShellMenu", u"FileEmptyTrash"), question)) return false;
   std::vector<Message*> removed;
-  for (size_t i = 0; i < trash.EntryCount(); ++i) {
-    if (!trash.EntryAt(i).deleted) removed.push_back(trash.MessageAt(i));
-  }
+  auto gather = [&removed](Folder& folder) {
+    if (!folder.Loaded()) return;  // an index that cannot be read shows no message
+    for (size_t i = 0; i < folder.EntryCount(); ++i) {
+      if (!folder.EntryAt(i).deleted) removed.push_back(folder.MessageAt(i));
+    }
+  };
+  gather(trash);
+  for (Folder* folder : contents.folders) gather(*folder);
   CloseLetterWindowsOf(target, removed);
+  const bool shownGoes =
+      target.folder == &trash || std::ranges::find(contents.folders, target.folder) != contents.folders.end();
   store.EmptyTrash();
-  if (target.folder == &trash) {
+  if (shownGoes) {
     target.view->ShowFolderAgain();
     CaptureAndSaveSettings();
   }
@@ -178,6 +194,25 @@ void MarkMessageRead(Message& message) {
   if (entry == nullptr || entry->deleted || !entry->unread || entry->folder == nullptr) return;
   entry->folder->SetRead(*entry);
   entry->folder->SaveFolderIndex();
+}
+
+bool CopySelectedMessages(const CommandTarget& target, Folder& into) {
+  Folder* current = target.folder;
+  if (target.current == nullptr || current == nullptr) return false;
+  for (Message* message : target.selected) message->CopyMessage(into, true);
+  into.SaveFolderIndex();
+  current->SaveFolderIndex();
+  return true;
+}
+
+bool MoveSelectedMessages(const CommandTarget& target, Folder& into) {
+  Folder* current = target.folder;
+  if (current == nullptr || &into == current || target.current == nullptr) return false;
+  for (Message* message : target.selected) message->MoveMessage(into, false);
+  target.view->SelectTopRow();
+  into.SaveFolderIndex();
+  current->SaveFolderIndex();
+  return true;
 }
 
 bool MarkReadCommand(const CommandTarget& target) {

@@ -8,6 +8,7 @@
 
 namespace vellumite {
 
+class Folder;
 class Message;
 
 // 103, 104, 105: the buttons' forms; without a selection mark a new letter.
@@ -30,6 +31,15 @@ bool DeleteSelectedFolder(const CommandTarget& target);
 bool RemoveCommand(const CommandTarget& target);
 // 140.
 bool EmptyTrashCommand(const CommandTarget& target);
+
+// The selected messages copied into `into` (copies into the folder shown
+// appear as new rows at its end), both indexes saved; false without a
+// current message. The copy/move dialog and a drop with Ctrl held copy so.
+bool CopySelectedMessages(const CommandTarget& target, Folder& into);
+// The selected messages moved into `into`, the selection mark on the top
+// row, both indexes saved; false (nothing done) without a current message or
+// when `into` is the folder shown.
+bool MoveSelectedMessages(const CommandTarget& target, Folder& into);
 
 bool MarkReadCommand(const CommandTarget& target);       // 123
 bool MarkUnreadCommand(const CommandTarget& target);     // 124

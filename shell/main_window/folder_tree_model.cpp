@@ -8,52 +8,79 @@ namespace vellumite {
 FolderTreeModel::FolderTreeModel(Options options, QObject* parent)
     : QAbstractItemModel(parent), options_(options) {}
 
-void FolderTreeModel::Build(Store* store) {
-  beginResetModel();
+void FolderTreeModel::Clear() {
   nodes_.clear();
   top_.clear();
+  stores_.clear();
   byName_.clear();
+  byStore_.clear();
   byFolder_.clear();
+}
+
+void FolderTreeModel::Build(Store* store) {
+  std::vector<Branch> branches;
+  if (store != nullptr) branches.push_back({store, {}});
+  Build(branches);
+}
+
+void FolderTreeModel::Build(const std::vector<Branch>& branches) {
+  beginResetModel();
+  Clear();
   try {
-    if (store != nullptr) {
-      nodes_.reserve(store->FolderCount());
-      const Folder& trash = store->Trash();
-      for (size_t i = 0; i < store->FolderCount(); ++i) {
-        Folder& folder = store->FolderAt(i);
-        if (folder.Deleted()) continue;
+    for (const Branch& branch : branches) {
+      int top = -1;
+      if (branches.size() > 1) {
         Node node;
-        node.folder = &folder;
-        node.caption = QString::fromStdU16String(folder.Caption());
-        if (options_.showUnread) node.unread = folder.UnreadCount() != 0;
-        // Only a parent placed before stands above: no loop of names can
-        // make the tree a cycle.
-        int parent = -1;
-        if (!folder.ParentName().empty()) {
-          auto found = byName_.find(folder.ParentName());
-          if (found == byName_.end()) found = byName_.find(trash.Name());
-          if (found != byName_.end()) parent = found->second;
-        }
-        if (parent >= 0 && nodes_[parent].depth >= kMaxShownDepth) parent = nodes_[parent].parent;
-        node.parent = parent;
-        node.depth = parent < 0 ? 0 : nodes_[parent].depth + 1;
-        const int at = static_cast<int>(nodes_.size());
-        std::vector<int>& siblings = parent < 0 ? top_ : nodes_[parent].children;
-        node.row = static_cast<int>(siblings.size());
-        siblings.push_back(at);
-        byName_.emplace(folder.Name(), at);  // the first of a name wins
-        byFolder_.emplace(&folder, at);
+        node.store = branch.store;
+        node.caption = branch.caption;
+        top = static_cast<int>(nodes_.size());
+        node.row = static_cast<int>(top_.size());
+        top_.push_back(top);
+        byStore_.emplace(branch.store, top);
         nodes_.push_back(std::move(node));
       }
+      AddBranch(*branch.store, top);
     }
   } catch (...) {
-    nodes_.clear();
-    top_.clear();
-    byName_.clear();
-    byFolder_.clear();
+    Clear();
     endResetModel();
     throw;
   }
   endResetModel();
+}
+
+void FolderTreeModel::AddBranch(Store& store, int top) {
+  stores_.push_back(&store);
+  std::unordered_map<std::u16string, int>& byName = byName_[&store];
+  nodes_.reserve(nodes_.size() + store.FolderCount());
+  const Folder& trash = store.Trash();
+  for (size_t i = 0; i < store.FolderCount(); ++i) {
+    Folder& folder = store.FolderAt(i);
+    if (folder.Deleted()) continue;
+    Node node;
+    node.store = &store;
+    node.folder = &folder;
+    node.caption = QString::fromStdU16String(folder.Caption());
+    if (options_.showUnread) node.unread = folder.UnreadCount() != 0;
+    // Only a parent placed before stands above: no loop of names can make
+    // the tree a cycle.
+    int parent = top;
+    if (!folder.ParentName().empty()) {
+      auto found = byName.find(folder.ParentName());
+      if (found == byName.end()) found = byName.find(trash.Name());
+      if (found != byName.end()) parent = found->second;
+    }
+    if (parent >= 0 && nodes_[parent].depth >= kMaxShownDepth) parent = nodes_[parent].parent;
+    node.parent = parent;
+    node.depth = parent < 0 ? 0 : nodes_[parent].depth + 1;
+    const int at = static_cast<int>(nodes_.size());
+    std::vector<int>& siblings = parent < 0 ? top_ : nodes_[parent].children;
+    node.row = static_cast<int>(siblings.size());
+    siblings.push_back(at);
+    byName.emplace(folder.Name(), at);  // the first of a name wins
+    byFolder_.emplace(&folder, at);
+    nodes_.push_back(std::move(node));
+  }
 }
 
 const FolderTreeModel::Node* FolderTreeModel::NodeOf(const QModelIndex& index) const {
@@ -68,13 +95,26 @@ QModelIndex FolderTreeModel::IndexOfNode(int node) const {
 
 Folder* FolderTreeModel::FolderOf(const QModelIndex& index) const {
   const Node* node = NodeOf(index);
-  return node == nullptr || node->folder->Deleted() ? nullptr : node->folder;
+  return node == nullptr || node->folder == nullptr || node->folder->Deleted() ? nullptr : node->folder;
 }
 
-QModelIndex FolderTreeModel::IndexOf(std::u16string_view name) const {
-  const auto found = byName_.find(std::u16string(name));
-  if (found == byName_.end() || nodes_[found->second].folder->Deleted()) return {};
+Store* FolderTreeModel::StoreOf(const QModelIndex& index) const {
+  const Node* node = NodeOf(index);
+  return node == nullptr ? nullptr : node->store;
+}
+
+QModelIndex FolderTreeModel::IndexOf(std::u16string_view name, const Store* store) const {
+  if (store == nullptr && !stores_.empty()) store = stores_.front();
+  const auto branch = byName_.find(store);
+  if (branch == byName_.end()) return {};
+  const auto found = branch->second.find(std::u16string(name));
+  if (found == branch->second.end() || nodes_[found->second].folder->Deleted()) return {};
   return IndexOfNode(found->second);
+}
+
+QModelIndex FolderTreeModel::IndexOfStore(const Store& store) const {
+  const auto found = byStore_.find(&store);
+  return found == byStore_.end() ? QModelIndex() : IndexOfNode(found->second);
 }
 
 QModelIndex FolderTreeModel::IndexOf(const Folder& folder) const {
@@ -132,7 +172,7 @@ QVariant FolderTreeModel::data(const QModelIndex& index, int role) const {
     case Qt::FontRole:
       return node->unread ? QVariant(bold_) : QVariant();
     case kFolderNameRole:
-      return QString::fromStdU16String(node->folder->Name());
+      return node->folder != nullptr ? QString::fromStdU16String(node->folder->Name()) : QString();
     case kFolderUnreadRole:
       return node->unread;
     default:
@@ -154,9 +194,15 @@ bool FolderTreeModel::setData(const QModelIndex& index, const QVariant& value, i
 }
 
 Qt::ItemFlags FolderTreeModel::flags(const QModelIndex& index) const {
-  if (NodeOf(index) == nullptr) return Qt::NoItemFlags;
+  const Node* node = NodeOf(index);
+  // The space below the folders takes a folder to the top level.
+  if (node == nullptr)
+    return !index.isValid() && options_.dragAndDrop ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
   Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (options_.editable) flags |= Qt::ItemIsEditable;
+  if (options_.editable && node->folder != nullptr) flags |= Qt::ItemIsEditable;
+  // An account's node takes folders to the top level of its store.
+  if (options_.dragAndDrop)
+    flags |= node->folder != nullptr ? DragFlags(*node->folder) : Qt::ItemIsDropEnabled;
   return flags;
 }
 

@@ -18,6 +18,7 @@
 #include "shell/commands/command_table.h"
 #include "shell/commands/letter_commands.h"
 #include "shell/main_window/folder_tree_model.h"
+#include "shell/main_window/folder_tree_view.h"
 #include "shell/main_window/main_layout.h"
 #include "shell/main_window/message_list_model.h"
 #include "shell/main_window/message_presentation.h"
@@ -42,13 +43,23 @@ MainWindow::MainWindow(Application& app) : app_(app) {
   setAttribute(Qt::WA_QuitOnClose, false);
   app_.mainWindow = this;
   const Settings& s = app_.settings;
-  // The placement check: some of the window stays on the screen.
-  QSize screen(1024, 768);
-  if (const QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->geometry().size();
-  const Placement placed = PlacementCheck(s.left, s.top, s.width, s.height, screen.width(), screen.height());
+  // The settings hold the frame's place and the inner size, as a window
+  // manager places the frame and sizes the inside: given back unchanged,
+  // they restore the window as it was, the title bar on a screen that
+  // exists.
+  std::vector<ScreenArea> screens;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->availableGeometry();
+    const ScreenArea shown{area.left(), area.top(), area.width(), area.height()};
+    if (screen == primary)
+      screens.insert(screens.begin(), shown);
+    else
+      screens.push_back(shown);
+  }
+  const Placement placed = PlaceOnScreens(s.left, s.top, s.width, screens);
   move(placed.left, placed.top);
   resize(s.width, s.height);
-  savedOuter_ = QSize(s.width, s.height);
   if (!app_.dataDirectory.empty()) view_ = LoadViewSettings(app_.dataDirectory + kViewSettingsFileName);
   previewRead_ = new QTimer(this);
   previewRead_->setSingleShot(true);
@@ -66,15 +77,22 @@ MainWindow::MainWindow(Application& app) : app_(app) {
   PlaceChildren();
   list_->setFocus();
   UpdateEnablingForList();
-  if (app_.currentAccount != nullptr) {
-    listened_ = &app_.currentAccount->AccountStore();
-    listened_->AddListener(*this);
-  }
+  ListenToAccounts();
 }
 
 MainWindow::~MainWindow() {
-  if (listened_ != nullptr) listened_->RemoveListener(*this);
+  for (Store* store : listened_) store->RemoveListener(*this);
   if (app_.mainWindow == this) app_.mainWindow = nullptr;
+}
+
+void MainWindow::ListenToAccounts() {
+  std::vector<Store*> stores;
+  for (const auto& account : app_.accounts) stores.push_back(&account->AccountStore());
+  for (Store* store : listened_)
+    if (std::find(stores.begin(), stores.end(), store) == stores.end()) store->RemoveListener(*this);
+  for (Store* store : stores)
+    if (std::find(listened_.begin(), listened_.end(), store) == listened_.end()) store->AddListener(*this);
+  listened_ = std::move(stores);
 }
 
 void MainWindow::CreateChildren() {
@@ -87,11 +105,11 @@ void MainWindow::CreateChildren() {
   setCentralWidget(client_);
   client_->installEventFilter(this);
 
-  folders_ = new FolderTreeModel({.editable = true, .showUnread = true}, this);
+  folders_ = new FolderTreeModel({.editable = true, .showUnread = true, .dragAndDrop = true}, this);
   folders_->SetRenameHandler([this](Folder& folder, const std::u16string& caption) {
     Guarded([&] { RenameFolder(folder, caption); });
   });
-  tree_ = new QTreeView(client_);
+  tree_ = new FolderTreeView(client_);
   tree_->setObjectName(QStringLiteral("folderTree"));
   // The small face of the dialogs: a date, a name and a subject fit the
   // columns' default widths as they do on the desktop the widths come from.
@@ -170,6 +188,7 @@ void MainWindow::CreateChildren() {
           [this] { Guarded([&] { OnListItemChanged(); }); });
   connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this] { Guarded([&] { OnListItemChanged(); }); });
+  SetUpDrags();
   connect(list_, &QTreeView::activated, this, [this](const QModelIndex&) {
     if (!filling_) Dispatch(kCmdOpen);
   });
@@ -178,11 +197,11 @@ void MainWindow::CreateChildren() {
 void MainWindow::PlaceChildren() {
   if (!created_) return;
   Settings& s = app_.settings;
-  const QRect frame = frameGeometry();
-  s.left = frame.left();
-  s.top = frame.top();
-  s.width = frame.width();
-  s.height = frame.height();
+  // The frame's place and the inner size (see the constructor).
+  s.left = pos().x();
+  s.top = pos().y();
+  s.width = width();
+  s.height = height();
   const std::array<int, 4> shown = ShownColumnWidths();
   const MainLayout layout = ComputeMainLayout(client_->rect(), shown);
   tree_->setGeometry(layout.tree);
@@ -231,20 +250,6 @@ void MainWindow::OnColumnResized(int column, int width) {
 void MainWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   Guarded([this] { PlaceChildren(); });
-}
-
-void MainWindow::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  if (created_ && !frameCorrected_ && isVisible()) {
-    // The saved size is the outer one: once the frame is known, take it off.
-    const QRect frame = frameGeometry(), inner = geometry();
-    if (frame.size() != inner.size()) {
-      frameCorrected_ = true;
-      resize(savedOuter_.width() - (frame.width() - inner.width()),
-             savedOuter_.height() - (frame.height() - inner.height()));
-      return;
-    }
-  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -299,7 +304,8 @@ bool MainWindow::ShutDown() {
   shutDown_ = true;
   CaptureAndSaveSettings();
   QCoreApplication::exit(0);
-  if (app_.currentAccount != nullptr && app_.currentAccount->Dirty()) app_.currentAccount->SaveAccount();
+  for (const auto& account : app_.accounts)
+    if (account->Dirty()) account->SaveAccount();
   return true;
 }
 

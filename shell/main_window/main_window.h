@@ -26,6 +26,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QModelIndex;
 class QTimer;
 class QTreeView;
@@ -144,10 +145,14 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   // Builds the tree again from the store, keeping the current folder
   // selected when it is still there.
   void RebuildFolderTree();
+  // The accounts were added, removed, renamed or another one made current:
+  // the window listens to every account's store, the tree is built again,
+  // and a folder of the current account stays selected (its inbox when the
+  // one selected was of another account).
+  void AccountsChanged();
 
  protected:
   void moveEvent(QMoveEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -160,6 +165,11 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   QMenu* CommandMenu(const char* name, CommandFocus focus);
   QAction* AddCommandItem(QMenu& menu, int id, std::u16string_view section, std::u16string_view key,
                           bool enabled);
+  void SetUpDrags();
+  // What a drop of `data` on the folder `into` of `store` (none: its top
+  // level) would do, and doing it (main_window_drops.cpp).
+  bool CanDrop(const QMimeData& data, Qt::DropAction action, const Store* store, Folder* into) const;
+  bool Drop(const QMimeData& data, Qt::DropAction action, const Store* store, Folder* into);
   void ShowListMenu(const QPoint& at);
   void ShowTreeMenu(const QPoint& at);
   void ApplyKeyEnabling();
@@ -177,7 +187,9 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   void SetSubjectCaption(Message* message);
   // The preview's message counts as read once shown for a moment.
   void MarkPreviewRead();
-  Store* listened_ = nullptr;
+  // Listens to the stores of the accounts, and to no other.
+  void ListenToAccounts();
+  std::vector<Store*> listened_;
   ViewSettings view_;
   QTimer* previewRead_ = nullptr;
   Message* previewTimed_ = nullptr;
@@ -201,9 +213,7 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   bool created_ = false;
   bool filling_ = false;
   bool shutDown_ = false;
-  bool frameCorrected_ = false;
   bool placingColumns_ = false;
-  QSize savedOuter_;  // the outer size the settings gave at creation
 };
 
 }  // namespace vellumite

@@ -19,6 +19,7 @@
 #include "store/entry.h"
 #include "store/folder.h"
 #include "store/message.h"
+#include "store/names.h"
 #include "store/store.h"
 #include "text/language_file.h"
 #include "widgets/dialog_host.h"
@@ -29,7 +30,8 @@ namespace vellumite {
 Folder* MainWindow::FolderOfIndex(const QModelIndex& index) const { return folders_->FolderOf(index); }
 
 QModelIndex MainWindow::IndexOfFolder(std::u16string_view name) const {
-  return name.empty() ? QModelIndex() : folders_->IndexOf(name);
+  if (name.empty() || app_.currentAccount == nullptr) return {};
+  return folders_->IndexOf(name, &app_.currentAccount->AccountStore());
 }
 
 Folder* MainWindow::CurrentFolder() const { return FolderOfIndex(tree_->currentIndex()); }
@@ -50,7 +52,12 @@ void MainWindow::SetTreeCurrent(const QModelIndex& index) {
 }
 
 void MainWindow::FillFolderTree() {
-  folders_->Build(app_.currentAccount != nullptr ? &app_.currentAccount->AccountStore() : nullptr);
+  std::vector<FolderTreeModel::Branch> branches;
+  for (const auto& account : app_.accounts) {
+    const std::u16string& shown = account->DisplayName().empty() ? account->Name() : account->DisplayName();
+    branches.push_back({&account->AccountStore(), QString::fromStdU16String(shown)});
+  }
+  folders_->Build(branches);
   tree_->expandAll();
   const Settings& s = app_.settings;
   if (const QModelIndex selected = IndexOfFolder(s.selectedFolder); selected.isValid())
@@ -252,7 +259,12 @@ void MainWindow::OnTreeSelectionChanged(const QModelIndex& current, const QModel
     left->SetCurrentMessage(s.selectedMessage);
     left->SaveFolderIndex();
   }
-  if (FolderOfIndex(current) != nullptr) {
+  // A folder, or the node, of another account makes that account current.
+  Store* store = folders_->StoreOf(current);
+  if (Account* account = store != nullptr ? AccountOfStore(app_, *store) : nullptr;
+      account != nullptr && account != app_.currentAccount)
+    SetCurrentAccount(app_, *account);
+  if (FolderOfIndex(current) != nullptr || store != nullptr) {
     FillMessageList();
     RefreshPreview();
     CaptureAndSaveSettings();
@@ -278,7 +290,11 @@ void MainWindow::CaptureSelection(Settings& s) const {
     const QModelIndex top = list_->indexAt(QPoint(0, 0));
     if (const Entry* entry = model_->EntryOfRow(top.isValid() ? top.row() : 0)) s.topMessage = entry->name;
   }
-  if (Folder* first = FolderOfIndex(tree_->indexAt(QPoint(0, 0)))) s.firstVisibleFolder = first->Name();
+  // Names of folders are those of the current account's store.
+  if (Folder* first = FolderOfIndex(tree_->indexAt(QPoint(0, 0)));
+      first != nullptr && app_.currentAccount != nullptr &&
+      &first->GetStore() == &app_.currentAccount->AccountStore())
+    s.firstVisibleFolder = first->Name();
 }
 
 int MainWindow::AddMessageRow(size_t entryIndex) { return model_->AppendEntry(entryIndex); }
@@ -335,7 +351,9 @@ void MainWindow::FolderListChanged() {
 void MainWindow::RebuildFolderTree() {
   if (app_.currentAccount == nullptr) return;
   Folder* current = CurrentFolder();
-  Folder* first = FolderOfIndex(tree_->indexAt(QPoint(0, 0)));
+  const QModelIndex firstIndex = tree_->indexAt(QPoint(0, 0));
+  Folder* first = FolderOfIndex(firstIndex);
+  const Store* firstStore = folders_->StoreOf(firstIndex);
   const std::u16string firstName = first != nullptr ? first->Name() : std::u16string();
   const bool wasFilling = filling_;
   filling_ = true;
@@ -345,13 +363,33 @@ void MainWindow::RebuildFolderTree() {
     FillFolderTree();
   }
   SetTreeCurrent(current != nullptr && !current->Deleted() ? folders_->IndexOf(*current) : QModelIndex());
-  if (const QModelIndex top = IndexOfFolder(firstName); top.isValid())
+  if (const QModelIndex top = firstName.empty() ? QModelIndex() : folders_->IndexOf(firstName, firstStore);
+      top.isValid())
     tree_->scrollTo(top, QAbstractItemView::PositionAtTop);
   filling_ = wasFilling;
   if (CurrentFolder() != model_->ShownFolder()) {
     FillMessageList();
     RefreshPreview();
   }
+}
+
+void MainWindow::AccountsChanged() {
+  ListenToAccounts();
+  if (app_.currentAccount == nullptr) return;
+  Folder* current = CurrentFolder();
+  const Store& store = app_.currentAccount->AccountStore();
+  filling_ = true;
+  {
+    const QSignalBlocker blocker(tree_->selectionModel());
+    FillFolderTree();
+  }
+  SetTreeCurrent(current != nullptr && !current->Deleted() && &current->GetStore() == &store
+                     ? folders_->IndexOf(*current)
+                     : IndexOfFolder(kStandardFolderNames[Store::kInbox]));
+  filling_ = false;
+  FillMessageList();
+  RefreshPreview();
+  CaptureAndSaveSettings();
 }
 
 }  // namespace vellumite

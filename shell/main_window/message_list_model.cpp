@@ -1,10 +1,13 @@
 #include "shell/main_window/message_list_model.h"
 
+#include <QMimeData>
 #include <algorithm>
 
+#include "shell/main_window/drag_types.h"
 #include "shell/main_window/message_presentation.h"
 #include "store/entry.h"
 #include "store/folder.h"
+#include "store/store.h"
 
 namespace vellumite {
 
@@ -239,7 +242,18 @@ QVariant MessageListModel::headerData(int section, Qt::Orientation orientation, 
 
 Qt::ItemFlags MessageListModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
-  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren | Qt::ItemIsDragEnabled;
 }
+
+QStringList MessageListModel::mimeTypes() const { return {QString::fromLatin1(kMessagesDragType)}; }
+
+QMimeData* MessageListModel::mimeData(const QModelIndexList& indexes) const {
+  if (folder_ == nullptr || indexes.isEmpty()) return nullptr;
+  auto* data = new QMimeData;
+  data->setData(QString::fromLatin1(kMessagesDragType), DragNames(folder_->GetStore(), folder_->Name()));
+  return data;
+}
+
+Qt::DropActions MessageListModel::supportedDragActions() const { return Qt::MoveAction | Qt::CopyAction; }
 
 }  // namespace vellumite

@@ -79,6 +79,11 @@ class MessageListModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // Rows are dragged as kMessagesDragType holding the shown folder's name;
+  // the drop takes the list's selected messages.
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  Qt::DropActions supportedDragActions() const override;
 
  private:
   // True when the row of entry `a` (index `ia`) comes before that of `b`.

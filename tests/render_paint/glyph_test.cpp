@@ -149,10 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "Line 1,2 9,2\nLine 2,2 2,14\nLine 7,2 7,14\nLine 1,14 4,14\nLine 6,14 9,14\n"},
         RecordedCase{"Coproduct16", 60179, 16, 0,
                      "Line 1,14 9,14\nLine 2,2 2,14\nLine 7,2 7,14\nLine 1,2 4,2\nLine 6,2 9,2\n"},
-        // At 12 the contour is a small hollow oval.
+        // At 12 the contour is a small hollow oval, drawn around.
         RecordedCase{
             "ContourIntegral12", 60174, 12, 0,
-            "Polyline 1,12 2,12 3,11 3,2 4,1 6,1\nLine 2,5 5,5\nLine 2,7 5,7\nSetPixel 1,6\nSetPixel 5,6\n"},
+            "Polyline 1,12 2,12 3,11 3,2 4,1 6,1\nLine 2,5 5,5\nSetPixel 5,6\nLine 4,7 1,7\nSetPixel 1,6\n"},
         // The oval first, so that the stems cross it.
         RecordedCase{"DoubleContourIntegral16", 60175, 16, 0,
                      "Ellipse 1,4 10,13\nPolyline 1,16 2,16 3,15 3,2 4,1 6,1\n"

@@ -196,6 +196,26 @@ TEST_F(LetterTest, HighlightsAtZoomTwoAreTheUnzoomedOnesDoubled) {
   EXPECT_NE(zoomed.Window(), twice);
 }
 
+// The tints undo exactly at a zoom: nothing drawn after them (the white
+// strip along the client area's top and left) reaches into them, so removing
+// them leaves no tinted pixel, also of the caret's neighbour at the top left.
+TEST_F(LetterTest, HighlightsUndoExactlyAtAZoom) {
+  Load("$(R(?|F(a|b)))", 40, 50);
+  for (const int32_t zoom : {2, 3}) {
+    view.zoom = zoom;
+    RasterCanvas canvas(font, 0, 0);
+    PaintLetter(canvas, view);
+    RemoveHighlights(canvas, view);
+    const PixelBuffer& window = canvas.Window();
+    for (int32_t y = 0; y < window.Height(); ++y)
+      for (int32_t x = 0; x < window.Width(); ++x) {
+        const Colour c = window.Get(x, y);
+        ASSERT_TRUE((c & 0xFF) == ((c >> 8) & 0xFF) && (c & 0xFF) == ((c >> 16) & 0xFF))
+            << "zoom " << zoom << " at " << x << ", " << y;
+      }
+  }
+}
+
 TEST_F(LetterTest, PictureAtAZoomIsThatManyTimesAsLarge) {
   Load("ab $(F(x|y))", 60, 40);
   Wrap();

@@ -192,15 +192,15 @@ TEST_F(MainWindowTest, SettingsFollowAMoveOfTheWindow) {
   QCoreApplication::processEvents();
   const std::string bytes = SettingsBytes();
   ASSERT_EQ(bytes.size(), 86u);
-  const QRect frame = window->frameGeometry();
   auto unit = [&](size_t at) {
     return static_cast<int>(static_cast<unsigned char>(bytes[at]) |
                             (static_cast<unsigned char>(bytes[at + 1]) << 8));
   };
   EXPECT_EQ(unit(8), 30);
   EXPECT_EQ(unit(10), 41);
-  EXPECT_EQ(unit(12), frame.width());
-  EXPECT_EQ(unit(14), frame.height());
+  // The inner size: given back by the next start, it gives the same window.
+  EXPECT_EQ(unit(12), window->width());
+  EXPECT_EQ(unit(14), window->height());
   EXPECT_EQ(unit(60), 36);
   // The stored date column width stays 100; the subject column's stored
   // width is what the list gives it beside a date column wide enough for a

@@ -2,10 +2,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QTest>
 #include <QUrl>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -17,6 +19,11 @@
 
 namespace vellumite {
 namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 // Red in the low byte of the source; the screen wants opaque 0xAARRGGBB.
 uint32_t SourcePixel(int x, int y) { return static_cast<uint32_t>((x * 7 + y * 13) & 0xFF) | 0x2040u << 8; }
@@ -175,6 +182,58 @@ TEST(DesktopOpen, FilesAsFileUrlsAndOnlyWebAddresses) {
   EXPECT_EQ(Opened()[0], QUrl::fromLocalFile(QStringLiteral("/opt/Vellumite/Help/index.html")));
   EXPECT_EQ(Opened()[1].toLocalFile(), QStringLiteral("/tmp/a file; rm -rf ~.pdf"));
   EXPECT_EQ(Opened()[3], QUrl(QStringLiteral("http://www.example.org")));
+}
+
+// The desktop's opener is run as a program with the address as its one
+// argument, and its failure reaches the caller: a browser that does not
+// start (as root, say) no longer leaves F1 silent. Each row is an opener
+// found first on PATH (none: no opener at all).
+TEST(DesktopOpen, TheOpenersFailureIsReported) {
+  TestApplication();
+  test::TempDirectory dir;
+  const QByteArray path = qgetenv("PATH");
+  struct Case {
+    const char* name;
+    const char* script;  // nullptr: no xdg-open on PATH
+    bool failed;
+  };
+  const std::vector<Case> cases = {
+      {"the browser took it", "exit 0", false},
+      {"no browser", "exit 3", true},
+      {"the browser refused to run", "exit 4", true},
+      {"killed", "kill -9 $$", true},
+      {"no opener at all", nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bin = dir.Dir() + c.name + "/";
+    std::filesystem::create_directories(bin);
+    if (c.script != nullptr) {
+      // It writes down how it was called: the count of its arguments, then
+      // the first.
+      test::WriteBytes(
+          bin + "xdg-open",
+          std::string("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"${0%/*}/args\"\n") + c.script + "\n");
+      std::filesystem::permissions(bin + "xdg-open", std::filesystem::perms::owner_all);
+    }
+    // Only the test's folder: without an opener there, none is found.
+    qputenv("PATH", QByteArray::fromStdString(bin));
+    bool failed = false;
+    const bool handed = OpenFileWithDesktop("/opt/Vellumite/Help/a page;$(x).html", [&] { failed = true; });
+    if (c.script == nullptr) {
+      EXPECT_FALSE(handed);  // the desktop services of the test's platform take nothing
+    } else {
+      EXPECT_TRUE(handed);
+      QTRY_VERIFY(std::filesystem::exists(bin + "args"));
+      QTest::qWait(200);
+      const std::string args = ReadText(bin + "args");
+      EXPECT_EQ(args, "1\nfile:///opt/Vellumite/Help/a%20page;$(x).html\n");
+      if (c.failed) QTRY_VERIFY(failed);
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(failed, c.failed && c.script != nullptr);
+  }
+  qputenv("PATH", path);
 }
 
 }  // namespace

@@ -103,6 +103,38 @@ TEST(SettingsFile, PlacementCheck) {
   }
 }
 
+TEST(SettingsFile, PlaceOnScreensKeepsTheTitleBarOnAScreenThatExists) {
+  const std::vector<ScreenArea> one = {{0, 0, 1024, 768}};
+  // The primary screen, one to its right and one to its left.
+  const std::vector<ScreenArea> three = {{0, 0, 1024, 768}, {1024, 0, 1280, 1024}, {-1280, 0, 1280, 1024}};
+  struct Row {
+    const char* name;
+    const std::vector<ScreenArea>& screens;
+    int left, top, width;
+    int expectedLeft, expectedTop;
+  };
+  const std::vector<ScreenArea> none;
+  const Row rows[] = {
+      {"on the primary screen", one, 100, 50, 640, 100, 50},
+      {"on the screen to the right", three, 1500, 900, 640, 1500, 900},
+      {"on the screen to the left", three, -800, 100, 640, -800, 100},
+      {"mostly on the right one", three, 1000, 50, 640, 1000, 50},
+      {"that screen gone: back onto the primary", one, 1500, 900, 640, 10, 10},
+      {"a negative place read back as 16 bits", one, 65532, 65516, 640, 10, 10},
+      {"title bar above the screen", one, 100, -5, 640, 100, 10},
+      {"below the short screen, left of the tall one", three, 100, 900, 640, 100, 10},
+      {"only a sliver on the screen", one, 1000, 50, 640, 10, 10},
+      {"a narrow window wholly on it", one, 990, 50, 30, 990, 50},
+      {"no screen known", none, 3000, 3000, 640, 3000, 3000},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Placement p = PlaceOnScreens(row.left, row.top, row.width, row.screens);
+    EXPECT_EQ(p.left, row.expectedLeft);
+    EXPECT_EQ(p.top, row.expectedTop);
+  }
+}
+
 TEST(SettingsFile, VersionsAndShortFiles) {
   struct Row {
     const char* name;

@@ -8,6 +8,10 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -21,6 +25,7 @@
 #include "shell/commands/command_table.h"
 #include "shell/commands/dialog_commands.h"
 #include "shell/commands/message_commands.h"
+#include "shell/main_window/folder_tree_model.h"
 #include "shell/main_window/message_list_model.h"
 #include "store/entry.h"
 #include "store/names.h"
@@ -62,18 +67,6 @@ class ShellCommandsTest : public ShellFixture {
     Folder& drafts = TheStore().Drafts();
     return *drafts.MessageAt(drafts.EntryCount() - 1);
   }
-  // Runs `command` while `script` works on the modal dialog it opens.
-  void WithDialog(const std::function<void(QDialog&)>& script, const std::function<void()>& command) {
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      ran = true;
-      script(*dialog);
-    });
-    command();
-    EXPECT_TRUE(ran);
-  }
   static void PickFolder(QDialog& dialog, const char* treeId, const QString& caption) {
     auto* tree = dialog.findChild<QTreeView*>(treeId);
     ASSERT_NE(tree, nullptr);
@@ -89,12 +82,6 @@ class ShellCommandsTest : public ShellFixture {
     for (size_t i = 0; i < folder.EntryCount(); ++i) {
       if (!folder.EntryAt(i).deleted) subjects.push_back(folder.EntryAt(i).subject);
     }
-    return subjects;
-  }
-  std::vector<QString> RowSubjects() {
-    std::vector<QString> subjects;
-    for (int r = 0; r < window->Model().rowCount(); ++r)
-      subjects.push_back(window->Model().data(window->Model().index(r, 3), Qt::DisplayRole).toString());
     return subjects;
   }
   // Every file of the program directory with its bytes.
@@ -230,29 +217,97 @@ TEST_F(ShellCommandsTest, DeleteMovesToTheTrashAndRemovesThere) {
   EXPECT_TRUE(gone.Removed());
 }
 
-TEST_F(ShellCommandsTest, EmptyTrashKeepsTheFoldersBelowADeletedOne) {
+// Answers the question the command asks: its text, then Yes or No.
+void Answer(QDialog& dialog, QString& text, QMessageBox::StandardButton button) {
+  auto* box = qobject_cast<QMessageBox*>(&dialog);
+  ASSERT_NE(box, nullptr);
+  text = box->text();
+  QTest::mouseClick(box->button(button), Qt::LeftButton);
+}
+
+TEST_F(ShellCommandsTest, EmptyTrashRemovesANestedTreeAfterOneQuestion) {
   Open();
   Folder& outer = TheStore().NewFolder(u"Outer", &Inbox());
   Folder& inner = TheStore().NewFolder(u"Inner", &outer);
-  AddMessage(inner, u"inside");
+  Folder& innermost = TheStore().NewFolder(u"Innermost", &inner);
+  Folder& kept = TheStore().NewFolder(u"Kept", &Inbox());
+  std::vector<std::string> gone = {outer.IndexPath(), inner.IndexPath(), innermost.IndexPath()};
+  for (Folder* folder : {&inner, &innermost}) gone.push_back(AddMessage(*folder, u"inside").Path());
   Message& trashed = AddMessage(TheStore().Trash(), u"old");
+  gone.push_back(trashed.Path());
+  const std::string keptFile = AddMessage(kept, u"kept").Path();
   QCoreApplication::processEvents();  // the tree is built again
   SelectFolder(outer);
   ASSERT_TRUE(DeleteSelectedFolder(window->Target()));
   QCoreApplication::processEvents();
   EXPECT_EQ(window->IndexOfFolder(outer.Name()).parent(), window->IndexOfFolder(u"trash"));
-  EXPECT_EQ(outer.ParentName(), u"trash");
-  RunCommand(window->Target(), kCmdEmptyTrash);
+  // The File menu's item, as the user chooses it; No leaves everything.
+  QAction* item = nullptr;
+  for (QAction* action : window->menuBar()->actions().front()->menu()->actions())
+    if (action->text() == QStringLiteral("Empty Trash")) item = action;
+  ASSERT_NE(item, nullptr);
+  QString question;
+  WithDialog([&](QDialog& dialog) { Answer(dialog, question, QMessageBox::No); }, [&] { item->trigger(); });
+  EXPECT_EQ(
+      question,
+      QStringLiteral("3 folder(s) and 3 message(s) in the trash will be removed for good. Empty the trash?"));
+  EXPECT_FALSE(outer.Deleted());
+  EXPECT_FALSE(trashed.Removed());
+  WithDialog([&](QDialog& dialog) { Answer(dialog, question, QMessageBox::Yes); }, [&] { item->trigger(); });
   QCoreApplication::processEvents();  // the tree is built again
-  EXPECT_TRUE(outer.Deleted());
-  EXPECT_FALSE(inner.Deleted());
+  for (Folder* folder : {&outer, &inner, &innermost}) {
+    EXPECT_TRUE(folder->Deleted());
+    EXPECT_FALSE(window->IndexOfFolder(folder->Name()).isValid());
+  }
   EXPECT_TRUE(trashed.Removed());
-  EXPECT_EQ(Subjects(inner), std::vector<std::u16string>{u"inside"});
-  // The folder whose parent is gone shows below the trash, with its messages.
-  const QModelIndex item = window->IndexOfFolder(inner.Name());
+  EXPECT_EQ(window->Folders().rowCount(window->IndexOfFolder(u"trash")), 0);
+  EXPECT_TRUE(window->IndexOfFolder(kept.Name()).isValid());
+  // Nothing is left to ask about.
+  QTimer::singleShot(0, [] { ASSERT_EQ(QApplication::activeModalWidget(), nullptr); });
+  item->trigger();
+  // The files go when the store is let go at the end of the run.
+  const std::vector<std::u16string> names = {outer.Name(), inner.Name(), innermost.Name()};
+  window.reset();
+  scope.reset();
+  app.reset();
+  for (const std::string& path : gone) EXPECT_FALSE(test::Exists(path)) << path;
+  EXPECT_TRUE(test::Exists(keptFile));
+  Load();
+  for (const std::u16string& name : names) EXPECT_EQ(TheStore().FindFolder(name), nullptr);
+}
+
+TEST_F(ShellCommandsTest, AFolderWhoseParentIsGoneShowsUnderTheTrashAndOneDeleteRemovesIt) {
+  std::u16string name;
+  std::string index, file;
+  {
+    Load();
+    Folder& left = TheStore().NewFolder(u"Left over", nullptr);
+    // An older run emptied the trash and left this folder naming its parent.
+    left.SetParentName(u"987");
+    TheStore().MarkDirty();
+    ASSERT_TRUE(TheStore().SaveFolderList());
+    name = left.Name();
+    index = left.IndexPath();
+    file = AddMessage(left, u"inside").Path();
+  }
+  Load();
+  Open();
+  Folder* left = TheStore().FindFolder(name);
+  ASSERT_NE(left, nullptr);
+  const QModelIndex item = window->IndexOfFolder(name);
   ASSERT_TRUE(item.isValid());
   EXPECT_EQ(item.parent(), window->IndexOfFolder(u"trash"));
-  EXPECT_FALSE(window->IndexOfFolder(outer.Name()).isValid());
+  SelectFolder(*left);
+  window->FolderTree()->setFocus();
+  QTest::keyClick(window->FolderTree(), Qt::Key_Delete);
+  QCoreApplication::processEvents();  // the tree is built again
+  EXPECT_TRUE(left->Deleted());
+  EXPECT_FALSE(window->IndexOfFolder(name).isValid());
+  window.reset();
+  scope.reset();
+  app.reset();
+  EXPECT_FALSE(test::Exists(index));
+  EXPECT_FALSE(test::Exists(file));
 }
 
 TEST_F(ShellCommandsTest, TheStandardFoldersCannotBeDeleted) {

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "addressbook/address_book.h"
@@ -17,6 +21,7 @@
 #include "render/metrics.h"
 #include "shell/application.h"
 #include "shell/main_window/main_window.h"
+#include "shell/main_window/message_list_model.h"
 #include "store/account.h"
 #include "store/account_address_book.h"
 #include "store/folder.h"
@@ -103,6 +108,26 @@ class ShellFixture : public ::testing::Test {
     if (unread) folder.SetUnread(*message.GetEntry());
     folder.SaveFolderIndex();
     return message;
+  }
+
+  // Runs `command` while `script` works on the modal dialog it opens.
+  void WithDialog(const std::function<void(QDialog&)>& script, const std::function<void()>& command) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      ran = true;
+      script(*dialog);
+    });
+    command();
+    EXPECT_TRUE(ran);
+  }
+  // The subjects of the list's rows, top to bottom.
+  std::vector<QString> RowSubjects() {
+    std::vector<QString> subjects;
+    for (int r = 0; r < window->Model().rowCount(); ++r)
+      subjects.push_back(window->Model().data(window->Model().index(r, 3), Qt::DisplayRole).toString());
+    return subjects;
   }
 
   std::string SettingsBytes() {

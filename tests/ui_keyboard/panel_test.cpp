@@ -102,9 +102,10 @@ TEST(PanelPictures, TheChartsAreDrawnOnceAndShowEveryResult) {
   EXPECT_FALSE(PanelPicture(12).has_value());
 }
 
-TEST(PanelWindow, IsCentredPaleYellowAndNeverTakesTheFocus) {
+TEST(PanelWindow, StandsBesideItsFramePaleYellowAndNeverTakesTheFocus) {
   QWidget frame;
   auto* field = new QLineEdit(&frame);
+  frame.setGeometry(20, 20, 300, 200);
   frame.show();
   field->setFocus();
   QApplication::setActiveWindow(&frame);
@@ -116,11 +117,12 @@ TEST(PanelWindow, IsCentredPaleYellowAndNeverTakesTheFocus) {
   EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
   EXPECT_TRUE(window->windowFlags() & Qt::ToolTip);
   EXPECT_EQ(QApplication::focusWidget(), field);
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   const PixelBuffer list = BuildCommandList();
   EXPECT_EQ(window->size(), QSize(list.Width() + 2, list.Height() + 2));
-  EXPECT_EQ(window->pos(),
-            QPoint((screen.width() - list.Width() - 2) / 2, (screen.height() - list.Height() - 2) / 2));
+  EXPECT_EQ(window->pos(), PanelPlace(window->size(), frame.frameGeometry(), screen));
+  EXPECT_TRUE(screen.contains(window->geometry()));
+  EXPECT_FALSE(window->geometry().intersects(frame.frameGeometry())) << "beside the frame, not over it";
   const QImage& image = window->Image();
   Keep(image, "panel_window_109");
   EXPECT_EQ(image.pixel(0, 0), ToArgb(kPanelLineColour));
@@ -140,7 +142,37 @@ TEST(PanelWindow, APictureLargerThanTheScreenStandsAtItsCorner) {
   LayerPanels panels(&frame);
   panels.OpenPanel(PixelBuffer(5000, 4000, kWhite));
   ASSERT_NE(panels.Window(), nullptr);
-  EXPECT_EQ(panels.Window()->pos(), QGuiApplication::primaryScreen()->geometry().topLeft());
+  EXPECT_EQ(panels.Window()->pos(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+}
+
+// The panel stands beside its frame and never off the screen's free part.
+TEST(PanelPlace, BesideTheFrameAndOnTheScreen) {
+  const QSize panel(186, 370);
+  const QRect screen(0, 0, 1024, 768);
+  struct Case {
+    QRect frame;
+    QRect available;
+    QPoint place;
+    const char* what;
+  };
+  const Case kCases[] = {
+      {{20, 20, 640, 460}, screen, {664, 20}, "right of a frame at the top left"},
+      {{500, 100, 500, 400}, screen, {310, 100}, "left of a frame at the right edge"},
+      {{0, 0, 1024, 768}, screen, {838, 0}, "a maximised frame: over it at the right edge"},
+      {{200, 0, 824, 500}, screen, {10, 0}, "no room right: left of the frame"},
+      {{20, 600, 400, 300}, screen, {424, 398}, "a low frame: lifted onto the screen"},
+      {{20, -30, 400, 300}, screen, {424, 0}, "a frame above the screen: at its top"},
+      {{1100, 50, 400, 300}, {1024, 0, 800, 600}, {1504, 50}, "on a second screen"},
+      {{1040, 50, 650, 300}, {1024, 0, 800, 600}, {1638, 50}, "on a second screen, at its right edge"},
+      {{20, 20, 640, 460}, {0, 0, 100, 100}, {0, 0}, "larger than the screen: its top-left corner"},
+  };
+  for (const Case& c : kCases) {
+    const QPoint place = PanelPlace(panel, c.frame, c.available);
+    EXPECT_EQ(place, c.place) << c.what;
+    if (panel.width() <= c.available.width() && panel.height() <= c.available.height()) {
+      EXPECT_TRUE(c.available.contains(QRect(place, panel))) << c.what;
+    }
+  }
 }
 
 }  // namespace
