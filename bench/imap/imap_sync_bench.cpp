@@ -37,7 +37,8 @@ constexpr int kMessages = 10000;
 std::string Mail(int n) {
   std::string body;
   for (int line = 0; line < 40; ++line)
-    body += "Line " + std::to_string(line) + " of message " + std::to_string(n) + ", some ordinary words.\r\n";
+    body +=
+        "Line " + std::to_string(line) + " of message " + std::to_string(n) + ", some ordinary words.\r\n";
   return "From: Ada <ada@example.org>\r\nTo: bob@example.org\r\nSubject: Message " + std::to_string(n) +
          "\r\nDate: Mon, 04 Jan 2027 10:00:00 +0000\r\nMessage-ID: <m" + std::to_string(n) +
          "@example.org>\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\n\r\n" + body;
@@ -53,7 +54,8 @@ struct Setup {
     // which gives the whole Maildir to the server's user once.
     fs::create_directories(servers.Maildir("bob") + "new");
     for (int i = 1; i < kMessages; ++i)
-      std::ofstream(servers.Maildir("bob") + "new/" + std::to_string(i) + ".eml", std::ios::binary) << Mail(i);
+      std::ofstream(servers.Maildir("bob") + "new/" + std::to_string(i) + ".eml", std::ios::binary)
+          << Mail(i);
     servers.PutMessage("bob", std::to_string(kMessages) + ".eml", Mail(kMessages));
     servers.StartImap({{"bob", "bob-pass"}});
     settings.caFile = servers.CaFile();
