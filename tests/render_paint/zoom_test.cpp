@@ -365,8 +365,29 @@ TEST(ZoomCellTest, EveryCellIsDrawnAgainAtTheZoomNotEnlarged) {
     }
   }
   // 12 text cells, 297 symbol cells (less the few codes without a design at
-  // a size), 115 delimiter and 45 accent cells with ink, rules, roots, slot.
+  // a size), 115 delimiters and 45 accents with ink, rules, roots, the slot.
   EXPECT_GT(inked, 450);
+}
+
+// The white column of side bearing each symbol design keeps at k = 1 stays
+// white at a zoom where its neighbour lies: the smooth edge of a stroke
+// reaches into it by an eighth of the column, never across. (The
+// double-struck letters are the font's own glyphs at k times the size.)
+TEST(ZoomCellTest, EverySymbolDesignKeepsTheOuterEdgeOfItsSideBearingWhite) {
+  FreeTypeFontSource font;
+  ScopedFontSource scoped(font);
+  for (const CellPicture& c : EveryKindOfCell()) {
+    if (!IsSymbolGlyph(c.cell.code) || IsDoubleStruck(c.cell.code) || c.cell.width <= 2) continue;
+    SCOPED_TRACE(c.name);
+    for (const int32_t k : {2, 3, 4}) {
+      const PixelBuffer zoomed = PaintAlone(font, c, k);
+      const int32_t left = 4 * k, right = (4 + c.cell.width) * k - 1;  // the cell's outer device columns
+      for (int32_t y = 0; y < zoomed.Height(); ++y) {
+        ASSERT_EQ(zoomed.Get(left, y), kWhite) << "zoom " << k << ", left, device row " << y;
+        ASSERT_EQ(zoomed.Get(right, y), kWhite) << "zoom " << k << ", right, device row " << y;
+      }
+    }
+  }
 }
 
 }  // namespace
