@@ -356,7 +356,8 @@ void ImapSession::Rename(const std::string& from, const std::string& to) {
 }
 
 void ImapSession::Delete(const std::string& folder) {
-  if (selected_ == folder) selected_.clear();
+  // A server may end the session when the folder it has selected goes.
+  if (selected_ == folder) Select("INBOX", true);
   Check(mailimap_delete(imap_, folder.c_str()), "delete");
 }
 
@@ -430,8 +431,9 @@ std::vector<uint32_t> ImapSession::AllUids() {
   return uids;
 }
 
-std::string ImapSession::FetchMessage(uint32_t uid) {
-  SetOwner set{mailimap_set_new_single(uid)};
+std::vector<ImapMessage> ImapSession::FetchMessages(const std::vector<uint32_t>& uids) {
+  if (uids.empty()) return {};
+  SetOwner set{SetOf(uids)};
   mailimap_fetch_type* type = mailimap_fetch_type_new_fetch_att_list_empty();
   mailimap_fetch_type_new_fetch_att_list_add(type, mailimap_fetch_att_new_uid());
   mailimap_fetch_type_new_fetch_att_list_add(
@@ -440,7 +442,11 @@ std::string ImapSession::FetchMessage(uint32_t uid) {
   const int code = mailimap_uid_fetch(imap_, set.set, type, &result);
   mailimap_fetch_type_free(type);
   Check(code, "fetch message");
-  for (ImapMessage& message : MessagesOf(result))
+  return MessagesOf(result);
+}
+
+std::string ImapSession::FetchMessage(uint32_t uid) {
+  for (ImapMessage& message : FetchMessages({uid}))
     if (message.uid == uid) return std::move(message.bytes);
   return {};
 }
