@@ -50,9 +50,7 @@ void LetterWindow::Impl::AreaKey(QKeyEvent& event, bool pressed) {
   }
   // The area (and the frame) may go away during a command: keep hold of it.
   QPointer<LetterArea> guard(area);
-  if (keeper) keeper->HoldSaves(true);
-  KeyResult result;
-  RefusingOversizedEdits(result, [&] {
+  RunKeyboard([&](KeyResult& result) {
     if (key->code != 0)
       result = Keyboard::Shared().Key(*this, static_cast<KeyCode>(key->code), pressed, key->system);
     if (result.outcome == KeyOutcome::Default && pressed && guard && open) {
@@ -66,6 +64,17 @@ void LetterWindow::Impl::AreaKey(QKeyEvent& event, bool pressed) {
       }
     }
   });
+}
+
+void LetterWindow::Impl::PanelCommand(KeyCommand command, bool shift) {
+  RunKeyboard([&](KeyResult& result) { result = Keyboard::Shared().PanelCommand(*this, command, shift); });
+}
+
+void LetterWindow::Impl::RunKeyboard(const std::function<void(KeyResult&)>& keys) {
+  QPointer<LetterArea> guard(area);
+  if (keeper) keeper->HoldSaves(true);
+  KeyResult result;
+  RefusingOversizedEdits(result, [&] { keys(result); });
   if (keeper) keeper->HoldSaves(false);
   if (result.outcome == KeyOutcome::Closed || !guard || !open) return;
   // What the key changed is painted once, the pixels go onto the widget

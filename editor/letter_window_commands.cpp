@@ -12,12 +12,16 @@
 #include "store/account.h"
 #include "store/message.h"
 #include "text/utf.h"
+#include "widgets/error_boundary.h"
 
 namespace vellumite {
 
 void LetterWindow::Impl::ShowPanel(int32_t layer) {
   if (!frame) return;
-  if (!panels) panels = std::make_unique<LayerPanels>(frame);
+  if (!panels) {
+    panels = std::make_unique<LayerPanels>(
+        frame, [this](KeyCommand command, bool shift) { Guarded([&] { PanelCommand(command, shift); }); });
+  }
   panels->ShowPanel(layer);
   // The letter's pixels are current before the panel stands beside them.
   if (area != nullptr && area->RepaintPending()) area->RefreshWindow();

@@ -60,6 +60,11 @@ struct LetterWindow::Impl : public KeyboardHost {
   // Key events of the letter area and of the header fields, for the keyboard.
   void AreaKey(QKeyEvent& event, bool pressed);
   bool FieldKey(QKeyEvent& event, bool pressed);
+  // A row of the command panel clicked (Shift: Paste pastes plain text).
+  void PanelCommand(KeyCommand command, bool shift);
+  // The keyboard's part of an input, with the saves held and oversized
+  // edits refused; what it changed is then painted once and saved soon.
+  void RunKeyboard(const std::function<void(KeyResult&)>& keys);
   void Deactivated();
 
   // --- KeyboardHost ---

@@ -243,20 +243,32 @@ PixelBuffer BuildDelimiterChart() {
 
 }  // namespace
 
+namespace {
+
+// The commands of the command list in its order, at their text tops; the
+// items are the commands' rows'.
+using C = KeyCommand;
+constexpr std::pair<KeyCommand, int32_t> kCommandRows[] = {
+    {C::EditAddress, 5}, {C::EditSubject, 21}, {C::EditAttach, 37},   {C::Undo, 58},        {C::Redo, 74},
+    {C::ScrollUp, 95},   {C::ScrollDown, 111}, {C::ScrollRight, 127}, {C::ScrollLeft, 143}, {C::Cut, 164},
+    {C::Copy, 180},      {C::Paste, 196},      {C::Delete, 212},      {C::SelectAll, 228},  {C::Send, 249},
+    {C::SaveAs, 265},    {C::Remove, 281},     {C::Close, 297},       {C::ZoomIn, 318},     {C::ZoomOut, 334},
+    {C::ZoomReset, 350},
+};
+constexpr int32_t kCommandRowHeight = 16;
+
+}  // namespace
+
+KeyCommand CommandListItemAt(int32_t y) {
+  // A row's band starts two pixels above its text.
+  for (const auto& [command, top] : kCommandRows)
+    if (y >= top - 2 && y < top - 2 + kCommandRowHeight) return command;
+  return KeyCommand::Nothing;
+}
+
 PixelBuffer BuildCommandList() {
-  // The commands in the panel's order, at their places; the items are the
-  // commands' rows'.
-  using C = KeyCommand;
-  static constexpr std::pair<KeyCommand, int32_t> kRows[] = {
-      {C::EditAddress, 5},  {C::EditSubject, 21}, {C::EditAttach, 37},  {C::Undo, 58},
-      {C::Redo, 74},        {C::ScrollUp, 95},    {C::ScrollDown, 111}, {C::ScrollRight, 127},
-      {C::ScrollLeft, 143}, {C::Cut, 164},        {C::Copy, 180},       {C::Paste, 196},
-      {C::Delete, 212},     {C::SelectAll, 228},  {C::Send, 249},       {C::SaveAs, 265},
-      {C::Remove, 281},     {C::Close, 297},      {C::ZoomIn, 318},     {C::ZoomOut, 334},
-      {C::ZoomReset, 350},
-  };
   std::vector<ListRow> rows;
-  for (const auto& [command, y] : kRows) rows.push_back(RowOf(u"EditorMenu", ItemName(command), y));
+  for (const auto& [command, y] : kCommandRows) rows.push_back(RowOf(u"EditorMenu", ItemName(command), y));
   return DrawList(rows, kCommandListHeight,
                   std::vector<int32_t>(std::begin(kCommandListSeparators), std::end(kCommandListSeparators)));
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "editor/keyboard/key_commands.h"
 #include "render/canvas/pixel_buffer.h"
 
 namespace vellumite {
@@ -22,6 +23,9 @@ inline constexpr Colour kPanelGround = Rgb(255, 255, 206);
 inline constexpr int32_t kCommandListHeight = 368;
 inline constexpr int32_t kCommandListSeparators[] = {53, 91, 159, 245, 314};
 PixelBuffer BuildCommandList();
+// The command of the command list's row at height `y` of its picture;
+// KeyCommand::Nothing on a separator, above the first row or below the last.
+KeyCommand CommandListItemAt(int32_t y);
 // A list of section "BracketMenu" (panel 110) or "MatrixMenu" (panel 111).
 PixelBuffer BuildList(int32_t panel);
 // Chart 107 (symbols), 130 (Greek letters) or 131 (delimiters); drawn on its

@@ -1,10 +1,12 @@
 #include "editor/panel_window.h"
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
 
+#include "editor/keyboard/keys.h"
 #include "editor/panel_pictures.h"
 #include "render/paint/paint.h"
 #include "widgets/error_boundary.h"
@@ -71,6 +73,22 @@ QPoint PanelPlace(QSize size, const QRect& frame, const QRect& available) {
   return {x, y};
 }
 
+void PanelWindow::TakeClicks(std::function<void(QPoint at, bool shift)> clicked) {
+  clicked_ = std::move(clicked);
+  setAttribute(Qt::WA_TransparentForMouseEvents, !clicked_);
+}
+
+void PanelWindow::mousePressEvent(QMouseEvent* event) {
+  if (!clicked_ || event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  event->accept();
+  // The picture lies inside the one-pixel frame.
+  const QPoint at = event->position().toPoint() - QPoint(1, 1);
+  const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+  // The panel may close while the command runs: the call is the last use.
+  const std::function<void(QPoint, bool)> clicked = clicked_;
+  clicked(at, shift);
+}
+
 void LayerPanels::ShowPanel(int32_t layer) {
   ClosePanel();
   if (layer == 0) return;
@@ -80,6 +98,14 @@ void LayerPanels::ShowPanel(int32_t layer) {
   if (!picture || picture->Width() == 0 || picture->Height() == 0) return;
   layer_ = layer;
   OpenPanel(*picture);
+  if (layer == layer::Command && commandClicked_ && window_) {
+    // The command may close the window and these panels with it: the
+    // click keeps its own copy of the call.
+    window_->TakeClicks([clicked = commandClicked_](QPoint at, bool shift) {
+      const KeyCommand command = CommandListItemAt(at.y());
+      if (command != KeyCommand::Nothing) clicked(command, shift);
+    });
+  }
 }
 
 void LayerPanels::OpenPanel(const PixelBuffer& picture) {

@@ -12,7 +12,9 @@
 #include <QRect>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 
+#include "editor/keyboard/key_commands.h"
 #include "render/canvas/pixel_buffer.h"
 
 namespace vellumite {
@@ -23,12 +25,18 @@ class PanelWindow : public QWidget {
   // grey frame, the picture's white ground pale yellow.
   PanelWindow(QWidget* owner, const PixelBuffer& picture);
   const QImage& Image() const { return image_; }
+  // Clicks on the picture go to `clicked` (the point in the picture's
+  // pixels, whether Shift was held); without it the panel lets the mouse
+  // through.
+  void TakeClicks(std::function<void(QPoint at, bool shift)> clicked);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   QImage image_;
+  std::function<void(QPoint, bool)> clicked_;
 };
 
 // Where a panel of `size` stands for a frame at `frame` (its outer place)
@@ -40,8 +48,12 @@ QPoint PanelPlace(QSize size, const QRect& frame, const QRect& available);
 
 class LayerPanels {
  public:
+  // A row of the command list clicked: its command, and whether Shift was
+  // held.
+  using CommandClicked = std::function<void(KeyCommand command, bool shift)>;
   // The panels belong to the frame: they close with it.
-  explicit LayerPanels(QWidget* frame) : frame_(frame) {}
+  explicit LayerPanels(QWidget* frame, CommandClicked commandClicked = {})
+      : frame_(frame), commandClicked_(std::move(commandClicked)) {}
   ~LayerPanels() { ClosePanel(); }
   LayerPanels(const LayerPanels&) = delete;
   LayerPanels& operator=(const LayerPanels&) = delete;
@@ -59,6 +71,7 @@ class LayerPanels {
 
  private:
   QWidget* frame_;
+  CommandClicked commandClicked_;
   QPointer<PanelWindow> window_;
   int32_t layer_ = 0;
 };

@@ -269,21 +269,30 @@ KeyOutcome Keyboard::AreaKeyPressed(KeyboardHost& host, KeyCode key) {
       RunPlainKey(host, *plain);
       return KeyOutcome::Handled;
     }
-    KeyCommand command = FindBinding(CommandKeys(), key);
-    // Ctrl+Shift+V pastes the text as it stands.
-    if (command == KeyCommand::Paste && shift_) command = KeyCommand::PastePlainText;
-    const KeyCommandRow& row = CommandRow(command);
-    // A command that takes the keyboard elsewhere (a dialog, the subject
-    // field, the window's end) rests the layer first; every other command
-    // key runs again at each press while Ctrl is held, auto-repeat too, and
-    // a key the layer does not know does nothing.
-    if (row.leavesWindow || row.command == KeyCommand::Send || row.command == KeyCommand::EditSubject) {
-      ToRest(&host);
-      host.ClosePanel();
-    }
-    return Run(host, row.command);
+    // Every command key runs again at each press while Ctrl is held,
+    // auto-repeat too, and a key the layer does not know does nothing.
+    return RunChosen(host, FindBinding(CommandKeys(), key), shift_);
   }
   return KeyOutcome::Handled;
+}
+
+KeyOutcome Keyboard::RunChosen(KeyboardHost& host, KeyCommand command, bool shift) {
+  // With Shift, Paste pastes the text as it stands (Ctrl+Shift+V).
+  if (command == KeyCommand::Paste && shift) command = KeyCommand::PastePlainText;
+  const KeyCommandRow& row = CommandRow(command);
+  // A command that takes the keyboard elsewhere (a dialog, the subject
+  // field, the window's end) rests the layer first.
+  if (row.leavesWindow || row.command == KeyCommand::Send || row.command == KeyCommand::EditSubject) {
+    ToRest(&host);
+    host.ClosePanel();
+  }
+  return Run(host, row.command);
+}
+
+KeyResult Keyboard::PanelCommand(KeyboardHost& host, KeyCommand command, bool shift) {
+  effect_ = kNoEffect;
+  const KeyOutcome outcome = RunChosen(host, command, shift);
+  return {outcome, std::exchange(effect_, kNoEffect)};
 }
 
 KeyOutcome Keyboard::AreaKeyReleased(KeyboardHost& host, KeyCode key) {

@@ -81,6 +81,9 @@ class Keyboard {
   int32_t ComputeLayer(KeyboardHost& host, KeyCode key, bool pressed);
   // The Ctrl layer's command of a key.
   KeyOutcome RunCommand(KeyboardHost& host, KeyCode key);
+  // A row of the command panel clicked: its command as its key runs it,
+  // Paste with Shift held as the plain paste.
+  KeyResult PanelCommand(KeyboardHost& host, KeyCommand command, bool shift);
 
   // The state, for tests and the panel.
   int32_t ShownLayer() const { return shownLayer_; }
@@ -101,6 +104,8 @@ class Keyboard {
   void RunStructureKey(KeyboardHost& host, std::span<const KeyBinding> table, KeyCode key);
   // Runs the command's row; its effect joins the key's.
   KeyOutcome Run(KeyboardHost& host, KeyCommand command);
+  // A command of the Ctrl layer chosen by its key or on its panel.
+  KeyOutcome RunChosen(KeyboardHost& host, KeyCommand command, bool shift);
   void EndSymbolLayer(KeyboardHost& host);
   void ApplyDelimiterChoice(KeyboardHost& host);
   void RestoreCapsLock();

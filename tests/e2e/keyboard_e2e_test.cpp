@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 
 #include "platform/api/secrets.h"
 #include "platform/fake/fake_secrets.h"
 #include "store/account.h"
 #include "store/folder.h"
 #include "store/message.h"
+#include "tests/e2e/keyboard_layouts.h"
 #include "tests/e2e/stored_drafts.h"
 #include "tests/e2e/x_session.h"
 #include "tests/support/notation.h"
@@ -23,27 +23,6 @@
 
 namespace vellumite::e2e {
 namespace {
-
-// The keys of the letter positions used, by layout: the same places.
-struct Layout {
-  const char* name;
-  std::map<char, std::string> keys;
-  std::string Key(char c) const {
-    if (keys.count(c) != 0) return keys.at(c);
-    return c == ',' ? "comma" : std::string(1, c);
-  }
-};
-
-const Layout kLatin{"us", {}};
-const Layout kRussian{"ru",
-                      {{'g', "Cyrillic_pe"},
-                       {'a', "Cyrillic_ef"},
-                       {'o', "Cyrillic_shcha"},
-                       {'i', "Cyrillic_sha"},
-                       {'m', "Cyrillic_softsign"},
-                       {'r', "Cyrillic_ka"},
-                       {'s', "Cyrillic_yeru"},
-                       {',', "Cyrillic_be"}}};
 
 class KeyboardE2e : public ::testing::TestWithParam<Layout> {};
 

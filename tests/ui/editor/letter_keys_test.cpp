@@ -7,12 +7,14 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 #include <functional>
 
 #include "document/model/code_string.h"
 #include "editor/frame_layout.h"
 #include "editor/letter_area.h"
+#include "editor/panel_window.h"
 #include "tests/document_edit/script.h"
 #include "tests/support/key_scripts.h"
 #include "tests/support/notation.h"
@@ -224,6 +226,50 @@ TEST_F(LetterKeysTest, AnOverLimitPasteIsRefusedAndTheWindowGoesOn) {
   EXPECT_NE(shown[0].find(u"stays as it was"), std::u16string::npos);
   EXPECT_TRUE(area.window()->isVisible());
   EXPECT_FALSE(area.RepaintPending());
+}
+
+}  // namespace
+}  // namespace vellumite::test
+
+namespace vellumite::test {
+namespace {
+
+// A row of the command panel clicked while Ctrl holds it open runs the row's
+// command as its key does: Paste reads TeX as structures, with Shift held it
+// pastes the text as it stands (as Ctrl+Shift+V); a separator does nothing.
+TEST_F(LetterKeysTest, ClickingTheCommandPanelRunsItsRowAndShiftPastesPlainText) {
+  const struct {
+    const char* name;
+    int32_t y;  // in the panel's picture
+    Qt::KeyboardModifiers modifiers;
+    const char* expected;
+  } cases[] = {
+      {"Paste", 196 + 4, Qt::NoModifier, "ab$(F(x|y))‸"},
+      {"Paste with Shift", 196 + 4, Qt::ShiftModifier, "ab$\\\\frac\\{x}\\{y}$‸"},
+      {"the separator above Paste's group", 159, Qt::ShiftModifier, "ab‸"},
+      {"Select All", 228 + 4, Qt::NoModifier, "«ab»‸"},
+  };
+  QApplication::clipboard()->setText(QStringLiteral("$\\frac{x}{y}$"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Message* message = nullptr;
+    LetterArea& area = OpenAt("ab‸", message);
+    PlayKeysOnWidgets(&area, "+Ctrl");
+    PanelWindow* panel = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* shown = dynamic_cast<PanelWindow*>(widget); shown != nullptr && shown->isVisible())
+        panel = shown;
+    ASSERT_NE(panel, nullptr) << "no command panel";
+    const QPointF at(20, c.y + 1);  // inside the panel's one-pixel frame
+    QMouseEvent press(QEvent::MouseButtonPress, at, panel->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      c.modifiers);
+    QApplication::sendEvent(panel, &press);
+    PlayKeysOnWidgets(&area, "-Ctrl");
+    EXPECT_EQ(MarkedNotation(area.Context()), Normalised(c.expected));
+    EXPECT_FALSE(area.RepaintPending());
+    EXPECT_TRUE(LetterWindow::ShowingMessage(*message)->Close());
+  }
+  QApplication::clipboard()->clear();
 }
 
 }  // namespace
