@@ -193,12 +193,29 @@ void AccountDialog::CreateListControls() {
                    [target] { SendDialogMessage(*target, DialogMessage::Command, kAccountList); });
   QLineEdit* name = AddEdit(dialog, kNewAccountName, {698, 244, 154, 17});
   name->setToolTip(LangQt(kSection, u"Text27"));
+  name->setPlaceholderText(LangQt(kSection, u"Text31"));
+  // The list names an account as the tree does, by the name typed above.
+  QObject::connect(Edit(kDisplayName), &QLineEdit::textEdited, list, [this](const QString&) {
+    Row* shown = ShownRow();
+    QListWidgetItem* item = List()->currentItem();
+    if (shown == nullptr || item == nullptr) return;
+    TakeForm(shown->form);
+    item->setText(ListCaption(shown->name, shown->form));
+  });
   AddButton(dialog, kAddAccount, LangQt(kSection, u"Text25"), {698, 267, 75, 22});
   AddButton(dialog, kRemoveAccount, LangQt(kSection, u"Text26"), {777, 267, 75, 22})
       ->setObjectName(ControlName(kRemoveAccount));
   QLabel* status = AddLabel(dialog, QString(), {698, 293, 154, 28});
   status->setObjectName(ControlName(kListStatus));
   status->setWordWrap(true);
+}
+
+QString AccountListCaption(std::u16string_view name, std::u16string_view displayName) {
+  return QString::fromStdU16String(std::u16string(displayName.empty() ? name : displayName));
+}
+
+QString AccountDialog::ListCaption(const std::u16string& name, const AccountForm& form) {
+  return AccountListCaption(name, form.texts[static_cast<size_t>(AccountText::DisplayName)]);
 }
 
 AccountDialog::Row* AccountDialog::ShownRow() {
@@ -213,7 +230,7 @@ void AccountDialog::FillList() {
   int live = 0;
   for (size_t i = 0; i < rows_.size(); ++i) {
     if (rows_[i].removed) continue;
-    auto* item = new QListWidgetItem(QString::fromStdU16String(rows_[i].name), list);
+    auto* item = new QListWidgetItem(ListCaption(rows_[i].name, rows_[i].form), list);
     item->setData(Qt::UserRole, static_cast<int>(i));
     if (static_cast<int>(i) == shown_) list->setCurrentItem(item);
     ++live;

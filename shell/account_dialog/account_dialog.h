@@ -143,12 +143,17 @@ class AccountDialog : public DialogObject {
   void RemoveShownRow();
   void TakeAll();
   Row* ShownRow();
+  static QString ListCaption(const std::u16string& name, const AccountForm& form);
 
   std::vector<Row> rows_;
   int shown_ = -1;  // the row of rows_ the controls show
   std::string directory_;
   AccountListChange change_;
 };
+
+// How the list and the folder tree name an account: by the name shown (the
+// display name), else by its file name.
+QString AccountListCaption(std::u16string_view name, std::u16string_view displayName);
 
 // Gives the form's fields to the account (each setter marks it dirty only
 // when the value differs).

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "shell/account_dialog/account_dialog.h"
 #include "shell/application.h"
 #include "shell/commands/message_commands.h"
 #include "shell/main_window/folder_tree_model.h"
@@ -53,10 +54,9 @@ void MainWindow::SetTreeCurrent(const QModelIndex& index) {
 
 void MainWindow::FillFolderTree() {
   std::vector<FolderTreeModel::Branch> branches;
-  for (const auto& account : app_.accounts) {
-    const std::u16string& shown = account->DisplayName().empty() ? account->Name() : account->DisplayName();
-    branches.push_back({&account->AccountStore(), QString::fromStdU16String(shown)});
-  }
+  for (const auto& account : app_.accounts)
+    branches.push_back(
+        {&account->AccountStore(), AccountListCaption(account->Name(), account->DisplayName())});
   folders_->Build(branches);
   tree_->expandAll();
   const Settings& s = app_.settings;

@@ -181,15 +181,17 @@ TEST_F(AccountsTest, AddChooseAndRemoveThroughTheDialog) {
     EXPECT_EQ(Edit(d, AccountDialog::kOutgoingPort)->text(), "25");
     EXPECT_EQ(Edit(d, AccountDialog::kFullName)->text(), "");
     QTest::keyClicks(Edit(d, AccountDialog::kDisplayName), "Work mail");
+    // The list names it by the name typed, as the tree will.
+    EXPECT_EQ(Listed(d), (std::vector<QString>{"main", "Work mail"}));
     QTest::keyClicks(Edit(d, AccountDialog::kIncomingServer), "pop.example.org");
     // What was typed for main stays when another account is shown.
     Choose(d, "main");
     QTest::keyClicks(Edit(d, AccountDialog::kFullName), "Ada");
-    Choose(d, "work");
+    Choose(d, "Work mail");
     EXPECT_EQ(Edit(d, AccountDialog::kDisplayName)->text(), "Work mail");
     Choose(d, "main");
     EXPECT_EQ(Edit(d, AccountDialog::kFullName)->text(), "Ada");
-    Choose(d, "work");
+    Choose(d, "Work mail");
     Ok(d);
   });
   // Made, listed, written, and chosen: work is current with its inbox shown.
@@ -209,7 +211,7 @@ TEST_F(AccountsTest, AddChooseAndRemoveThroughTheDialog) {
   // A message in work's inbox, then work removed: its files stay.
   AddMessage(app->currentAccount->AccountStore().FolderAt(Store::kInbox), u"kept", false);
   WithAccountDialog([](QDialog& d) {
-    EXPECT_EQ(List(d)->currentItem()->text(), "work");  // the current account shown first
+    EXPECT_EQ(List(d)->currentItem()->text(), "Work mail");  // the current account shown first
     Remove(d);
     EXPECT_EQ(Listed(d), std::vector<QString>{"main"});
     EXPECT_EQ(List(d)->currentItem()->text(), "main");
@@ -229,6 +231,7 @@ TEST_F(AccountsTest, AddChooseAndRemoveThroughTheDialog) {
   WithAccountDialog([](QDialog& d) {
     Add(d, "work");
     EXPECT_EQ(Edit(d, AccountDialog::kDisplayName)->text(), "Work mail");
+    EXPECT_EQ(Listed(d), (std::vector<QString>{"main", "Work mail"}));
     Ok(d);
   });
   ASSERT_EQ(app->accounts.size(), 2u);
@@ -244,7 +247,7 @@ TEST_F(AccountsTest, CancelLeavesTheAccountsAndTheirFilesAsTheyWere) {
   WithAccountDialog([](QDialog& d) {
     Add(d, "home");
     QTest::keyClicks(Edit(d, AccountDialog::kFullName), "x");
-    Choose(d, "work");
+    Choose(d, "Work mail");
     Remove(d);
     QTest::keyClicks(Edit(d, AccountDialog::kFullName), "y");
     Cancel(d);
