@@ -39,4 +39,8 @@ std::u16string ShownLetterCodes(const Message& message, MailTeX tex) {
   }
 }
 
+std::u16string ShownQuotedText(const Message& message, MailTeX tex) {
+  return message.QuotedTextWith(ShownLetterCodes(message, tex));
+}
+
 }  // namespace vellumite

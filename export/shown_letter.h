@@ -19,4 +19,8 @@ enum class MailTeX { AsText, Read };
 // the body as stored. Loads the message; raises what LoadMessage raises.
 std::u16string ShownLetterCodes(const Message& message, MailTeX tex);
 
+// The message's quote (Message::QuotedText) with the letter it shows, so that
+// a reply, a forward or a copy quotes the formulas the reader saw.
+std::u16string ShownQuotedText(const Message& message, MailTeX tex);
+
 }  // namespace vellumite

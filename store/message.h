@@ -142,6 +142,8 @@ class Message {
 
   // "----------" and the quoted fields and letter; cached until a change.
   const std::u16string& QuotedText();
+  // The same fields quoted above another letter (the one a view shows).
+  std::u16string QuotedTextWith(std::u16string_view letter) const;
 
   // The files of the attachment directory, listed on first use.
   AttachmentList& Attachments();

@@ -114,16 +114,19 @@ void Message::RemoveMessage(bool save) {
 
 const std::u16string& Message::QuotedText() {
   LoadMessage();
-  if (!quoted_ || dirty_) {
-    QuotedFields fields;
-    fields.from = &from_;
-    fields.to = &to_;
-    fields.date = &date_;
-    fields.subject = &subject_;
-    fields.body = Body();
-    quoted_ = BuildQuotedText(fields);
-  }
+  if (!quoted_ || dirty_) quoted_ = QuotedTextWith(Body());
   return *quoted_;
+}
+
+std::u16string Message::QuotedTextWith(std::u16string_view letter) const {
+  EnsureLoaded();
+  QuotedFields fields;
+  fields.from = &from_;
+  fields.to = &to_;
+  fields.date = &date_;
+  fields.subject = &subject_;
+  fields.body = letter;
+  return BuildQuotedText(fields);
 }
 
 }  // namespace vellumite

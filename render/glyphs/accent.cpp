@@ -5,10 +5,13 @@ namespace {
 
 // Arrowheads of the arrow accents: a filled head over rows Y..Y+4 whose tip
 // is the shaft's end at column `tip`; `inward` is +1 for a head at the left.
+// Its outline is drawn around from the tip (the shaft fills the inside), so
+// that at a zoom it is one closed triangle.
 void AccentHead(Canvas& canvas, int32_t tip, int32_t y, int32_t inward) {
+  canvas.SetPixel(tip, y + 2, kBlack);
   canvas.SetPixel(tip + inward, y + 1, kBlack);
-  canvas.SetPixel(tip + inward, y + 3, kBlack);
   for (int32_t row = y; row <= y + 4; ++row) canvas.SetPixel(tip + 2 * inward, row, kBlack);
+  canvas.SetPixel(tip + inward, y + 3, kBlack);
 }
 
 void ArrowAccent(Canvas& canvas, const GlyphFrame& g, bool leftHead, bool rightHead) {

@@ -90,11 +90,14 @@ void Angle(Canvas& canvas, const GlyphFrame& g, bool left) {
 // Arrowheads of the single arrow delimiters: a filled three-row head
 // around the shaft at X + 2; `end` is the pointing row, `toward` +1 when the
 // head opens downward.
+// Its outline is drawn around from the point (the shaft fills the inside),
+// so that at a zoom it is one closed triangle.
 void ArrowHead(Canvas& canvas, const GlyphFrame& g, int32_t end, int32_t toward) {
   const int32_t c = g.x + 2;
+  canvas.SetPixel(c, end, kBlack);
   canvas.SetPixel(c - 1, end + toward, kBlack);
-  canvas.SetPixel(c + 1, end + toward, kBlack);
   for (int32_t col = c - 2; col <= c + 2; ++col) canvas.SetPixel(col, end + 2 * toward, kBlack);
+  canvas.SetPixel(c + 1, end + toward, kBlack);
 }
 
 // Single up, down and up-down arrows.
@@ -117,18 +120,21 @@ void Arrow(Canvas& canvas, const GlyphFrame& g, bool up, bool down) {
 void DoubleArrow(Canvas& canvas, const GlyphFrame& g, bool up, bool down) {
   const Rows rows(g);
   const bool large = g.h > 14;
-  auto head = [&](int32_t end, int32_t toward) {
-    canvas.SetPixel(g.x + 2, end, kBlack);
-    if (large) canvas.SetPixel(g.x + 2, end + toward, kBlack);
-    canvas.SetPixel(g.x, end + 2 * toward, kBlack);
-    canvas.SetPixel(g.x + 4, end + 2 * toward, kBlack);
-    if (large) {
-      canvas.SetPixel(g.x, end + 3 * toward, kBlack);
-      canvas.SetPixel(g.x + 4, end + 3 * toward, kBlack);
-    }
-  };
+  // The head from one outer end over the point to the other, through the
+  // shafts' ends, so that at a zoom it is one stroke.
   const int32_t first = up ? rows.t + 1 : rows.t;
   const int32_t end = down ? rows.b - 1 : rows.b;
+  const bool shafts = first < end;  // they reach the row under each head
+  auto head = [&](int32_t point, int32_t toward) {
+    if (large) canvas.SetPixel(g.x, point + 3 * toward, kBlack);
+    canvas.SetPixel(g.x, point + 2 * toward, kBlack);
+    if (shafts) canvas.SetPixel(g.x + 1, point + toward, kBlack);
+    canvas.SetPixel(g.x + 2, point, kBlack);
+    if (shafts) canvas.SetPixel(g.x + 3, point + toward, kBlack);
+    canvas.SetPixel(g.x + 4, point + 2 * toward, kBlack);
+    if (large) canvas.SetPixel(g.x + 4, point + 3 * toward, kBlack);
+    if (large) canvas.SetPixel(g.x + 2, point + toward, kBlack);
+  };
   canvas.Line(g.x + 1, first, g.x + 1, end);
   canvas.Line(g.x + 3, first, g.x + 3, end);
   if (up) head(rows.t, 1);

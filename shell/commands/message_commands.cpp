@@ -9,6 +9,7 @@
 #include "document/edit/clipboard_exchange.h"
 #include "document/model/codes.h"
 #include "editor/letter_window.h"
+#include "export/shown_letter.h"
 #include "platform/api/clipboard.h"
 #include "shell/application.h"
 #include "shell/commands/letter_commands.h"
@@ -27,6 +28,12 @@ namespace {
 
 std::u16string TwoLineEnds() { return {static_cast<char16_t>(LineEnd), static_cast<char16_t>(LineEnd)}; }
 
+// The quote of a message with the letter the views show it with.
+std::u16string QuoteOf(const CommandTarget& target, const Message& source) {
+  return ShownQuotedText(source,
+                         target.letterHost != nullptr ? target.letterHost->MailTeXShown() : MailTeX::Read);
+}
+
 bool Reply(const CommandTarget& target, bool toAll) {
   Message* source = target.current;
   if (source != nullptr && !ReadableMessage(*source)) return false;
@@ -35,7 +42,7 @@ bool Reply(const CommandTarget& target, bool toAll) {
     reply.SaveMessage();
     return false;
   }
-  reply.SetBody(TwoLineEnds() + source->QuotedText());
+  reply.SetBody(TwoLineEnds() + QuoteOf(target, *source));
   // An earlier "Re:" is not looked for: a reply to a reply has it twice.
   reply.SetSubject(u"Re: " + source->Subject().value_or(std::u16string()));
   // The sender's Reply-To, when the mail has one, names where answers go.
@@ -80,7 +87,7 @@ bool Forward(const CommandTarget& target) {
       forward.SetSubject(u"Fw: " + source->Subject().value_or(std::u16string()));
     }
     body += TwoLineEnds();
-    body += source->QuotedText();
+    body += QuoteOf(target, *source);
   }
   forward.SetBody(body);
   FinishDraft(target, forward);
@@ -271,7 +278,7 @@ bool DeselectAllCommand(const CommandTarget& target) {
 
 bool CopyToClipboardCommand(const CommandTarget& target) {
   if (target.current == nullptr) return false;
-  PutCodesOnClipboard(CurrentClipboard(), target.current->QuotedText());
+  PutCodesOnClipboard(CurrentClipboard(), QuoteOf(target, *target.current));
   return true;
 }
 

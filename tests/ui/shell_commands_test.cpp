@@ -29,6 +29,7 @@
 #include "shell/main_window/message_list_model.h"
 #include "store/entry.h"
 #include "store/names.h"
+#include "tests/support/notation.h"
 #include "tests/ui/shell_fixture.h"
 #include "tex/tex_export.h"
 #include "text/warnings.h"
@@ -118,6 +119,41 @@ TEST_F(ShellCommandsTest, AReplyAnswersReplyToAndCarriesTheThread) {
   EXPECT_NE(sent.find("\r\nIn-Reply-To: <m2@example.org>\r\n"), std::string::npos) << sent.substr(0, 600);
   EXPECT_NE(sent.find("\r\nReferences: <m0@example.org> <m1@example.org> <m2@example.org>\r\n"),
             std::string::npos);
+}
+
+// Mail whose text holds TeX is answered, forwarded and copied with the
+// formulas the preview shows; with the reading turned off, with its text.
+TEST_F(ShellCommandsTest, RepliesForwardsAndCopiesQuoteTheFormulasTheMailShows) {
+  Load();
+  Message& original = AddMessage(Inbox(), u"tex");
+  original.SetComposed(false);
+  original.SetBody(u"Sum $\\frac{a}{b}$ here" + std::u16string(1, static_cast<char16_t>(LineEnd)));
+  original.SetOrigin(BodyOrigin::MailText);
+  ASSERT_TRUE(original.SaveMessage());
+  Show(Inbox());
+  const std::u16string fraction = Codes("$(F(a|b))");
+  for (const MailTeX tex : {MailTeX::Read, MailTeX::AsText}) {
+    SCOPED_TRACE(tex == MailTeX::Read ? "read" : "as text");
+    window->SetMailTeXShown(tex);
+    RunCommand(window->Target(), kCmdReply);
+    const std::u16string reply(NewestDraft().Body());
+    Select({0});
+    RunCommand(window->Target(), kCmdForward);
+    const std::u16string forward(NewestDraft().Body());
+    Show(Inbox());
+    RunCommand(window->Target(), kCmdCopyClipboard);
+    for (const std::u16string& quote : {reply, forward, clipboard.codes.value_or(u"")}) {
+      if (tex == MailTeX::Read) {
+        EXPECT_NE(quote.find(u"Sum " + fraction + u" here"), std::u16string::npos) << Notation(quote);
+        EXPECT_EQ(quote.find(u"\\frac"), std::u16string::npos);
+      } else {
+        EXPECT_NE(quote.find(original.QuotedText()), std::u16string::npos) << Notation(quote);
+      }
+    }
+  }
+  // The mail itself keeps its text.
+  EXPECT_EQ(original.Origin(), BodyOrigin::MailText);
+  EXPECT_NE(original.Body().find(u"\\frac{a}{b}"), std::u16string_view::npos);
 }
 
 TEST_F(ShellCommandsTest, AReplyToAReplyHasReTwice) {
