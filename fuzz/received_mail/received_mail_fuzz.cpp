@@ -20,6 +20,9 @@
 #include <vector>
 
 #include "attach/attachments.h"
+#include "document/model/code_string.h"
+#include "document/model/letter_limits.h"
+#include "export/shown_letter.h"
 #include "platform/fake/fake_secrets.h"
 #include "platform/posix/code_pages_iconv.h"
 #include "store/account.h"
@@ -196,5 +199,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Message& loaded = *reread.MessageAt(0);
   if (std::u16string(loaded.Body()) != body) std::abort();
   if (loaded.Attachments().size() != stored.size()) std::abort();
+  // What the letter was made from reads back, and the letter shown with its
+  // TeX read is a letter of the grammar and the limits that leaves the
+  // stored one as it was.
+  if (loaded.Origin() != message.Origin()) std::abort();
+  const std::u16string shown = ShownLetterCodes(loaded, MailTeX::Read);
+  if (!LetterFits(shown) || RepairCodeString(shown) != shown) std::abort();
+  if (std::u16string(loaded.Body()) != body) std::abort();
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "shell/commands/letter_commands.h"
 
 #include "editor/letter_window.h"
+#include "export/shown_letter.h"
 #include "shell/commands/message_commands.h"
 #include "store/account.h"
 #include "store/date_text.h"
@@ -48,6 +49,10 @@ void OpenLetterWindow(const CommandTarget& target, Message& message) {
 
 Message& EditAsNew(const CommandTarget& target, Message& source) {
   Message& draft = source.DraftCopy(target.store->Drafts(), false);
+  // The new letter is the one the mail showed: its TeX formulas as the
+  // structures the reader saw, to change and send.
+  draft.SetBody(ShownLetterCodes(
+      source, target.letterHost != nullptr ? target.letterHost->MailTeXShown() : MailTeX::Read));
   draft.SetDate(DateTextNow());
   FinishDraft(target, draft);
   return draft;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,38 @@ TEST(ZoomTest, OverlappingStrokesDoNotDarkenTheirEdges) {
     return target;
   };
   EXPECT_EQ(paint(2), paint(1));
+}
+
+// The middle of the ink along each device row: the x where the row's ink
+// coverage is half its total.
+double InkMiddle(const PixelBuffer& b, int32_t y) {
+  double total = 0, half = 0;
+  for (int32_t x = 0; x < b.Width(); ++x) total += 255 - (b.Get(x, y) & 0xFF);
+  for (int32_t x = 0; x < b.Width(); ++x) {
+    const double ink = 255 - (b.Get(x, y) & 0xFF);
+    if (half + ink >= total / 2) return x + (total / 2 - half) / std::max(ink, 1.0);
+    half += ink;
+  }
+  return -1;
+}
+
+// An arc drawn run by run, each run one column further and starting below
+// where the last ended (a bracket's staircase), is one smooth stroke at a
+// zoom: row by row its ink keeps moving over, where the runs drawn alone
+// (or only joined) stand still along each run and then step.
+TEST(ZoomTest, AStaircaseDrawnRunByRunIsOneSmoothStroke) {
+  FixedFontSource font;
+  constexpr int32_t k = 4;
+  RasterCanvas canvas(font, 0, 0, k);
+  PixelBuffer target(8 * k, 12 * k, kWhite);
+  canvas.BeginTarget(target);
+  canvas.Line(6, 0, 6, 1);   // rows 0
+  canvas.Line(5, 1, 5, 3);   // rows 1..2
+  canvas.Line(4, 3, 4, 6);   // rows 3..5
+  canvas.Line(3, 6, 3, 10);  // rows 6..9
+  canvas.EndTarget();
+  for (int32_t y = k; y < 7 * k; ++y)
+    EXPECT_LT(InkMiddle(target, y + 1), InkMiddle(target, y) - 0.1) << "device row " << y;
 }
 
 // The strokes of a group land when the surface is read, and before text,
@@ -332,8 +365,29 @@ TEST(ZoomCellTest, EveryCellIsDrawnAgainAtTheZoomNotEnlarged) {
     }
   }
   // 12 text cells, 297 symbol cells (less the few codes without a design at
-  // a size), 115 delimiter and 45 accent cells with ink, rules, roots, slot.
+  // a size), 115 delimiters and 45 accents with ink, rules, roots, the slot.
   EXPECT_GT(inked, 450);
+}
+
+// The white column of side bearing each symbol design keeps at k = 1 stays
+// white at a zoom where its neighbour lies: the smooth edge of a stroke
+// reaches into it by an eighth of the column, never across. (The
+// double-struck letters are the font's own glyphs at k times the size.)
+TEST(ZoomCellTest, EverySymbolDesignKeepsTheOuterEdgeOfItsSideBearingWhite) {
+  FreeTypeFontSource font;
+  ScopedFontSource scoped(font);
+  for (const CellPicture& c : EveryKindOfCell()) {
+    if (!IsSymbolGlyph(c.cell.code) || IsDoubleStruck(c.cell.code) || c.cell.width <= 2) continue;
+    SCOPED_TRACE(c.name);
+    for (const int32_t k : {2, 3, 4}) {
+      const PixelBuffer zoomed = PaintAlone(font, c, k);
+      const int32_t left = 4 * k, right = (4 + c.cell.width) * k - 1;  // the cell's outer device columns
+      for (int32_t y = 0; y < zoomed.Height(); ++y) {
+        ASSERT_EQ(zoomed.Get(left, y), kWhite) << "zoom " << k << ", left, device row " << y;
+        ASSERT_EQ(zoomed.Get(right, y), kWhite) << "zoom " << k << ", right, device row " << y;
+      }
+    }
+  }
 }
 
 }  // namespace

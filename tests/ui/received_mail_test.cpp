@@ -15,6 +15,7 @@
 #include "shell/main_window/preview_pane.h"
 #include "store/entry.h"
 #include "store/stored_file.h"
+#include "tests/support/notation.h"
 #include "tests/ui/shell_fixture.h"
 
 namespace vellumite {
@@ -119,6 +120,27 @@ TEST_F(ReceivedMailShellTest, TheMessageMenusEditAsNewMakesADraftOfTheMarkedMess
   target.current = nullptr;
   RunCommand(target, kCmdEditAsNew);
   EXPECT_EQ(Drafts().EntryCount(), 1u);
+}
+
+// "Edit as new" of mail whose text holds TeX: the draft is the letter the
+// mail showed, its formulas as structures (or its text with the reading
+// off); the mail keeps its text.
+TEST_F(ReceivedMailShellTest, EditAsNewOfTeXMailStartsFromTheFormulasShown) {
+  Message& received = ShowReceived();
+  const std::u16string text = u"Sum $\\frac{a}{b}$" + std::u16string(1, static_cast<char16_t>(LineEnd));
+  received.SetBody(text);
+  received.SetOrigin(BodyOrigin::MailText);
+  ASSERT_TRUE(received.SaveMessage());
+  window->SelectOnlyRow(0);
+  const std::u16string before = ReadWholeFile(received.Path());
+  for (const MailTeX tex : {MailTeX::Read, MailTeX::AsText}) {
+    SCOPED_TRACE(tex == MailTeX::Read ? "read" : "as text");
+    window->SetMailTeXShown(tex);
+    RunCommand(window->Target(), kCmdEditAsNew);
+    const Message& draft = *Drafts().MessageAt(Drafts().EntryCount() - 1);
+    EXPECT_EQ(Notation(draft.Body()), Notation(tex == MailTeX::Read ? Codes("Sum $(F(a|b))\n") : text));
+    EXPECT_EQ(ReadWholeFile(received.Path()), before);
+  }
 }
 
 }  // namespace
