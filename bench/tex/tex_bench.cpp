@@ -58,6 +58,21 @@ void BM_ReadTeXMegabyteLetter(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTeXMegabyteLetter)->Unit(benchmark::kMillisecond);
 
+// A received mail of 1 MB whose text holds that TeX, read for the preview
+// and the letter window with the plain-text rules each time they show it.
+void BM_ReadTeXMegabyteMailText(benchmark::State& state) {
+  const std::u16string text = ToTeX(MegabyteLetter());
+  size_t codes = 0;
+  for (auto _ : state) {
+    std::u16string letter = ReadTeX(text, TeXSource::PlainText);
+    codes = letter.size();
+    benchmark::DoNotOptimize(letter.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size() * sizeof(char16_t)));
+  state.counters["codes"] = static_cast<double>(codes);
+}
+BENCHMARK(BM_ReadTeXMegabyteMailText)->Unit(benchmark::kMillisecond);
+
 // The whole .tex text: the preamble looks through the codes and the TeX text
 // once more, here with a word of Cyrillic in every block.
 void BM_TeXDocumentMegabyteLetter(benchmark::State& state) {

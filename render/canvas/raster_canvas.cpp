@@ -352,6 +352,8 @@ const RasterCanvas::CachedText& RasterCanvas::CachedGlyph(int32_t size, FontWeig
         text.inkBottom = std::max(text.inkBottom, g.top + row + 1);
         text.inkLeft = std::min(text.inkLeft, g.left + col);
         text.inkRight = std::max(text.inkRight, g.left + end);
+        text.inkFrom = std::min(text.inkFrom, g.left + col);
+        text.inkTo = std::max(text.inkTo, g.left + end);
         col = end;
       }
     }
@@ -364,10 +366,25 @@ void RasterCanvas::DrawZoomedText(int32_t x, int32_t y, int32_t size, FontWeight
   // The cell keeps its layout width times k; the glyph comes from the font
   // at k times the size, centred in it, since the font's own advance there
   // differs from k times the whole-pixel advance by up to k / 2 pixels.
-  const int32_t advance = CachedGlyph(size, weight, character).advance;
+  const CachedText& once = CachedGlyph(size, weight, character);
+  const int32_t advance = once.advance;
   const CachedText& text = CachedGlyph(size * zoom_, weight, character, true);
   const int64_t cellX = int64_t{Pulled(x)} * k, cellY = int64_t{Pulled(y)} * k;
-  const int64_t gx = cellX + (advance * k - text.advance) / 2;
+  int64_t gx = cellX + (advance * k - text.advance) / 2;
+  // Its ink keeps to where the ink is at k = 1, give or take half a layout
+  // pixel, so that it reaches no further toward its neighbours (the font's
+  // large glyph may be a pixel wider than its hinted small one).
+  if (once.inkFrom < once.inkTo && text.inkFrom < text.inkTo) {
+    const int64_t slack = k / 2;
+    const int64_t from = cellX + once.inkFrom * k - slack, to = cellX + once.inkTo * k + slack;
+    const int64_t inkFrom = gx + text.inkFrom, inkTo = gx + text.inkTo;
+    if (inkTo - inkFrom > to - from)
+      gx += ((from + to) - (inkFrom + inkTo)) / 2;
+    else if (inkFrom < from)
+      gx += from - inkFrom;
+    else if (inkTo > to)
+      gx -= inkTo - to;
+  }
   const int64_t left = std::min(cellX, gx + text.inkLeft), top = cellY + std::min(0, text.inkTop);
   const int64_t right = std::max(cellX + advance * k, gx + text.inkRight);
   const int64_t bottom = cellY + std::max<int64_t>(int64_t{size} * k, text.inkBottom);

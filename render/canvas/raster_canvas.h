@@ -26,6 +26,7 @@
 // device pixel ratio of 2 sets zoom 2 and shows the surface at that ratio;
 // the caret and the mouse stay in layout coordinates.
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -211,8 +212,11 @@ class RasterCanvas : public Canvas {
     int32_t advance = 0;
     std::vector<InkRun> runs;
     std::vector<EdgePixel> edges;  // smooth glyphs only
-    // The rows and columns the ink spans, from the cell's corner.
+    // The rows and columns the ink spans, from the cell's corner (with the
+    // corner itself), and the columns of the ink alone (inkFrom < inkTo when
+    // there is ink).
     int32_t inkTop = 0, inkBottom = 0, inkLeft = 0, inkRight = 0;
+    int32_t inkFrom = INT32_MAX, inkTo = INT32_MIN;
   };
   const CachedText& CachedGlyph(int32_t size, FontWeight weight, char16_t character, bool smooth = false);
   std::unordered_map<GlyphKey, CachedText, GlyphKeyHash> glyphs_;

@@ -60,12 +60,13 @@ TEST(SyncState, RoundTrip) {
 }
 
 TEST(SyncState, CutShortKeepsTheWholeLines) {
-  const std::string text = ImapStateText(Sample());
+  ImapSyncState sample = Sample();
+  const std::string text = ImapStateText(sample);
   for (size_t length = 0; length < text.size(); ++length) {
     const ImapSyncState read = ParseImapState(text.substr(0, length));
     // Every message read is one the full file has, with the same record.
     for (const SyncedFolder& folder : read.folders) {
-      const SyncedFolder* full = Sample().ByStoreFolder(folder.storeFolder);
+      const SyncedFolder* full = sample.ByStoreFolder(folder.storeFolder);
       ASSERT_NE(full, nullptr) << length;
       for (const auto& [uid, record] : folder.messages) EXPECT_EQ(full->messages.at(uid), record) << length;
     }

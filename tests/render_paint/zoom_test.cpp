@@ -369,22 +369,24 @@ TEST(ZoomCellTest, EveryCellIsDrawnAgainAtTheZoomNotEnlarged) {
   EXPECT_GT(inked, 450);
 }
 
-// The white column of side bearing each symbol design keeps at k = 1 stays
-// white at a zoom where its neighbour lies: the smooth edge of a stroke
-// reaches into it by an eighth of the column, never across. (The
-// double-struck letters are the font's own glyphs at k times the size.)
-TEST(ZoomCellTest, EverySymbolDesignKeepsTheOuterEdgeOfItsSideBearingWhite) {
+// The white column of side bearing each symbol keeps at k = 1 stays white
+// at a zoom where its neighbour lies: the smooth edge of a stroke reaches
+// into it by an eighth of the column, the font's large glyph of a
+// double-struck letter by at most half, never across: the column's outer
+// device pixels are white, or at most a faint trace of a letter's edge.
+TEST(ZoomCellTest, EverySymbolKeepsTheOuterEdgeOfItsSideBearingWhite) {
+  constexpr uint32_t kFaintest = 230;
   FreeTypeFontSource font;
   ScopedFontSource scoped(font);
   for (const CellPicture& c : EveryKindOfCell()) {
-    if (!IsSymbolGlyph(c.cell.code) || IsDoubleStruck(c.cell.code) || c.cell.width <= 2) continue;
+    if (!IsSymbolGlyph(c.cell.code) || c.cell.width <= 2) continue;
     SCOPED_TRACE(c.name);
     for (const int32_t k : {2, 3, 4}) {
       const PixelBuffer zoomed = PaintAlone(font, c, k);
       const int32_t left = 4 * k, right = (4 + c.cell.width) * k - 1;  // the cell's outer device columns
       for (int32_t y = 0; y < zoomed.Height(); ++y) {
-        ASSERT_EQ(zoomed.Get(left, y), kWhite) << "zoom " << k << ", left, device row " << y;
-        ASSERT_EQ(zoomed.Get(right, y), kWhite) << "zoom " << k << ", right, device row " << y;
+        ASSERT_GE(zoomed.Get(left, y) & 0xFF, kFaintest) << "zoom " << k << ", left, device row " << y;
+        ASSERT_GE(zoomed.Get(right, y) & 0xFF, kFaintest) << "zoom " << k << ", right, device row " << y;
       }
     }
   }

@@ -186,6 +186,18 @@ ImapSession::ImapSession(const ServerAccess& access, const ConnectionSettings& s
   if (tls == TlsUse::Implicit) connection_->StartTls();
   imap_ = mailimap_new(0, nullptr);
   if (imap_ == nullptr) throw TransportError(TransportSection::Socket, socket_error::kStart, server);
+  // A constructor that throws runs no destructor: the handle is freed here.
+  try {
+    Open(access, settings, tls, server);
+  } catch (...) {
+    mailimap_free(imap_);
+    imap_ = nullptr;
+    throw;
+  }
+}
+
+void ImapSession::Open(const ServerAccess& access, const ConnectionSettings& settings, TlsUse tls,
+                       const std::string& server) {
   mailimap_set_logger(imap_, &ImapSession::Logger, this);
   mailimap_set_timeout(imap_, settings.stallSeconds);
   mailstream* stream = mailstream_new(connection_->NewLowStream(), 8192);

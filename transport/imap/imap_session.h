@@ -118,6 +118,9 @@ class ImapSession {
 
  private:
   void Check(int code, const char* what);
+  // The rest of the constructor: greeting, TLS and login on the handle made.
+  void Open(const ServerAccess& access, const ConnectionSettings& settings, TlsUse tls,
+            const std::string& server);
   void ReadCapabilities();
 
   std::unique_ptr<ImapConnection> connection_;
