@@ -157,6 +157,7 @@ int32_t Keyboard::ComputeLayer(KeyboardHost& host, KeyCode key, bool pressed) {
 
 void Keyboard::ToRest(KeyboardHost* host) {
   alt_ = ctrl_ = caps_ = false;
+  heldCount_ = 0;
   shownLayer_ = 0;
   areaLayer_ = 0;
   owner_ = 0;
@@ -263,6 +264,10 @@ KeyOutcome Keyboard::AreaKeyPressed(KeyboardHost& host, KeyCode key) {
     }
     return KeyOutcome::Handled;
   }
+  if (layer == layer::Symbol && previous == layer::Symbol && !vk::IsModifier(key)) {
+    HoldSymbolKey(key);
+    return KeyOutcome::Handled;
+  }
   if (layer == layer::Command && previous == layer::Command && !vk::IsModifier(key)) {
     if (OnDelimiterGlyph(ctx)) return KeyOutcome::Handled;
     if (const PlainKey* plain = FindPlainKey(CommandPlainKeys(), key)) {
@@ -320,6 +325,7 @@ KeyOutcome Keyboard::AreaKeyReleased(KeyboardHost& host, KeyCode key) {
   areaLayer_ = ComputeLayer(host, key, false);
   const int32_t layer = areaLayer_;
 
+  if (previous == layer::Symbol && layer != layer::Symbol) TakeHeldSymbolKeys();
   if (previous == layer::Symbol && layer != layer::Symbol && length_ > 0) {
     EndSymbolLayer(host);
     return KeyOutcome::Handled;
@@ -327,11 +333,8 @@ KeyOutcome Keyboard::AreaKeyReleased(KeyboardHost& host, KeyCode key) {
   if (previous == layer::Symbol && layer == layer::Symbol) {
     // Modifiers are no part of a mnemonic.
     if (vk::IsModifier(key)) return KeyOutcome::Handled;
-    if (owner_ == 0) {
-      StartSequence(key, layer::Symbol);
-    } else if (owner_ == layer::Symbol) {
-      Append(key);
-    }
+    ReleaseSymbolKey(key);
+    RecordSymbolKey(key);
     return KeyOutcome::Handled;
   }
   if (previous == layer::Greek && layer == layer::None && sequence_[0] != 0) {
@@ -380,6 +383,7 @@ KeyOutcome Keyboard::AreaSystemKeyReleased(KeyboardHost& host, KeyCode key) {
   lastKey_ = key;
   if (OnFrameDelimiter(ctx)) return KeyOutcome::Handled;
   areaLayer_ = ComputeLayer(host, key, false);
+  if (previous == layer::Symbol && areaLayer_ != layer::Symbol) TakeHeldSymbolKeys();
   if (previous == layer::Symbol && areaLayer_ != layer::Symbol && length_ > 0) {
     EndSymbolLayer(host);
     return KeyOutcome::Handled;
@@ -478,6 +482,35 @@ void Keyboard::RunStructureKey(KeyboardHost& host, std::span<const KeyBinding> t
   Run(host, command);
   // The caret may have left the structure: the panel follows it.
   if (caps_) areaLayer_ = ComputeLayer(host, vk::CapsLock, true);
+}
+
+void Keyboard::RecordSymbolKey(KeyCode key) {
+  if (owner_ == 0) {
+    StartSequence(key, layer::Symbol);
+  } else if (owner_ == layer::Symbol) {
+    Append(key);
+  }
+}
+
+void Keyboard::HoldSymbolKey(KeyCode key) {
+  // An auto-repeated press is the key already held.
+  const auto end = heldSymbolKeys_.begin() + heldCount_;
+  if (std::find(heldSymbolKeys_.begin(), end, key) != end) return;
+  if (heldCount_ < static_cast<int32_t>(heldSymbolKeys_.size())) heldSymbolKeys_[heldCount_++] = key;
+}
+
+void Keyboard::ReleaseSymbolKey(KeyCode key) {
+  const auto end = heldSymbolKeys_.begin() + heldCount_;
+  const auto it = std::find(heldSymbolKeys_.begin(), end, key);
+  if (it == end) return;
+  std::copy(it + 1, end, it);
+  --heldCount_;
+}
+
+void Keyboard::TakeHeldSymbolKeys() {
+  // In the order they went down.
+  for (int32_t i = 0; i < heldCount_; ++i) RecordSymbolKey(heldSymbolKeys_[i]);
+  heldCount_ = 0;
 }
 
 void Keyboard::EndSymbolLayer(KeyboardHost& host) {

@@ -106,6 +106,13 @@ class Keyboard {
   KeyOutcome Run(KeyboardHost& host, KeyCommand command);
   // A command of the Ctrl layer chosen by its key or on its panel.
   KeyOutcome RunChosen(KeyboardHost& host, KeyCommand command, bool shift);
+  // A key of the symbol layer joins the sequence when it comes up; the keys
+  // still down when the layer ends (a quick chord lets the modifiers go
+  // first) join it then.
+  void RecordSymbolKey(KeyCode key);
+  void HoldSymbolKey(KeyCode key);
+  void ReleaseSymbolKey(KeyCode key);
+  void TakeHeldSymbolKeys();
   void EndSymbolLayer(KeyboardHost& host);
   void ApplyDelimiterChoice(KeyboardHost& host);
   void RestoreCapsLock();
@@ -130,6 +137,9 @@ class Keyboard {
   // Whether a key went down while Alt was held: its release is then no
   // system key (the Greek layer ends on it).
   bool keyUnderAlt_ = false;
+  // The symbol layer's keys that are down and not yet in the sequence.
+  std::array<KeyCode, 4> heldSymbolKeys_{};
+  int32_t heldCount_ = 0;
   bool grabbed_ = false;
   CapsLockState* capsLock_ = nullptr;
   // What the key being handled changed so far.

@@ -123,10 +123,6 @@ class LetterE2e {
   std::string letter_;
 };
 
-void Symbol(LetterE2e& e, const std::string& key) {
-  e.Keys({"keydown", "ctrl", "keydown", "alt", "key", key, "keyup", "alt", "keyup", "ctrl"});
-}
-
 // After a fraction and Right the caret is at the zone's end: an I-beam with
 // crossbars. One more Right leaves the zone: the plain bar, and what is
 // typed there is text after the zone.
@@ -134,8 +130,8 @@ TEST(LetterE2e, TheCaretShowsWhereTheFormulaZoneEnds) {
   XSession x(40, 48);
   LetterE2e e(x);
   ASSERT_TRUE(e.Open("us")) << ReadText(x.Scratch("client.log"));
-  e.Keys({"key", "a"});
-  Symbol(e, "f");
+  // The fraction by one quick chord: xdotool lets Ctrl and Alt go before F.
+  e.Keys({"key", "a", "key", "ctrl+alt+f"});
   e.Keys({"key", "1", "key", "Down", "key", "2", "key", "Right"});
   e.Shot("letter_caret_zone_end.png");
   const QRect inZone = e.Blinking();

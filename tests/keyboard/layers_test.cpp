@@ -119,6 +119,34 @@ TEST_P(StructureKeyTest, InsertsItsStructure) {
 }
 INSTANTIATE_TEST_SUITE_P(Structures, StructureKeyTest, ::testing::ValuesIn(kStructures), CaseName);
 
+// A quick chord lets Ctrl and Alt go before the key (xdotool's ctrl+alt+f
+// does): the keys still down when the layer ends are its sequence, in the
+// order they went down; an auto-repeated key counts once.
+TEST(SymbolMnemonics, KeysStillDownWhenTheLayerEndsAreTaken) {
+  struct Chord {
+    std::string keys;
+    std::string expected;
+    std::string thenA;  // after A typed: plain typing again
+  };
+  const Chord kChords[] = {
+      {"+Ctrl +Alt +F -Ctrl -Alt -F", "$(xF(‸?|?))", "$(xF(a‸|?))"},
+      {"+Ctrl +Alt +F -Alt -Ctrl -F", "$(xF(‸?|?))", "$(xF(a‸|?))"},
+      {"+Alt +Ctrl +F -Ctrl -F -Alt", "$(xF(‸?|?))", "$(xF(a‸|?))"},
+      {"+Ctrl +Alt +O +I -Ctrl -Alt -I -O", "$(x{60174}‸)", "$(x{60174}a‸)"},
+      {"+Ctrl +Alt O +I -Ctrl -Alt -I", "$(x{60174}‸)", "$(x{60174}a‸)"},
+      {"+Ctrl +Alt +O +O +O -O -Ctrl -Alt", "$(x{60152}‸)", "$(x{60152}a‸)"},
+      {"+Ctrl +Alt +O +O -Ctrl -Alt -O", "$(x{60152}‸)", "$(x{60152}a‸)"},
+  };
+  for (const Chord& c : kChords) {
+    FakeHost host("$(x‸)");
+    PlayKeys(host, c.keys);
+    EXPECT_EQ(Marked(host), Normalised(c.expected)) << c.keys;
+    EXPECT_EQ(Keyboard::Shared().ShownLayer(), 0) << c.keys;
+    MoreKeys(host, "A");
+    EXPECT_EQ(Marked(host), Normalised(c.thenA)) << c.keys;
+  }
+}
+
 TEST(SymbolMnemonics, TheDigitKeysInsertTheirAccents) {
   const std::pair<std::string, CellCode> kAccents[] = {
       {"1", AccentLineOver},
