@@ -41,7 +41,7 @@ void Keys(XSession& x, std::vector<std::string> args) {
 }
 
 // Typing and Backspace act on a selection made with Shift; while Ctrl is held
-// every Z undoes once more, and Ctrl + Shift + = types nothing.
+// every Z undoes once more, and Ctrl + Shift + = (the zoom) types nothing.
 TEST_P(KeyboardE2e, SelectionsAndHeldCtrl) {
   const Layout& layout = GetParam();
   XSession x(40, 48);

@@ -125,7 +125,8 @@ class LetterE2e {
 
 // After a fraction and Right the caret is at the zone's end: an I-beam with
 // crossbars. One more Right leaves the zone: the plain bar, and what is
-// typed there is text after the zone.
+// typed there is text after the zone. Enter at a zone's end starts the next
+// line after the zone.
 TEST(LetterE2e, TheCaretShowsWhereTheFormulaZoneEnds) {
   XSession x(40, 48);
   LetterE2e e(x);
@@ -143,7 +144,10 @@ TEST(LetterE2e, TheCaretShowsWhereTheFormulaZoneEnds) {
   EXPECT_GE(inZone.width(), inText.width() + 3) << "zone " << inZone.width() << ", text " << inText.width();
   EXPECT_LE(inText.width(), 3) << "a bar in the text";
   e.Keys({"key", "b"});
-  EXPECT_EQ(e.Quit(), "a$(F(1|2))b\n");
+  // Enter at a zone's end breaks the line after the zone.
+  e.Keys({"key", "ctrl+alt+f", "key", "3", "key", "Down", "key", "4", "key", "Right"});
+  e.Keys({"key", "Return", "key", "c"});
+  EXPECT_EQ(e.Quit(), "a$(F(1|2))b$(F(3|4))\nc\n");
 }
 
 // A drag with the left button selects: forward from the second line's start

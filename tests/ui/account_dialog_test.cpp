@@ -8,9 +8,11 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "tests/store/store_test_support.h"
+#include "tests/support/cut_labels.h"
 #include "tests/support/ui_application.h"
 #include "transport/ui/password_dialog.h"
 
@@ -229,6 +231,28 @@ TEST_F(AccountDialogTest, ThePasswordDialogGivesBothTextsOnlyOnOk) {
     EXPECT_EQ(user, row.user);
     EXPECT_EQ(password, row.password);
   }
+}
+
+// With the shipped captions, not the fixture's few, every label shows its
+// whole text.
+TEST_F(AccountDialogTest, TheShippedCaptionsFitTheirLabels) {
+  std::filesystem::copy_file(VELLUMITE_SOURCE_DIR "data/vellumite.lng", program.dir.File("vellumite.lng"),
+                             std::filesystem::copy_options::overwrite_existing);
+  UnloadLanguageFileForTesting();
+  ASSERT_FALSE(LangCaption(u"PasswordDlg", u"Text02").empty());
+  Run([](AccountDialog& d) {
+    EXPECT_EQ(CutLabels(*d.Dialog()).join(" | ").toStdString(), "");
+    Cancel(d);
+  });
+  std::u16string user, password;
+  QTimer::singleShot(0, [] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(CutLabels(*dialog).join(" | ").toStdString(), "");
+    SendDialogMessage(*static_cast<QDialog*>(dialog), DialogMessage::Command, 101);
+  });
+  AskUserAndPassword(nullptr, user, password);
+  UnloadLanguageFileForTesting();
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ class PasswordDialog : public DialogObject {
       case DialogMessage::Init: {
         QDialog& dialog = *Dialog();
         dialog.setWindowTitle(LangQt(section, u"Title"));
-        AddLabel(dialog, LangQt(section, u"Text01"), {7, 9, 50, 22});
-        AddLabel(dialog, LangQt(section, u"Text02"), {7, 32, 50, 22});
+        AddLabel(dialog, LangQt(section, u"Text01"), {7, 9, 58, 22});
+        AddLabel(dialog, LangQt(section, u"Text02"), {7, 32, 58, 22});
         QLineEdit* user = AddEdit(dialog, 102, {67, 9, 150, 17});
         user->setText(QString::fromStdU16String(user_));
         QLineEdit* password = AddEdit(dialog, 103, {67, 32, 150, 17});
