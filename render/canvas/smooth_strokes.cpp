@@ -156,7 +156,8 @@ void SmoothStrokes::Rasterise(const Shape& shape) {
       // line, the inner one run the other way round.
       const double rx = shape.b.x, ry = shape.b.y;
       AddEllipse(outline_, shape.a, rx + shape.half, ry + shape.half);
-      if (rx > shape.half && ry > shape.half) AddEllipse(outline_, shape.a, rx - shape.half, -(ry - shape.half));
+      if (rx > shape.half && ry > shape.half)
+        AddEllipse(outline_, shape.a, rx - shape.half, -(ry - shape.half));
       break;
     }
     case Kind::Inside:
