@@ -21,8 +21,10 @@ struct FreeTypeShapeRasteriser::Library {
 
 namespace {
 
-// Far beyond any surface; keeps the 26.6 coordinates in range.
-constexpr double kMaxReach = double{1 << 20};
+// Far beyond any surface, and within the renderer's range (it draws nothing
+// of an outline reaching 2^19 pixels out): points further from the clip are
+// pulled in to it, which keeps lines parallel to the axes exact.
+constexpr double kMaxReach = double{1 << 17};
 // The points an FT_Outline can hold.
 constexpr size_t kMaxPoints = 32767;
 
