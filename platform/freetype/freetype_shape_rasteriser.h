@@ -16,8 +16,8 @@ class FreeTypeShapeRasteriser : public ShapeRasteriser {
   FreeTypeShapeRasteriser& operator=(const FreeTypeShapeRasteriser&) = delete;
 
   // Raises 2003 when FreeType cannot start (on the first fill).
-  void Fill(const ShapeOutline& outline, FillRule rule, int32_t left, int32_t top, int32_t right, int32_t bottom,
-            CoverageSink& sink) override;
+  void Fill(const ShapeOutline& outline, FillRule rule, int32_t left, int32_t top, int32_t right,
+            int32_t bottom, CoverageSink& sink) override;
 
  private:
   struct Library;
