@@ -15,16 +15,27 @@ constexpr std::pair<ConnectionSecurity, std::string_view> kSecurityNames[] = {
     {ConnectionSecurity::None, "none"},
 };
 
-std::string_view SecurityName(ConnectionSecurity security) {
-  for (const auto& [value, name] : kSecurityNames)
-    if (value == security) return name;
-  return "automatic";
+constexpr std::pair<IncomingKind, std::string_view> kKindNames[] = {
+    {IncomingKind::Pop3, "pop3"},
+    {IncomingKind::Imap, "imap"},
+};
+
+// The name of a value in its table of names; the first name for a value the
+// table lacks.
+template <typename Value, size_t N>
+std::string_view NameOf(const std::pair<Value, std::string_view> (&names)[N], Value value) {
+  for (const auto& [known, name] : names)
+    if (known == value) return name;
+  return names[0].second;
 }
 
-bool ReadSecurity(std::string_view text, ConnectionSecurity& security) {
-  for (const auto& [value, name] : kSecurityNames) {
+// The value named by `text`; false, `value` unchanged, for a name not in the
+// table.
+template <typename Value, size_t N>
+bool ReadNamed(const std::pair<Value, std::string_view> (&names)[N], std::string_view text, Value& value) {
+  for (const auto& [known, name] : names) {
     if (name == text) {
-      security = value;
+      value = known;
       return true;
     }
   }
@@ -72,8 +83,9 @@ AccountServerSettings ParseServerSettings(std::string_view bytes) {
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos) continue;
     const std::string_view key = line.substr(0, equals), value = line.substr(equals + 1);
-    if (key == "incoming-security") ReadSecurity(value, settings.incoming.security);
-    if (key == "outgoing-security") ReadSecurity(value, settings.outgoing.security);
+    if (key == "incoming-kind") ReadNamed(kKindNames, value, settings.incomingKind);
+    if (key == "incoming-security") ReadNamed(kSecurityNames, value, settings.incoming.security);
+    if (key == "outgoing-security") ReadNamed(kSecurityNames, value, settings.outgoing.security);
     if (key == "incoming-certificate") ReadPath(value, settings.incoming.certificateFile);
     if (key == "outgoing-certificate") ReadPath(value, settings.outgoing.certificateFile);
     if (key == "delete-after-days") ReadDays(value, settings.deleteAfterDays);
@@ -84,9 +96,10 @@ AccountServerSettings ParseServerSettings(std::string_view bytes) {
 std::string ServerSettingsText(const AccountServerSettings& settings) {
   std::string text(kServerSettingsSignature);
   text += "\n";
-  text += "incoming-security=" + std::string(SecurityName(settings.incoming.security)) + "\n";
+  text += "incoming-kind=" + std::string(NameOf(kKindNames, settings.incomingKind)) + "\n";
+  text += "incoming-security=" + std::string(NameOf(kSecurityNames, settings.incoming.security)) + "\n";
   text += "incoming-certificate=" + Utf16ToUtf8(settings.incoming.certificateFile) + "\n";
-  text += "outgoing-security=" + std::string(SecurityName(settings.outgoing.security)) + "\n";
+  text += "outgoing-security=" + std::string(NameOf(kSecurityNames, settings.outgoing.security)) + "\n";
   text += "outgoing-certificate=" + Utf16ToUtf8(settings.outgoing.certificateFile) + "\n";
   text += "delete-after-days=" + std::to_string(settings.deleteAfterDays) + "\n";
   return text;

@@ -1,6 +1,7 @@
 #pragma once
 // The connection settings of an account's two servers that its account file
-// has no place for: the connection security of each server, a certificate
+// has no place for: the kind of the incoming server (how it is spoken to),
+// the connection security of each server, a certificate
 // file to trust for it, and after how many days received mail is deleted
 // from the incoming server. They are kept in a file of their own beside the
 // account file (account name + ".acs"), so that the account file keeps its
@@ -26,6 +27,13 @@ enum class ConnectionSecurity : uint8_t {
   None,         // no TLS: allowed for a server on the loopback address only
 };
 
+// How the incoming server is spoken to; each kind of account receives its
+// own way (transport/transport_run.h).
+enum class IncomingKind : uint8_t {
+  Pop3,
+  Imap,  // the mailbox stays on the server; the store is a synced cache of it
+};
+
 struct ServerSecurity {
   ConnectionSecurity security = ConnectionSecurity::Automatic;
   std::u16string certificateFile;  // empty: the system's certificate store
@@ -36,6 +44,7 @@ struct ServerSecurity {
 inline constexpr uint32_t kMaxDeleteAfterDays = 36500;
 
 struct AccountServerSettings {
+  IncomingKind incomingKind = IncomingKind::Pop3;
   ServerSecurity incoming, outgoing;
   // Received mail is deleted from the incoming server this many days after
   // it was received; 0: never.

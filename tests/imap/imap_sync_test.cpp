@@ -21,6 +21,7 @@
 #include "tests/transport/test_servers.h"
 #include "tests/transport/transport_fixture.h"
 #include "text/utf.h"
+#include "transport/imap/imap_mailbox.h"
 #include "transport/imap/imap_session.h"
 #include "transport/transport_error.h"
 
@@ -164,6 +165,34 @@ TEST_P(ImapOfferTest, MarksMovesDeletesAndFoldersReachTheOtherStore) {
   // A second sync with nothing changed changes nothing.
   const ImapSyncReport quiet = desk.sync->Sync();
   EXPECT_EQ(quiet.headers + quiet.pushedMarks + quiet.pulledMarks + quiet.moved + quiet.appended, 0u);
+}
+
+TEST_F(ImapSyncTest, HeadersFirstThenTheShownMessageThenTheRest) {
+  for (int i = 1; i <= 5; ++i) Deliver(i, "m" + std::to_string(i), "body " + std::to_string(i));
+  Machine desk = NewMachine(u"desk");
+  const ImapSyncReport listed = desk.sync->Sync(false);
+  EXPECT_EQ(listed.headers, 5u);
+  EXPECT_EQ(listed.bodies, 0u);
+  Folder& inbox = desk.Inbox();
+  Entry* shown = BySubject(inbox, u"m4");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->correspondent, u"Asa <asa@example.org>");
+  Message& message = *inbox.MessageAt(inbox.IndexOf(*shown));
+  EXPECT_EQ(message.Body().find(u"body 4"), std::u16string_view::npos);
+  EXPECT_TRUE(desk.sync->FetchBody(message));
+  EXPECT_NE(message.Body().find(u"body 4"), std::u16string_view::npos);
+  EXPECT_FALSE(desk.sync->FetchBody(message));
+  EXPECT_EQ(desk.sync->FetchBodies(), 4u);
+  EXPECT_EQ(desk.sync->FetchBodies(), 0u);
+  // Every message as its file holds it, and still unread on the server.
+  for (int i = 1; i <= 5; ++i) {
+    Message& stored = *inbox.FindMessage(BySubject(inbox, Utf8ToUtf16("m" + std::to_string(i)))->name);
+    EXPECT_NE(std::u16string(stored.Body()).find(Utf8ToUtf16("body " + std::to_string(i))),
+              std::u16string::npos);
+    EXPECT_EQ(stored.Subject(), OptionalText(Utf8ToUtf16("m" + std::to_string(i))));
+  }
+  EXPECT_EQ(desk.sync->Sync().pulledMarks, 0u);
+  EXPECT_TRUE(BySubject(inbox, u"m4")->unread);
 }
 
 TEST_F(ImapSyncTest, IdleSeesTheOtherStoresChangeWithinFiveSeconds) {
@@ -313,6 +342,45 @@ TEST_F(ImapSyncTest, AConnectionCutMidwayLeavesBothStoresConsistent) {
   }
   EXPECT_TRUE(readOnDesk);
   EXPECT_EQ(BySubject(laptop.Inbox(), u"m1")->unread, !readOnDesk);
+}
+
+TEST_F(ImapSyncTest, AnImapAccountReceivesThroughTheMailRun) {
+  Deliver(1, "by the run", "t");
+  auto account = NewAccount(u"run");
+  account->SetIncomingServer(u"127.0.0.1");
+  account->SetIncomingPort(Utf8ToUtf16(std::to_string(servers.ImapPort())));
+  account->SetIncomingUser(u"bob");
+  account->SetIncomingPassword(u"bob-pass");
+  account->SetIncomingOption(true);
+  AccountServerSettings kind;
+  kind.incomingKind = IncomingKind::Imap;
+  kind.incoming.certificateFile = Utf8ToUtf16(servers.CaFile());
+  account->SetServerSettings(kind);
+  ASSERT_TRUE(account->SaveAccount());
+  RecordingHost host;
+  // A program without the IMAP client refuses the account, naming IMAP.
+  const TransportResult refused =
+      RunTransport(TransportTask::Receive, *account, host, settings, cancel, converter);
+  ASSERT_TRUE(TransportErrorOf(refused).has_value());
+  EXPECT_EQ(TransportErrorOf(refused)->Section(), TransportSection::Imap);
+
+  ConnectionSettings withImap = settings;
+  withImap.mailbox = &ImapMailbox();
+  const TransportResult received =
+      RunTransport(TransportTask::Receive, *account, host, withImap, cancel, converter);
+  EXPECT_FALSE(received.error) << ErrorOf(received);
+  EXPECT_EQ(received.received, 1u);
+  Folder& inbox = account->AccountStore().FolderAt(Store::kInbox);
+  Entry* entry = BySubject(inbox, u"by the run");
+  ASSERT_NE(entry, nullptr);
+  inbox.SetRead(*entry);
+  EXPECT_FALSE(RunTransport(TransportTask::Receive, *account, host, withImap, cancel, converter).error);
+  // Read on the server, as a plain IMAP connection sees it.
+  ImapSession check(Access(), settings, cancel);
+  check.Select("INBOX", true);
+  const std::vector<ImapMessage> flags = check.FetchFlags(0);
+  ASSERT_EQ(flags.size(), 1u);
+  EXPECT_TRUE(flags[0].flags.seen);
 }
 
 TEST_F(ImapSyncTest, TheCertificateIsVerified) {

@@ -1,8 +1,9 @@
 // The main window's mail commands with several accounts, against the
 // loopback servers: every account takes its turn in the order of the list,
 // each in what it is set up for (one only sends, another only receives, one
-// with no server is passed over), and an account whose server fails is told
-// of by name while the next still runs.
+// with no server is passed over), an account whose server fails is told of
+// by name while the next still runs, Cancel ends the round, and no account
+// is removed while it runs.
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,14 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "shell/account_dialog/account_dialog.h"
 #include "shell/commands/command_ids.h"
 #include "shell/transport_commands.h"
 #include "store/account_list.h"
 #include "tests/support/notation.h"
 #include "tests/transport/test_servers.h"
 #include "tests/ui/shell_fixture.h"
+#include "transport/ui/transport_panel.h"
 
 namespace vellumite {
 namespace {
@@ -57,37 +60,48 @@ class AccountRoundTest : public ShellFixture {
     return subjects;
   }
 
-  // Chooses Mail / `caption` in the menu bar and waits for the round's end; the
-  // failure boxes it shows are closed and kept as "title: text".
-  std::vector<std::string> RunMailMenu(const QString& caption) {
-    std::vector<std::string> boxes;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
+  // Closes every message box that comes up and keeps it as "title: text".
+  void CloseBoxes() {
+    QObject::connect(&closer, &QTimer::timeout, [this] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         boxes.push_back(box->windowTitle().toStdString() + ": " + box->text().toStdString());
         box->done(0);
       }
     });
     closer.start(20);
+  }
+  // Chooses Mail / `caption` in the menu bar.
+  void ChooseMail(const QString& caption) {
     QMenu* mail = nullptr;
     for (QAction* popup : window->menuBar()->actions())
       if (popup->text() == "Mail") mail = popup->menu();
-    EXPECT_NE(mail, nullptr);
+    ASSERT_NE(mail, nullptr);
     bool found = false;
-    for (QAction* action : mail != nullptr ? mail->actions() : QList<QAction*>()) {
+    for (QAction* action : mail->actions()) {
       if (action->text() != caption) continue;
       found = true;
       action->trigger();
     }
     EXPECT_TRUE(found) << caption.toStdString();
+  }
+  bool RunUntil(const std::function<bool()>& done) {
     QElapsedTimer clock;
     clock.start();
-    while (MailRunGoing() && clock.elapsed() < 60000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    EXPECT_FALSE(MailRunGoing());
+    while (!done() && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+  }
+  // Chooses the command and waits for the round's end: the message boxes it
+  // showed.
+  std::vector<std::string> RunMailMenu(const QString& caption) {
+    if (!closer.isActive()) CloseBoxes();
+    boxes.clear();
+    ChooseMail(caption);
+    EXPECT_TRUE(RunUntil([] { return !MailRunGoing(); }));
     return boxes;
   }
 
+  QTimer closer;
+  std::vector<std::string> boxes;
   MailServers servers;
 };
 
@@ -142,6 +156,53 @@ TEST_F(AccountRoundTest, AnAccountWhoseServerFailsIsToldByNameAndTheNextStillRun
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].rfind(" Vellumite - main: ", 0), 0u) << boxes[0];
   EXPECT_EQ(Subjects(FolderOf(1, Store::kInbox)), std::vector<std::u16string>{u"for bob"});
+}
+
+TEST_F(AccountRoundTest, CancelEndsTheRoundAndNoAccountIsRemovedWhileItRuns) {
+  servers.StartPop3({{"bob", "bob-pass"}});
+  servers.PutMessage("bob", "1.eml", "From: dee@example.org\r\nSubject: for bob\r\n\r\nhello\r\n");
+  // main's outgoing server takes the connection and never says a word.
+  SilentServer silent;
+  const int port = silent.Port();
+  ASSERT_NE(port, 0);
+  Load();
+  Account& main = *app->currentAccount;
+  main.SetOutgoingServer(u"127.0.0.1");
+  main.SetOutgoingPort(Utf8ToUtf16(std::to_string(port)));
+  ASSERT_TRUE(main.SaveAccount());
+  Receiver(*Account::CreateAccount(u"bob", dir.Dir()), "bob", servers.Pop3Port());
+  SaveAccountList(dir.Dir(), {u"main", u"bob"});
+  Load();
+  Open();
+  CloseBoxes();
+  ChooseMail("Send and Receive");
+  TransportPanel* panel = nullptr;
+  ASSERT_TRUE(RunUntil([&] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* found = dynamic_cast<TransportPanel*>(top); found != nullptr && found->isVisible())
+        panel = found;
+    return panel != nullptr;
+  }));
+  ASSERT_TRUE(MailRunGoing());
+
+  // Removing main while it sends: refused, and said so.
+  WithDialog(
+      [](QDialog& d) {
+        SendDialogMessage(d, DialogMessage::Command, AccountDialog::kRemoveAccount);
+        SendDialogMessage(d, DialogMessage::Command, AccountDialog::kOk);
+      },
+      [this] { window->Dispatch(kCmdAccount); });
+  ASSERT_TRUE(RunUntil([&] { return !boxes.empty(); }));
+  EXPECT_NE(boxes[0].find("Not removed"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("main"), std::string::npos) << boxes[0];
+  EXPECT_EQ(app->accounts.size(), 2u);
+  EXPECT_EQ(LoadAccountList(dir.Dir(), u"main").names, (std::vector<std::u16string>{u"main", u"bob"}));
+
+  // Cancel ends the whole round: bob's turn never comes.
+  QTest::mouseClick(panel->CancelButton(), Qt::LeftButton);
+  EXPECT_TRUE(RunUntil([] { return !MailRunGoing(); }));
+  EXPECT_EQ(FolderOf(1, Store::kInbox).EntryCount(), 0u);
+  EXPECT_EQ(boxes.size(), 1u);
 }
 
 }  // namespace

@@ -91,6 +91,21 @@ bool WaitForPort(int port, double seconds) {
   return false;
 }
 
+SilentServer::SilentServer() {
+  listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  for (int attempt = 0; attempt < 50 && port_ == 0; ++attempt) {
+    const int port = FreePort();
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) port_ = port;
+  }
+  if (port_ != 0 && ::listen(listener_, 4) != 0) port_ = 0;
+}
+
+SilentServer::~SilentServer() { ::close(listener_); }
+
 int FreePort() {
   static std::mt19937 random(
       static_cast<unsigned>(::getpid()) * 7919u +

@@ -36,6 +36,21 @@ class ChildProcess {
   pid_t pid_ = -1;
 };
 
+// A server on 127.0.0.1 that takes connections and never says a word.
+class SilentServer {
+ public:
+  SilentServer();
+  ~SilentServer();
+  SilentServer(const SilentServer&) = delete;
+  SilentServer& operator=(const SilentServer&) = delete;
+  // 0 when no port could be had.
+  int Port() const { return port_; }
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
+};
+
 // True once something accepts connections on 127.0.0.1:port.
 bool WaitForPort(int port, double seconds);
 // A port of 22000..22999 nothing listens on (tried by binding it).

@@ -5,11 +5,7 @@
 
 #include "transport/ui/transport_panel.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -94,15 +90,9 @@ TEST_F(PanelTest, ReceivesWhileTheWindowGoesOnAndShowsItsProgress) {
 }
 
 TEST_F(PanelTest, CancelEndsARunWaitingOnASilentServer) {
-  // A server that takes the connection and never says a word.
-  const int port = FreePort();
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);
+  SilentServer silent;
+  const int port = silent.Port();
+  ASSERT_NE(port, 0);
 
   auto account = NewAccount(u"asa");
   account->SetOwnAddress(u"asa@example.org");
@@ -128,7 +118,6 @@ TEST_F(PanelTest, CancelEndsARunWaitingOnASilentServer) {
   EXPECT_FALSE(result->error);
   EXPECT_EQ(panel.Status()->text(), "Cancelling…");  // no later step took its place
   EXPECT_EQ(account->AccountStore().Outbox().EntryCount(), 1u);
-  ::close(listener);
 }
 
 TEST_F(PanelTest, PasswordIsAskedOnTheWindowsThreadEachRun) {

@@ -14,6 +14,7 @@
 #include <QTreeView>
 #include <filesystem>
 
+#include "editor/letter_window.h"
 #include "shell/account_dialog/account_dialog.h"
 #include "shell/commands/command_ids.h"
 #include "shell/main_window/folder_tree_model.h"
@@ -237,6 +238,31 @@ TEST_F(AccountsTest, AddChooseAndRemoveThroughTheDialog) {
   ASSERT_EQ(app->accounts.size(), 2u);
   EXPECT_EQ(app->currentAccount->Name(), u"work");
   EXPECT_EQ(RowSubjects(), std::vector<QString>{"kept"});
+}
+
+// A letter of the account removed is saved and its window closed first: no
+// window is left on a store that is gone.
+TEST_F(AccountsTest, RemovingAnAccountClosesItsLetterWindows) {
+  MakeTwoAccounts();
+  Load();
+  Open();
+  ClickTree(FolderNode(1, u"drafts"));
+  window->Dispatch(kCmdNewLetter);
+  ASSERT_EQ(app->letterWindows.size(), 1u);
+  LetterWindow& letter = *app->letterWindows[0];
+  ASSERT_NE(letter.ShownMessage(), nullptr);
+  EXPECT_EQ(&letter.ShownMessage()->GetStore(), &app->accounts[1]->AccountStore());
+  const std::u16string draft = letter.ShownMessage()->Name();
+  WithAccountDialog([](QDialog& d) {
+    Choose(d, "Work mail");
+    Remove(d);
+    Ok(d);
+  });
+  EXPECT_EQ(letter.Frame(), nullptr);
+  ASSERT_EQ(app->accounts.size(), 1u);
+  EXPECT_EQ(app->currentAccount->Name(), u"main");
+  // Its draft stays in its store on disk.
+  EXPECT_NE(Account::OpenAccount(u"work", dir.Dir())->AccountStore().Drafts().FindMessage(draft), nullptr);
 }
 
 TEST_F(AccountsTest, CancelLeavesTheAccountsAndTheirFilesAsTheyWere) {
