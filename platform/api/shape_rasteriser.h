@@ -20,7 +20,7 @@ class ShapeOutline {
  public:
   enum class Tag : uint8_t { On, Cubic };  // Cubic: a control point
   void MoveTo(OutlinePoint p) {
-    if (!points_.empty()) ends_.push_back(static_cast<int32_t>(points_.size()) - 1);
+    ends_.push_back(0);
     Put(p, Tag::On);
   }
   void LineTo(OutlinePoint p) { Put(p, Tag::On); }
@@ -37,17 +37,15 @@ class ShapeOutline {
 
   const std::vector<OutlinePoint>& Points() const { return points_; }
   const std::vector<Tag>& Tags() const { return tags_; }
-  // The index of each contour's last point, the open last contour included.
-  std::vector<int32_t> ContourEnds() const {
-    std::vector<int32_t> ends = ends_;
-    if (!points_.empty()) ends.push_back(static_cast<int32_t>(points_.size()) - 1);
-    return ends;
-  }
+  // The index of each contour's last point.
+  const std::vector<int32_t>& ContourEnds() const { return ends_; }
 
  private:
   void Put(OutlinePoint p, Tag tag) {
+    if (ends_.empty()) ends_.push_back(0);  // a contour begun without MoveTo
     points_.push_back(p);
     tags_.push_back(tag);
+    ends_.back() = static_cast<int32_t>(points_.size()) - 1;
   }
   std::vector<OutlinePoint> points_;
   std::vector<Tag> tags_;

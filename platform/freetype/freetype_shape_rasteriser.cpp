@@ -12,8 +12,14 @@
 
 namespace vellumite {
 
+// The library and the buffers of the outline handed to it, kept from fill to
+// fill.
 struct FreeTypeShapeRasteriser::Library {
   FT_Library handle = nullptr;
+  std::vector<FT_Vector> points;
+  std::vector<char> tags;
+  std::vector<short> contours;
+  std::vector<CoverageSpan> row;
   ~Library() {
     if (handle != nullptr) FT_Done_FreeType(handle);
   }
@@ -31,7 +37,7 @@ constexpr size_t kMaxPoints = 32767;
 struct SpanTarget {
   CoverageSink* sink;
   int32_t left, top;
-  std::vector<CoverageSpan> row;
+  std::vector<CoverageSpan>& row;
 };
 
 void GraySpans(int y, int count, const FT_Span* spans, void* user) {
@@ -66,8 +72,10 @@ void FreeTypeShapeRasteriser::Fill(const ShapeOutline& outline, FillRule rule, i
   }
 
   // Relative to the clip's top-left corner, y upwards, 26.6 fixed point.
-  std::vector<FT_Vector> vectors(points.size());
-  std::vector<char> tags(points.size());
+  std::vector<FT_Vector>& vectors = library_->points;
+  std::vector<char>& tags = library_->tags;
+  vectors.resize(points.size());
+  tags.resize(points.size());
   for (size_t i = 0; i < points.size(); ++i) {
     const double x = points[i].x - left, y = top - points[i].y;
     if (!std::isfinite(x) || !std::isfinite(y)) return;
@@ -75,8 +83,8 @@ void FreeTypeShapeRasteriser::Fill(const ShapeOutline& outline, FillRule rule, i
     vectors[i].y = static_cast<FT_Pos>(std::lround(std::clamp(y, -kMaxReach, kMaxReach) * 64.0));
     tags[i] = outline.Tags()[i] == ShapeOutline::Tag::On ? FT_CURVE_TAG_ON : FT_CURVE_TAG_CUBIC;
   }
-  const std::vector<int32_t> ends = outline.ContourEnds();
-  std::vector<short> contours(ends.begin(), ends.end());
+  std::vector<short>& contours = library_->contours;
+  contours.assign(outline.ContourEnds().begin(), outline.ContourEnds().end());
 
   FT_Outline ft{};
   ft.n_points = static_cast<decltype(ft.n_points)>(vectors.size());
@@ -86,7 +94,7 @@ void FreeTypeShapeRasteriser::Fill(const ShapeOutline& outline, FillRule rule, i
   ft.contours = contours.data();
   ft.flags = rule == FillRule::EvenOdd ? FT_OUTLINE_EVEN_ODD_FILL : FT_OUTLINE_NONE;
 
-  SpanTarget target{&sink, left, top, {}};
+  SpanTarget target{&sink, left, top, library_->row};
   FT_Raster_Params params{};
   params.source = &ft;
   params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
