@@ -166,6 +166,34 @@ TEST_P(ImapOfferTest, MarksMovesDeletesAndFoldersReachTheOtherStore) {
   EXPECT_EQ(quiet.headers + quiet.pushedMarks + quiet.pulledMarks + quiet.moved + quiet.appended, 0u);
 }
 
+TEST_F(ImapSyncTest, HeadersFirstThenTheShownMessageThenTheRest) {
+  for (int i = 1; i <= 5; ++i) Deliver(i, "m" + std::to_string(i), "body " + std::to_string(i));
+  Machine desk = NewMachine(u"desk");
+  const ImapSyncReport listed = desk.sync->Sync(false);
+  EXPECT_EQ(listed.headers, 5u);
+  EXPECT_EQ(listed.bodies, 0u);
+  Folder& inbox = desk.Inbox();
+  Entry* shown = BySubject(inbox, u"m4");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->correspondent, u"Asa <asa@example.org>");
+  Message& message = *inbox.MessageAt(inbox.IndexOf(*shown));
+  EXPECT_EQ(message.Body().find(u"body 4"), std::u16string_view::npos);
+  EXPECT_TRUE(desk.sync->FetchBody(message));
+  EXPECT_NE(message.Body().find(u"body 4"), std::u16string_view::npos);
+  EXPECT_FALSE(desk.sync->FetchBody(message));
+  EXPECT_EQ(desk.sync->FetchBodies(), 4u);
+  EXPECT_EQ(desk.sync->FetchBodies(), 0u);
+  // Every message as its file holds it, and still unread on the server.
+  for (int i = 1; i <= 5; ++i) {
+    Message& stored = *inbox.FindMessage(BySubject(inbox, Utf8ToUtf16("m" + std::to_string(i)))->name);
+    EXPECT_NE(std::u16string(stored.Body()).find(Utf8ToUtf16("body " + std::to_string(i))),
+              std::u16string::npos);
+    EXPECT_EQ(stored.Subject(), OptionalText(Utf8ToUtf16("m" + std::to_string(i))));
+  }
+  EXPECT_EQ(desk.sync->Sync().pulledMarks, 0u);
+  EXPECT_TRUE(BySubject(inbox, u"m4")->unread);
+}
+
 TEST_F(ImapSyncTest, IdleSeesTheOtherStoresChangeWithinFiveSeconds) {
   Deliver(1, "watched", "x");
   Machine desk = NewMachine(u"desk"), laptop = NewMachine(u"laptop");

@@ -430,8 +430,9 @@ std::vector<uint32_t> ImapSession::AllUids() {
   return uids;
 }
 
-std::string ImapSession::FetchMessage(uint32_t uid) {
-  SetOwner set{mailimap_set_new_single(uid)};
+std::vector<ImapMessage> ImapSession::FetchMessages(const std::vector<uint32_t>& uids) {
+  if (uids.empty()) return {};
+  SetOwner set{SetOf(uids)};
   mailimap_fetch_type* type = mailimap_fetch_type_new_fetch_att_list_empty();
   mailimap_fetch_type_new_fetch_att_list_add(type, mailimap_fetch_att_new_uid());
   mailimap_fetch_type_new_fetch_att_list_add(
@@ -440,7 +441,11 @@ std::string ImapSession::FetchMessage(uint32_t uid) {
   const int code = mailimap_uid_fetch(imap_, set.set, type, &result);
   mailimap_fetch_type_free(type);
   Check(code, "fetch message");
-  for (ImapMessage& message : MessagesOf(result))
+  return MessagesOf(result);
+}
+
+std::string ImapSession::FetchMessage(uint32_t uid) {
+  for (ImapMessage& message : FetchMessages({uid}))
     if (message.uid == uid) return std::move(message.bytes);
   return {};
 }

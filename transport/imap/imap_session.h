@@ -94,6 +94,9 @@ class ImapSession {
   // The whole message (BODY.PEEK[]: the \Seen flag stays as it was); empty
   // when the server no longer has it.
   std::string FetchMessage(uint32_t uid);
+  // The same for several in one command: UID and bytes of those the server
+  // still has.
+  std::vector<ImapMessage> FetchMessages(const std::vector<uint32_t>& uids);
 
   // Adds or removes the flags of the UIDs (the keywords with them).
   void StoreFlags(const std::vector<uint32_t>& uids, const ImapFlags& flags, bool add);

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <future>
 #include <map>
 #include <set>
 #include <unordered_map>
 
+#include "attach/attachments.h"
 #include "store/account.h"
 #include "store/entry.h"
 #include "store/folder.h"
@@ -46,9 +48,13 @@ NameIndex LiveEntries(Store& store, Folder* only = nullptr) {
   return index;
 }
 
-std::string WriteWorkFile(const std::string& work, const std::string& bytes) {
-  std::string path = work + "imapXXXXXX";
-  const int fd = ::mkstemp(path.data());
+// `bytes` in a new file of the work directory; with `reused`, in the file of
+// that name there, written over (for what no stored file ever links to).
+std::string WriteWorkFile(const std::string& work, const std::string& bytes, const char* reused = nullptr) {
+  std::string path = work + (reused != nullptr ? reused : "imapXXXXXX");
+  const int fd = reused != nullptr
+                     ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600)
+                     : ::mkstemp(path.data());
   if (fd < 0) RaiseFileError(kErrorFileCreate, path);
   size_t done = 0;
   while (done < bytes.size()) {
@@ -452,15 +458,13 @@ void ImapSync::SyncFolder(SyncedFolder& synced, ImapSyncReport& report) {
   uint32_t highest = 0;
   for (ImapMessage& m : fresh) {
     highest = std::max(highest, m.uid);
-    const std::string path = WriteWorkFile(work, m.bytes);
-    ReceivedMail mail = ParseReceivedMail(path, work, converter_);
+    ReceivedMail mail = ParseReceivedMail(WriteWorkFile(work, m.bytes, "header"), work, converter_);
     // The header alone: its letter and parts come with the body.
     for (const ReceivedFile& file : mail.files) ::unlink(file.path.c_str());
     mail.files.clear();
     mail.codes.clear();
     mail.originalKept = false;
     mail.problems.clear();
-    ::unlink(path.c_str());
     if (mail.messageId.has_value()) {
       const auto own = ownByMessageId.find(*mail.messageId);
       if (own != ownByMessageId.end()) {
@@ -484,14 +488,19 @@ void ImapSync::SyncFolder(SyncedFolder& synced, ImapSyncReport& report) {
     Save();
     std::vector<std::string> unsynced;
     try {
-      store.Batch([&] {
-        for (size_t i = 0; i < arrivals.size(); ++i) {
-          Message& message = AddReceivedMail(arrivals[i].mail, *folder, names[i], unsynced);
-          SetMarks(*folder, *message.GetEntry(), arrivals[i].flags.seen, arrivals[i].flags.flagged);
-        }
-      });
-      unsynced.push_back(store.Directory());
-      if (!SyncFiles(unsynced)) RaiseFileError(kErrorFileWrite, store.Directory());
+      // Only the index is written now: its entries list the messages, and
+      // each message file is written once, when its body has come (until
+      // then a missing file reads as an empty letter).
+      // The views hear of them a few hundred at a time.
+      constexpr size_t kTold = 500;
+      for (size_t first = 0; first < arrivals.size(); first += kTold)
+        store.Batch([&] {
+          for (size_t i = first; i < std::min(arrivals.size(), first + kTold); ++i) {
+            Message& message = folder->AddNewMessage(names[i]);
+            FillReceivedMail(arrivals[i].mail, message, unsynced);
+            SetMarks(*folder, *message.GetEntry(), arrivals[i].flags.seen, arrivals[i].flags.flagged);
+          }
+        });
       if (!folder->SaveFolderIndex()) RaiseFileError(kErrorFileWrite, folder->IndexPath());
     } catch (...) {
       folder->DiscardUnwrittenEntries();
@@ -536,34 +545,71 @@ size_t ImapSync::FetchBodiesOf(SyncedFolder& synced) {
   for (const auto& [uid, record] : synced.messages)
     if (!record.body && !record.pending) wanted.push_back(uid);
   if (wanted.empty()) return 0;
+  const NameIndex here = LiveEntries(account_.AccountStore(), folder);
   ImapSession& session = Session();
   if (session.SelectedFolder() != synced.server) session.Select(synced.server);
-  size_t count = 0;
-  for (uint32_t uid : wanted) {
-    const std::string raw = session.FetchMessage(uid);
-    SyncedMessage& record = synced.messages[uid];
-    if (!raw.empty()) StoreBody(*folder, record, raw);
-    record.body = true;
-    ++count;
-    if (count % 500 == 0) Save();
+  // In runs of one command each, the next run coming from the server while
+  // this one is read and stored; a run's files are made durable together.
+  constexpr size_t kRun = 100;
+  auto runAt = [&](size_t start) {
+    return std::vector<uint32_t>(
+        wanted.begin() + static_cast<std::ptrdiff_t>(start),
+        wanted.begin() + static_cast<std::ptrdiff_t>(std::min(wanted.size(), start + kRun)));
+  };
+  auto fetch = [&session](std::vector<uint32_t> run) {
+    return std::async(std::launch::async,
+                      [&session, run = std::move(run)] { return session.FetchMessages(run); });
+  };
+  size_t count = 0, unsaved = 0;
+  std::future<std::vector<ImapMessage>> next = fetch(runAt(0));
+  for (size_t start = 0; start < wanted.size(); start += kRun) {
+    const std::vector<uint32_t> run = runAt(start);
+    std::vector<ImapMessage> messages = next.get();
+    if (start + kRun < wanted.size()) next = fetch(runAt(start + kRun));
+    std::vector<std::string> unsynced;
+    for (ImapMessage& message : messages) {
+      const auto record = synced.messages.find(message.uid);
+      if (record == synced.messages.end()) continue;
+      const auto entry = here.find(record->second.name);
+      if (entry != here.end())
+        StoreBody(folder->MessageAt(folder->IndexOf(*entry->second)), message.bytes, unsynced);
+    }
+    unsynced.push_back(account_.AccountStore().Directory());
+    if (!SyncFiles(unsynced)) RaiseFileError(kErrorFileWrite, account_.AccountStore().Directory());
+    if (!folder->SaveFolderIndex()) RaiseFileError(kErrorFileWrite, folder->IndexPath());
+    // What the server no longer has is not asked for again either.
+    for (uint32_t uid : run) synced.messages[uid].body = true;
+    count += run.size();
+    unsaved += run.size();
+    if (unsaved >= 2000) {
+      Save();
+      unsaved = 0;
+    }
   }
   Save();
   return count;
 }
 
-void ImapSync::StoreBody(Folder& folder, SyncedMessage& record, const std::string& raw) {
-  Message* message = folder.FindMessage(record.name);
-  if (message == nullptr) return;
+void ImapSync::StoreBody(Message* message, const std::string& raw, std::vector<std::string>& unsynced) {
+  if (message == nullptr || raw.empty()) return;
   Store& store = account_.AccountStore();
   const std::string work = ReceivedWorkDirectory(store.Directory());
   const std::string path = WriteWorkFile(work, raw);
   ReceivedMail mail = ParseReceivedMail(path, work, converter_);
-  std::vector<std::string> unsynced;
-  store.Batch([&] { FillReceivedMail(mail, *message, unsynced); });
   ::unlink(path.c_str());
-  if (!unsynced.empty() && !SyncFiles(unsynced)) RaiseFileError(kErrorFileWrite, message->Path());
-  if (!message->SaveMessage()) RaiseFileError(kErrorFileWrite, message->Path());
-  folder.SaveFolderIndex();
+  // A body stored before (whose record did not reach the state) is replaced
+  // whole, its parts with it.
+  AttachmentList& parts = message->Attachments();
+  for (const std::unique_ptr<Attachment>& part : parts) ::unlink(part->Path().c_str());
+  parts.clear();
+  store.Batch([&] { FillReceivedMail(mail, *message, unsynced); });
+  struct stat info;
+  if (::lstat(message->Path().c_str(), &info) != 0) {
+    message->WriteNewMessageFile();
+    unsynced.push_back(message->Path());
+  } else if (!message->SaveMessage()) {
+    RaiseFileError(kErrorFileWrite, message->Path());
+  }
 }
 
 bool ImapSync::FetchBody(Message& message) {
@@ -578,8 +624,11 @@ bool ImapSync::FetchBody(Message& message) {
       if (record.body || record.pending) return false;
       ImapSession& session = Session();
       if (session.SelectedFolder() != synced->server) session.Select(synced->server);
-      const std::string raw = session.FetchMessage(uid);
-      if (!raw.empty()) StoreBody(*folder, record, raw);
+      std::vector<std::string> unsynced;
+      StoreBody(&message, session.FetchMessage(uid), unsynced);
+      unsynced.push_back(account_.AccountStore().Directory());
+      if (!SyncFiles(unsynced)) RaiseFileError(kErrorFileWrite, message.Path());
+      folder->SaveFolderIndex();
       record.body = true;
       Save();
       return true;

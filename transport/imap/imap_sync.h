@@ -30,6 +30,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/api/code_pages.h"
 #include "transport/imap/imap_state.h"
@@ -96,7 +97,9 @@ class ImapSync {
   void MapFolders(ImapSyncReport& report);
   void SyncFolder(SyncedFolder& synced, ImapSyncReport& report);
   size_t FetchBodiesOf(SyncedFolder& synced);
-  void StoreBody(Folder& folder, SyncedMessage& record, const std::string& raw);
+  // `message` given the body `raw` (nothing for none); the files to sync
+  // are added to `unsynced`.
+  void StoreBody(Message* message, const std::string& raw, std::vector<std::string>& unsynced);
 
   Account& account_;
   ServerAccess access_;
