@@ -160,6 +160,71 @@ void BM_InTrashOfEveryFolderIn4000Nested(benchmark::State& state) {
 }
 BENCHMARK(BM_InTrashOfEveryFolderIn4000Nested)->Unit(benchmark::kMillisecond);
 
+// Empty Trash of 100,000 messages: half in the trash itself, half in a tree
+// of 100 folders below it (ten chains of ten), as the command runs it: the
+// count for its question, then the removal, the trash's index and the folder
+// list written. The files go at the end of the run and are not timed.
+void BM_EmptyTrashOf100000InNestedFolders(benchmark::State& state) {
+  constexpr uint32_t kFolders = 100, kPerFolder = 500, kInTrash = kMessages - kFolders * kPerFolder;
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("vellumite-bench-trash-" + std::to_string(::getpid()));
+  const std::string store = (root / "main").string() + "/";
+  uint32_t number = 1;
+  auto writeIndex = [&](const std::u16string& name, uint32_t count) {
+    UnitWriter index;
+    index.Header();
+    index.Number32(count);
+    index.Text(u"");
+    index.Text(name);
+    for (uint32_t i = 0; i < count; ++i, ++number) {
+      const std::u16string text = DecimalName(number);
+      index.Unit(0);
+      index.Text(u"05.03.2004 09:07");
+      index.Text(u"correspondent" + text + u"@example.org");
+      index.Text(u"Subject of the message number " + text);
+      index.Text(text);
+    }
+    SafeWrite(store + Utf16ToUtf8(name) + ".fpf", index.Units());
+  };
+  auto build = [&] {
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "main");
+    number = 1;
+    UnitWriter list;
+    list.Header();
+    list.Unit(static_cast<uint16_t>(kStandardFolderCount + kFolders));
+    list.Unit(static_cast<uint16_t>(kFolders + 1));
+    list.Number32(kMessages + 1);
+    list.Number32(0);
+    list.Text(u"<Untitled>");
+    for (std::u16string_view name : kStandardFolderNames) list.Text(name);
+    for (uint32_t i = 1; i <= kFolders; ++i) list.Text(DecimalName(i));
+    for (size_t i = 0; i < kStandardFolderCount; ++i) list.Text(u"");
+    // Folder i starts a chain below the trash every tenth, else lies in i - 1.
+    for (uint32_t i = 1; i <= kFolders; ++i) list.Text(i % 10 == 1 ? u"trash" : DecimalName(i - 1));
+    SafeWrite(store + "main.fdb", list.Units());
+    for (std::u16string_view name : kStandardFolderNames)
+      writeIndex(std::u16string(name), name == u"trash" ? kInTrash : 0);
+    for (uint32_t i = 1; i <= kFolders; ++i) writeIndex(DecimalName(i), kPerFolder);
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    build();
+    auto opened = std::make_unique<Store>();
+    opened->OpenStore(root.string() + "/", u"main");
+    state.ResumeTiming();
+    const Store::TrashContents contents = opened->ContentsOfTrash();
+    if (contents.folders.size() != kFolders || contents.messages != kMessages)
+      state.SkipWithError("wrong count");
+    opened->EmptyTrash();
+    state.PauseTiming();
+    opened.reset();
+    state.ResumeTiming();
+  }
+  std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_EmptyTrashOf100000InNestedFolders)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 }  // namespace vellumite
 
