@@ -10,6 +10,7 @@
 #include "store/entry.h"
 #include "store/folder.h"
 #include "store/store.h"
+#include "transport/imap/imap_mailbox.h"
 #include "transport/ui/transport_panel.h"
 #include "widgets/error_boundary.h"
 
@@ -60,8 +61,11 @@ void StartNext() {
     Account& account = *round.accounts[round.next++];
     const std::optional<TransportTask> task = TaskOf(round.task, account, round.accounts.size() == 1);
     if (!task) continue;
-    // Certificates are verified against the system's store.
-    auto* panel = new TransportPanel(round.owner, account, *task, ConnectionSettings());
+    // Certificates are verified against the system's store; an IMAP
+    // account's mail is brought up to date by the IMAP sync.
+    ConnectionSettings settings;
+    settings.mailbox = &ImapMailbox();
+    auto* panel = new TransportPanel(round.owner, account, *task, settings);
     round.panel = panel;
     const QString title = round.accounts.size() == 1 ? round.owner->windowTitle()
                                                      : round.owner->windowTitle() + QStringLiteral(" - ") +

@@ -17,6 +17,7 @@ constexpr std::pair<ConnectionSecurity, std::string_view> kSecurityNames[] = {
 
 constexpr std::pair<IncomingKind, std::string_view> kKindNames[] = {
     {IncomingKind::Pop3, "pop3"},
+    {IncomingKind::Imap, "imap"},
 };
 
 // The name of a value in its table of names; the first name for a value the

@@ -31,6 +31,7 @@ enum class ConnectionSecurity : uint8_t {
 // own way (transport/transport_run.h).
 enum class IncomingKind : uint8_t {
   Pop3,
+  Imap,  // the mailbox stays on the server; the store is a synced cache of it
 };
 
 struct ServerSecurity {

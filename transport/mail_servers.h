@@ -20,6 +20,7 @@
 namespace vellumite {
 
 class MailLinks;
+class MailboxSync;
 
 struct ServerAccess {
   std::string host;
@@ -42,6 +43,9 @@ struct ConnectionSettings {
   long connectTimeoutSeconds = 30;
   long stallSeconds = 60;            // no byte for this long ends the connection
   const MailLinks* links = nullptr;  // null: the real servers over libcurl
+  // The IMAP client, for an account whose incoming server is IMAP
+  // (transport/mailbox_sync.h); null: such an account is refused.
+  const MailboxSync* mailbox = nullptr;
 };
 
 class TransportCancelled : public std::exception {

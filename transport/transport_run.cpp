@@ -23,6 +23,7 @@
 #include "text/program_directory.h"
 #include "text/utf.h"
 #include "transport/mail_link.h"
+#include "transport/mailbox_sync.h"
 #include "transport/mime_receive.h"
 #include "transport/received_ids.h"
 #include "transport/transport_error.h"
@@ -83,7 +84,7 @@ struct Run {
   }
 
   // The server's access, asking for the password when it is not remembered.
-  ServerAccess Access(bool outgoing) {
+  ServerAccess Access(bool outgoing, bool imap = false) {
     ServerAccess access;
     bool remembered = false, logIn = true;
     Owner([&] {
@@ -94,8 +95,10 @@ struct Run {
       access.host = Utf16ToUtf8(outgoing ? account.OutgoingServer() : account.IncomingServer());
       // Without a port: the protocol's port for the chosen security.
       const bool implicit = access.security == ConnectionSecurity::ImplicitTls;
-      access.port = PortOf(outgoing ? account.OutgoingPort() : account.IncomingPort(),
-                           outgoing ? (implicit ? 465 : 587) : (implicit ? 995 : 110));
+      access.port =
+          PortOf(outgoing ? account.OutgoingPort() : account.IncomingPort(), outgoing ? (implicit ? 465 : 587)
+                                                                             : imap   ? (implicit ? 993 : 143)
+                                                                                    : (implicit ? 995 : 110));
       access.user = Utf16ToUtf8(outgoing ? account.OutgoingUser() : account.IncomingUser());
       remembered = outgoing ? account.OutgoingOption() : account.IncomingOption();
       logIn = outgoing ? account.OutgoingAuthentication() : true;
@@ -306,6 +309,18 @@ struct Run {
   };
 
   void Receive() {
+    bool imap = false;
+    Owner([&] { imap = account.ServerSettings().incomingKind == IncomingKind::Imap; });
+    if (imap) {
+      ServerAccess access = Access(false, true);
+      if (settings.mailbox == nullptr)
+        throw TransportError(TransportSection::Imap, imap_error::kOther,
+                             access.host + ":" + std::to_string(access.port),
+                             "this program has no IMAP client");
+      host.Progress({TransportProgress::Stage::Receiving, 0, 0, 0, 0});
+      result.received += settings.mailbox->Sync(account, access, host, settings, cancel, converter);
+      return;
+    }
     ServerAccess access = Access(false);
     std::string storeDirectory;
     uint32_t deleteAfterDays = 0;

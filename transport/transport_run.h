@@ -9,6 +9,8 @@
 // unsent messages in the outbox. A letter keeps its Message-ID through every
 // sending. A letter the server refuses (a recipient, its size, its data)
 // stays in the outbox with the reason, and the run goes on with the next.
+// Receiving for an account whose incoming server is IMAP: one sync of the
+// store with the mailbox (transport/mailbox_sync.h). Otherwise (POP3):
 // Receiving: every message of the POP3 mailbox whose unique id has not been
 // seen, stored in the inbox as unread, exactly once: a message cut short is
 // an error, and its id is remembered (transport/received_ids.h) only once it

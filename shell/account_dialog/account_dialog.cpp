@@ -139,6 +139,15 @@ void AccountDialog::CreateServerControls() {
     AddLabel(dialog, LangQt(kSection, u"Text16"), {440, column.top + 24, 80, 22});
     AddEdit(dialog, column.certificate, {525, column.top + 22, 160, 17});
   }
+  // How the incoming server is spoken to: POP3, or IMAP with the mailbox
+  // kept on the server.
+  AddLabel(dialog, LangQt(kSection, u"Text32"), {440, 114, 80, 22});
+  auto* kind = new QComboBox(&dialog);
+  kind->setObjectName(ControlName(kIncomingKind));
+  kind->setFont(DialogFont());
+  kind->setGeometry(525, 110, 160, 21);
+  kind->addItem(QStringLiteral("POP3"), static_cast<int>(IncomingKind::Pop3));
+  kind->addItem(QStringLiteral("IMAP"), static_cast<int>(IncomingKind::Imap));
   AddLabel(dialog, LangQt(kSection, u"Text17"), {440, 184, 140, 22});
   QLineEdit* days = AddEdit(dialog, kDeleteAfterDays, {585, 180, 40, 17});
   days->setMaxLength(5);
@@ -362,6 +371,9 @@ void AccountDialog::ShowForm(const AccountForm& form) {
     QComboBox* choice = Choice(id);
     choice->setCurrentIndex(std::max(0, choice->findData(static_cast<int>(server->security))));
   }
+  Choice(kIncomingKind)
+      ->setCurrentIndex(
+          std::max(0, Choice(kIncomingKind)->findData(static_cast<int>(form.servers.incomingKind))));
   Edit(kIncomingCertificate)->setText(QString::fromStdU16String(form.servers.incoming.certificateFile));
   Edit(kOutgoingCertificate)->setText(QString::fromStdU16String(form.servers.outgoing.certificateFile));
   Edit(kDeleteAfterDays)->setText(QString::number(form.servers.deleteAfterDays));
@@ -377,6 +389,7 @@ void AccountDialog::TakeForm(AccountForm& form) const {
       static_cast<ConnectionSecurity>(Choice(kIncomingSecurity)->currentData().toInt());
   servers.outgoing.security =
       static_cast<ConnectionSecurity>(Choice(kOutgoingSecurity)->currentData().toInt());
+  servers.incomingKind = static_cast<IncomingKind>(Choice(kIncomingKind)->currentData().toInt());
   servers.incoming.certificateFile = Edit(kIncomingCertificate)->text().trimmed().toStdU16String();
   servers.outgoing.certificateFile = Edit(kOutgoingCertificate)->text().trimmed().toStdU16String();
   // Days that are not a number keep what was set.

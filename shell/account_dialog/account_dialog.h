@@ -95,6 +95,7 @@ class AccountDialog : public DialogObject {
     kOutgoingSecurity = 122,
     kOutgoingCertificate = 123,
     kDeleteAfterDays = 124,
+    kIncomingKind = 125,
     kAccountList = 130,
     kNewAccountName = 131,
     kAddAccount = 132,

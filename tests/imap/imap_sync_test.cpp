@@ -21,6 +21,7 @@
 #include "tests/transport/test_servers.h"
 #include "tests/transport/transport_fixture.h"
 #include "text/utf.h"
+#include "transport/imap/imap_mailbox.h"
 #include "transport/imap/imap_session.h"
 #include "transport/transport_error.h"
 
@@ -341,6 +342,45 @@ TEST_F(ImapSyncTest, AConnectionCutMidwayLeavesBothStoresConsistent) {
   }
   EXPECT_TRUE(readOnDesk);
   EXPECT_EQ(BySubject(laptop.Inbox(), u"m1")->unread, !readOnDesk);
+}
+
+TEST_F(ImapSyncTest, AnImapAccountReceivesThroughTheMailRun) {
+  Deliver(1, "by the run", "t");
+  auto account = NewAccount(u"run");
+  account->SetIncomingServer(u"127.0.0.1");
+  account->SetIncomingPort(Utf8ToUtf16(std::to_string(servers.ImapPort())));
+  account->SetIncomingUser(u"bob");
+  account->SetIncomingPassword(u"bob-pass");
+  account->SetIncomingOption(true);
+  AccountServerSettings kind;
+  kind.incomingKind = IncomingKind::Imap;
+  kind.incoming.certificateFile = Utf8ToUtf16(servers.CaFile());
+  account->SetServerSettings(kind);
+  ASSERT_TRUE(account->SaveAccount());
+  RecordingHost host;
+  // A program without the IMAP client refuses the account, naming IMAP.
+  const TransportResult refused =
+      RunTransport(TransportTask::Receive, *account, host, settings, cancel, converter);
+  ASSERT_TRUE(TransportErrorOf(refused).has_value());
+  EXPECT_EQ(TransportErrorOf(refused)->Section(), TransportSection::Imap);
+
+  ConnectionSettings withImap = settings;
+  withImap.mailbox = &ImapMailbox();
+  const TransportResult received =
+      RunTransport(TransportTask::Receive, *account, host, withImap, cancel, converter);
+  EXPECT_FALSE(received.error) << ErrorOf(received);
+  EXPECT_EQ(received.received, 1u);
+  Folder& inbox = account->AccountStore().FolderAt(Store::kInbox);
+  Entry* entry = BySubject(inbox, u"by the run");
+  ASSERT_NE(entry, nullptr);
+  inbox.SetRead(*entry);
+  EXPECT_FALSE(RunTransport(TransportTask::Receive, *account, host, withImap, cancel, converter).error);
+  // Read on the server, as a plain IMAP connection sees it.
+  ImapSession check(Access(), settings, cancel);
+  check.Select("INBOX", true);
+  const std::vector<ImapMessage> flags = check.FetchFlags(0);
+  ASSERT_EQ(flags.size(), 1u);
+  EXPECT_TRUE(flags[0].flags.seen);
 }
 
 TEST_F(ImapSyncTest, TheCertificateIsVerified) {

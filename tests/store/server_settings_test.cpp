@@ -63,6 +63,8 @@ TEST(ServerSettingsFile, DamagedOrForeignLinesArePassedOver) {
   days7.deleteAfterDays = 7;
   AccountServerSettings none;
   none.incoming.security = ConnectionSecurity::None;
+  AccountServerSettings imap = none;
+  imap.incomingKind = IncomingKind::Imap;
   const Case kCases[] = {
       {"empty", "", {}},
       {"no signature", "delete-after-days=7\n", {}},
@@ -81,6 +83,7 @@ TEST(ServerSettingsFile, DamagedOrForeignLinesArePassedOver) {
       {"security", signature + "incoming-security=none\n", none},
       {"a kind of server not known here", signature + "incoming-kind=uucp\nincoming-security=none\n", none},
       {"kind", signature + "incoming-kind=pop3\nincoming-security=none\n", none},
+      {"imap", signature + "incoming-kind=imap\nincoming-security=none\n", imap},
       {"certificate with a control character", signature + "incoming-certificate=/a\x01b\n", {}},
       {"certificate not UTF-8", signature + "incoming-certificate=/a\xff\xfe\n", {}},
       {"certificate too long", signature + "incoming-certificate=" + std::string(5000, 'a') + "\n", {}},

@@ -136,13 +136,16 @@ TEST_F(AccountDialogTest, TheServerConnectionsAreShownAndTakenOnOk) {
               static_cast<int>(ConnectionSecurity::Automatic));
     EXPECT_EQ(d.Edit(AccountDialog::kIncomingCertificate)->text(), "/etc/own-ca.pem");
     EXPECT_EQ(d.Edit(AccountDialog::kDeleteAfterDays)->text(), "30");
+    EXPECT_EQ(d.Choice(AccountDialog::kIncomingKind)->currentText(), "POP3");
     if (const char* shot = std::getenv("VELLUMITE_KEEP_SCREENSHOT")) d.Dialog()->grab().save(shot);
     d.Choice(AccountDialog::kOutgoingSecurity)->setCurrentIndex(1);  // STARTTLS
     d.Edit(AccountDialog::kOutgoingCertificate)->setText(" /home/ada/ca.pem ");
     d.Edit(AccountDialog::kDeleteAfterDays)->setText("7");
+    d.Choice(AccountDialog::kIncomingKind)->setCurrentIndex(1);  // IMAP
     Ok(d);
   });
   AccountServerSettings expected = settings;
+  expected.incomingKind = IncomingKind::Imap;
   expected.outgoing = {ConnectionSecurity::StartTls, u"/home/ada/ca.pem"};
   expected.deleteAfterDays = 7;
   EXPECT_EQ(Reread()->ServerSettings(), expected);
