@@ -195,6 +195,38 @@ TEST_F(ImapSyncTest, HeadersFirstThenTheShownMessageThenTheRest) {
   EXPECT_TRUE(BySubject(inbox, u"m4")->unread);
 }
 
+TEST_F(ImapSyncTest, FoldersRenamedMovedAndDeletedInOneStoreAreSoInTheOther) {
+  Deliver(1, "filed", "t");
+  Machine desk = NewMachine(u"desk"), laptop = NewMachine(u"laptop");
+  desk.sync->Sync();
+  Folder& projects = desk.store().NewFolder(u"Projects", nullptr);
+  Folder& inner = desk.store().NewFolder(u"Inner", &projects);
+  Folder& old = desk.store().NewFolder(u"Old", nullptr);
+  desk.Inbox().FindMessage(BySubject(desk.Inbox(), u"filed")->name)->MoveMessage(inner, true);
+  desk.sync->Sync();
+  laptop.sync->Sync();
+  ASSERT_NE(ByCaption(laptop.store(), u"Inner"), nullptr);
+  ASSERT_NE(ByCaption(laptop.store(), u"Old"), nullptr);
+
+  projects.RenameFolder(std::u16string(u"Work"));
+  old.DeleteFolder();  // into the trash
+  old.DeleteFolder();  // and from there
+  desk.sync->Sync();
+  laptop.sync->Sync();
+  EXPECT_EQ(ByCaption(laptop.store(), u"Projects"), nullptr);
+  EXPECT_EQ(ByCaption(laptop.store(), u"Old"), nullptr);
+  Folder* work = ByCaption(laptop.store(), u"Work");
+  Folder* moved = ByCaption(laptop.store(), u"Inner");
+  ASSERT_NE(work, nullptr);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->ParentName(), work->Name());
+  EXPECT_EQ(Subjects(*moved), std::multiset<std::u16string>{u"filed"});
+  // The desk keeps its folders and message as they are.
+  desk.sync->Sync();
+  EXPECT_EQ(Subjects(inner), std::multiset<std::u16string>{u"filed"});
+  EXPECT_EQ(ByCaption(desk.store(), u"Work"), &projects);
+}
+
 TEST_F(ImapSyncTest, IdleSeesTheOtherStoresChangeWithinFiveSeconds) {
   Deliver(1, "watched", "x");
   Machine desk = NewMachine(u"desk"), laptop = NewMachine(u"laptop");

@@ -356,7 +356,8 @@ void ImapSession::Rename(const std::string& from, const std::string& to) {
 }
 
 void ImapSession::Delete(const std::string& folder) {
-  if (selected_ == folder) selected_.clear();
+  // A server may end the session when the folder it has selected goes.
+  if (selected_ == folder) Select("INBOX", true);
   Check(mailimap_delete(imap_, folder.c_str()), "delete");
 }
 

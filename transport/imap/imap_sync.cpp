@@ -276,16 +276,46 @@ void ImapSync::MapFolders(ImapSyncReport& report) {
     state_.folders.push_back(std::move(synced));
     ++report.foldersMade;
   }
-  // The store's folders the server does not have yet, parents first (a
-  // folder always comes after its parent in the list).
-  for (size_t f = 0; f < store.FolderCount(); ++f) {
-    Folder& folder = store.FolderAt(f);
-    if (f == Store::kOutbox || folder.Deleted() || state_.ByStoreFolder(folder.Name()) != nullptr) continue;
+  // Where a store folder belongs on the server: below its parent's server
+  // folder, under its caption.
+  auto serverNameOf = [&](const Folder& folder) {
     std::string server = EncodeFolderName(folder.Caption());
     if (const SyncedFolder* parent = state_.ByStoreFolder(folder.ParentName());
         parent != nullptr && folder.ParentName() != store.Outbox().Name())
       server =
           parent->server + std::string(1, parent->delimiter != 0 ? parent->delimiter : delimiter) + server;
+    return server;
+  };
+  // Folders deleted, renamed or moved in the store, parents first: so on the
+  // server (a server folder's RENAME takes its subfolders along).
+  for (size_t f = Store::kTrash + 1; f < store.FolderCount(); ++f) {
+    Folder& folder = store.FolderAt(f);
+    const auto at = std::find_if(state_.folders.begin(), state_.folders.end(),
+                                 [&](const SyncedFolder& s) { return s.storeFolder == folder.Name(); });
+    if (at == state_.folders.end()) continue;
+    if (folder.Deleted()) {
+      if (listed(at->server)) Session().Delete(at->server);
+      state_.folders.erase(at);
+      continue;
+    }
+    const std::string wanted = serverNameOf(folder);
+    if (wanted == at->server || !listed(at->server) || listed(wanted)) continue;
+    const std::string old = at->server;
+    Session().Rename(old, wanted);
+    const std::string below = old + std::string(1, at->delimiter != 0 ? at->delimiter : delimiter);
+    for (SyncedFolder& other : state_.folders)
+      if (other.server.rfind(below, 0) == 0) other.server = wanted + other.server.substr(old.size());
+    at->server = wanted;
+    for (ImapFolderInfo& info : infos)
+      if (info.name == old || info.name.rfind(below, 0) == 0)
+        info.name = wanted + info.name.substr(old.size());
+  }
+  // The store's folders the server does not have yet, parents first (a
+  // folder always comes after its parent in the list).
+  for (size_t f = 0; f < store.FolderCount(); ++f) {
+    Folder& folder = store.FolderAt(f);
+    if (f == Store::kOutbox || folder.Deleted() || state_.ByStoreFolder(folder.Name()) != nullptr) continue;
+    const std::string server = serverNameOf(folder);
     if (!listed(server)) {
       Session().Create(server);
       infos.push_back({server, delimiter, {}, true});
