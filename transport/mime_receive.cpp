@@ -59,8 +59,11 @@ class Reader {
       : rawPath_(rawPath), work_(workDirectory), converter_(converter) {}
 
   ReceivedMail Read();
+  // The fields of a header alone, read from memory; no file is made.
+  ReceivedMail ReadHeader(std::string_view header);
 
  private:
+  void TakeFields(GMimeMessage* message);
   static void Warning(gint64 offset, GMimeParserWarning code, const gchar* item, gpointer self);
   void Walk(GMimeObject* object, int depth);
   void Alternative(GMimeMultipart* multipart, int depth);
@@ -343,6 +346,30 @@ std::u16string CutToLetter(std::u16string_view codes) {
   return cut;
 }
 
+void Reader::TakeFields(GMimeMessage* message) {
+  GMimeObject* top = GMIME_OBJECT(message);
+  mail_.from = Header(top, "From");
+  mail_.to = Header(top, "To");
+  mail_.cc = Header(top, "Cc");
+  mail_.subject = Header(top, "Subject");
+  mail_.replyTo = Header(top, "Reply-To");
+  mail_.messageId = Header(top, "Message-ID");
+  mail_.references = Header(top, "References");
+  GDateTime* date = g_mime_message_get_date(message);
+  mail_.date =
+      DateText(date != nullptr ? static_cast<std::time_t>(g_date_time_to_unix(date)) : std::time(nullptr));
+}
+
+ReceivedMail Reader::ReadHeader(std::string_view header) {
+  InitGMime();
+  GObjectRef<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(header.data(), header.size()));
+  GObjectRef<GMimeParser> parser(g_mime_parser_new_with_stream(stream.object));
+  GObjectRef<GMimeMessage> message(g_mime_parser_construct_message(parser.object, nullptr));
+  if (message.object != nullptr) TakeFields(message.object);
+  if (mail_.date.empty()) mail_.date = DateTextNow();
+  return std::move(mail_);
+}
+
 ReceivedMail Reader::Read() {
   InitGMime();
   GError* error = nullptr;
@@ -359,17 +386,7 @@ ReceivedMail Reader::Read() {
   if (message.object == nullptr) {
     Problem("no message could be read");
   } else {
-    GMimeObject* top = GMIME_OBJECT(message.object);
-    mail_.from = Header(top, "From");
-    mail_.to = Header(top, "To");
-    mail_.cc = Header(top, "Cc");
-    mail_.subject = Header(top, "Subject");
-    mail_.replyTo = Header(top, "Reply-To");
-    mail_.messageId = Header(top, "Message-ID");
-    mail_.references = Header(top, "References");
-    GDateTime* date = g_mime_message_get_date(message.object);
-    mail_.date =
-        DateText(date != nullptr ? static_cast<std::time_t>(g_date_time_to_unix(date)) : std::time(nullptr));
+    TakeFields(message.object);
     Walk(g_mime_message_get_mime_part(message.object), 0);
   }
   g_mime_parser_options_free(options);
@@ -507,6 +524,11 @@ void FillReceivedMail(ReceivedMail& mail, Message& message, std::vector<std::str
     unsynced.insert(unsynced.end(), stored.begin(), stored.end());
     unsynced.push_back(directory);
   }
+}
+
+ReceivedMail ParseReceivedHeader(std::string_view header, CodePageConverter& converter) {
+  Reader reader({}, {}, converter);
+  return reader.ReadHeader(header);
 }
 
 Message& AddReceivedMail(ReceivedMail& mail, Folder& inbox, std::u16string name,

@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/api/code_pages.h"
@@ -48,6 +49,11 @@ inline constexpr std::u16string_view kLetterCutNotice =
 // raises the file errors when the work files cannot be written.
 ReceivedMail ParseReceivedMail(const std::string& rawPath, const std::string& workDirectory,
                                CodePageConverter& converter);
+
+// The fields of a message's header alone (as a server lists it before the
+// body), read as ParseReceivedMail reads them; no letter, no files. Never
+// raises for damaged input.
+ReceivedMail ParseReceivedHeader(std::string_view header, CodePageConverter& converter);
 
 // A new unread message at the end of `inbox`, under `name` (taken from the
 // store), with the mail's fields, letter and files (moved into its

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/posix/code_pages_iconv.h"
 #include "tests/store/store_test_support.h"
 #include "transport/imap/imap_names.h"
 #include "transport/imap/imap_state.h"
+#include "transport/mime_receive.h"
 
 namespace vellumite {
 namespace {
@@ -106,6 +108,29 @@ TEST(SyncState, MissingFileIsEmptyAndWrittenFileReadsBack) {
   EXPECT_TRUE(ReadImapState(dir.File("none.ims")).folders.empty());
   WriteImapState(dir.File("a.ims"), Sample());
   EXPECT_EQ(ReadImapState(dir.File("a.ims")), Sample());
+}
+
+TEST(ListedHeader, FieldsAsTheMailReaderGivesThemAndNoCrashOnDamage) {
+  IconvCodePages converter;
+  const std::string header =
+      "From: =?utf-8?q?=C3=85sa?= <asa@example.org>\r\nTo: bob@example.org\r\nSubject: Dear\r\n"
+      " Bob\r\nMessage-ID: <m1@example.org>\r\nDate: Mon, 4 Jan 2027 10:00:00 +0000\r\n\r\n";
+  const ReceivedMail mail = ParseReceivedHeader(header, converter);
+  EXPECT_EQ(mail.from, std::optional<std::u16string>(u"Åsa <asa@example.org>"));
+  EXPECT_EQ(mail.subject, std::optional<std::u16string>(u"Dear Bob"));
+  EXPECT_EQ(mail.messageId, std::optional<std::u16string>(u"<m1@example.org>"));
+  EXPECT_TRUE(mail.codes.empty());
+  EXPECT_TRUE(mail.files.empty());
+  // Cut anywhere, or garbage: a field is absent or the start of what the whole header says.
+  for (size_t length = 0; length < header.size(); ++length) {
+    const ReceivedMail cut = ParseReceivedHeader(header.substr(0, length), converter);
+    EXPECT_FALSE(cut.date.empty()) << length;
+    if (cut.messageId) {
+      EXPECT_EQ(mail.messageId->rfind(*cut.messageId, 0), 0u) << length;
+    }
+  }
+  const ReceivedMail garbage = ParseReceivedHeader(std::string("\0\xff\r\n:\x80 x\n\n", 10), converter);
+  EXPECT_FALSE(garbage.date.empty());
 }
 
 }  // namespace

@@ -48,13 +48,10 @@ NameIndex LiveEntries(Store& store, Folder* only = nullptr) {
   return index;
 }
 
-// `bytes` in a new file of the work directory; with `reused`, in the file of
-// that name there, written over (for what no stored file ever links to).
-std::string WriteWorkFile(const std::string& work, const std::string& bytes, const char* reused = nullptr) {
-  std::string path = work + (reused != nullptr ? reused : "imapXXXXXX");
-  const int fd = reused != nullptr
-                     ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600)
-                     : ::mkstemp(path.data());
+// `bytes` in a new file of the work directory.
+std::string WriteWorkFile(const std::string& work, const std::string& bytes) {
+  std::string path = work + "imapXXXXXX";
+  const int fd = ::mkstemp(path.data());
   if (fd < 0) RaiseFileError(kErrorFileCreate, path);
   size_t done = 0;
   while (done < bytes.size()) {
@@ -475,10 +472,10 @@ void ImapSync::SyncFolder(SyncedFolder& synced, ImapSyncReport& report) {
     for (Entry* entry : ownOnly) {
       Message* message = folder->MessageAt(folder->IndexOf(*entry));
       message->LoadMessage();
-      if (message->MessageId().has_value()) ownByMessageId.emplace(*message->MessageId(), entry);
+      if (message->MessageId().has_value() && !message->MessageId()->empty())
+        ownByMessageId.emplace(*message->MessageId(), entry);
     }
 
-  const std::string work = ReceivedWorkDirectory(store.Directory());
   struct Arrival {
     uint32_t uid;
     ImapFlags flags;
@@ -488,14 +485,9 @@ void ImapSync::SyncFolder(SyncedFolder& synced, ImapSyncReport& report) {
   uint32_t highest = 0;
   for (ImapMessage& m : fresh) {
     highest = std::max(highest, m.uid);
-    ReceivedMail mail = ParseReceivedMail(WriteWorkFile(work, m.bytes, "header"), work, converter_);
     // The header alone: its letter and parts come with the body.
-    for (const ReceivedFile& file : mail.files) ::unlink(file.path.c_str());
-    mail.files.clear();
-    mail.codes.clear();
-    mail.originalKept = false;
-    mail.problems.clear();
-    if (mail.messageId.has_value()) {
+    ReceivedMail mail = ParseReceivedHeader(m.bytes, converter_);
+    if (mail.messageId.has_value() && !mail.messageId->empty()) {
       const auto own = ownByMessageId.find(*mail.messageId);
       if (own != ownByMessageId.end()) {
         Entry& entry = *own->second;
