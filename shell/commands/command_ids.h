@@ -32,10 +32,13 @@ enum CommandId : int {
   kCmdReplyAllAlias = 133,
   kCmdForwardAlias = 134,
   kCmdToggleMark = 135,
+  kCmdZoomIn = 136,  // View / Zoom In: the letters of the preview and the letter windows
+  kCmdZoomOut = 137,
   kCmdHelp = 138,
   kCmdAbout = 139,
   kCmdEmptyTrash = 140,
   kCmdEditAsNew = 141,  // Message / Edit as new: a draft copy of the current message
+  kCmdZoomReset = 142,  // View / Actual Size
 };
 
 }  // namespace vellumite

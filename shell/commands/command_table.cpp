@@ -8,6 +8,7 @@
 #include "shell/commands/dialog_commands.h"
 #include "shell/commands/letter_commands.h"
 #include "shell/commands/message_commands.h"
+#include "shell/commands/view_commands.h"
 #include "shell/transport_commands.h"
 
 namespace vellumite {
@@ -45,12 +46,13 @@ constexpr std::array kCommands = {
     CommandRow{kCmdReplyAllAlias, ReplyToAllCommand, Capture::Yes},
     CommandRow{kCmdForwardAlias, ForwardCommand, Capture::Yes},
     CommandRow{kCmdToggleMark, ToggleMarkCommand, Capture::Yes},
-    CommandRow{136, nullptr, Capture::Yes},
-    CommandRow{137, nullptr, Capture::Yes},
+    CommandRow{kCmdZoomIn, ZoomInCommand, Capture::No},  // the zoom is kept in view.inf
+    CommandRow{kCmdZoomOut, ZoomOutCommand, Capture::No},
     CommandRow{kCmdHelp, HelpCommand, Capture::Yes},
     CommandRow{kCmdAbout, AboutCommand, Capture::Yes},
     CommandRow{kCmdEmptyTrash, EmptyTrashCommand, Capture::No},  // captures itself when it refreshes
     CommandRow{kCmdEditAsNew, EditAsNewCommand, Capture::WhenActed},
+    CommandRow{kCmdZoomReset, ZoomResetCommand, Capture::No},
 };
 
 }  // namespace

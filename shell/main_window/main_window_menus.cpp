@@ -43,6 +43,8 @@ const std::vector<MenuPopup>& MenuTable() {
         {u"EditSelectAllReadNon", kCmdAllUnread},
         {u"EditDeselectAll", kCmdDeselectAll},
         {u"EditRemove", kCmdRemove}}},
+      {u"View",
+       {{u"ViewZoomIn", kCmdZoomIn}, {u"ViewZoomOut", kCmdZoomOut}, {u"ViewZoomReset", kCmdZoomReset}}},
       {u"Mail",
        {{u"MailDelivery", kCmdDelivery},
         {u"MailReceive", kCmdReceive},

@@ -12,6 +12,8 @@
 #include "shell/commands/command_keys.h"
 #include "shell/main_window/folder_tree_model.h"
 #include "shell/main_window/message_list_model.h"
+#include "shell/main_window/preview_pane.h"
+#include "shell/view_settings.h"
 #include "store/entry.h"
 #include "tests/ui/shell_fixture.h"
 
@@ -91,6 +93,29 @@ TEST_F(MenusAndKeysTest, EveryKeyIsBoundWhereItsCommandIs) {
       if (&a != &b) {
         EXPECT_STRNE(a.keys, b.keys);
       }
+}
+
+// The View menu's zoom and its keys: one step at a time within 1 to 4, shown
+// by the preview and kept in view.inf.
+TEST_F(MenusAndKeysTest, TheViewMenuZoomsThePreviewWithinItsSteps) {
+  OpenInbox();
+  QTreeView* list = window->MessageList();
+  const auto zoomAfter = [&](int key, int expected) {
+    QTest::keyClick(list, key, Qt::ControlModifier);
+    EXPECT_EQ(window->Preview()->Zoom(), expected) << key;
+    EXPECT_EQ(window->LetterZoom(), expected) << key;
+  };
+  for (int expected : {2, 3, 4, 4}) zoomAfter(Qt::Key_Equal, expected);
+  EXPECT_EQ(LoadViewSettings(dir.File(kViewSettingsFileName)).zoom, 4);
+  zoomAfter(Qt::Key_Minus, 3);
+  zoomAfter(Qt::Key_0, 1);
+  zoomAfter(Qt::Key_Minus, 1);
+  ASSERT_NE(MenuAction(kCmdZoomIn), nullptr);
+  MenuAction(kCmdZoomIn)->trigger();
+  EXPECT_EQ(window->Preview()->Zoom(), 2);
+  MenuAction(kCmdZoomReset)->trigger();
+  EXPECT_EQ(window->Preview()->Zoom(), 1);
+  EXPECT_EQ(LoadViewSettings(dir.File(kViewSettingsFileName)).zoom, 1);
 }
 
 // Keys pressed in the list run their commands on the selected messages.
