@@ -323,9 +323,10 @@ TEST_F(MainWindowTest, EnablingFollowsTheSelectedRows) {
 TEST_F(MainWindowTest, MenuBarComesFromTheLanguageFile) {
   Open();
   const QList<QAction*> popups = window->menuBar()->actions();
-  ASSERT_EQ(popups.size(), 5);
+  ASSERT_EQ(popups.size(), 6);
   EXPECT_EQ(popups[0]->text(), QStringLiteral("File"));
-  EXPECT_EQ(popups[3]->text(), QStringLiteral("Message"));
+  EXPECT_EQ(popups[2]->text(), QStringLiteral("View"));
+  EXPECT_EQ(popups[4]->text(), QStringLiteral("Message"));
   std::vector<int> ids;
   for (QAction* action : window->EditMenu()->actions()) ids.push_back(action->data().toInt());
   EXPECT_EQ(ids, (std::vector<int>{121, 119, 120, 122, 118}));

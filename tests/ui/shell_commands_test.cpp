@@ -455,7 +455,8 @@ TEST_F(ShellCommandsTest, CommandsWithoutActionChangeNothing) {
   Show(Inbox());
   const auto before = Files();
   const size_t rows = window->Model().rowCount();
-  for (const int id : {107, 108, 109, 110, 111, 112, 113, 129, 136, 137}) {
+  // (136 and 137 were free too; they are the View menu's zoom now.)
+  for (const int id : {107, 108, 109, 110, 111, 112, 113, 129}) {
     RunCommand(window->Target(), id);
   }
   EXPECT_EQ(Files(), before);
