@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/api/shape_rasteriser.h"
+
 namespace vellumite {
 
 enum class FontWeight { Normal, Bold };
@@ -35,6 +37,10 @@ class FontSource {
     for (uint8_t& ink : glyph.ink) ink = ink != 0 ? 255 : 0;
     return glyph;
   }
+  // The rasteriser that fills the shapes drawn at a zoom beside this font's
+  // glyphs; nullptr when the source has none (the shapes then stay undrawn
+  // at a zoom).
+  virtual ShapeRasteriser* Shapes() { return nullptr; }
 };
 
 // The process-wide font source that measuring and drawing use. Set once at

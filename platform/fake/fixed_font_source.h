@@ -12,11 +12,14 @@
 //
 // Glyphs: a solid box one pixel inside the advance on the left and right and
 // two pixels inside the cell at the top and bottom; a space has no ink.
+// Shapes drawn at a zoom are filled by FreeType's outline renderer, as with
+// the real font.
 
 #include <cstdint>
 #include <optional>
 
 #include "platform/api/font_source.h"
+#include "platform/freetype/freetype_shape_rasteriser.h"
 
 namespace vellumite {
 
@@ -24,6 +27,7 @@ class FixedFontSource : public FontSource {
  public:
   int32_t Advance(int32_t cellHeight, FontWeight weight, char16_t unit) override;
   GlyphBitmap Glyph(int32_t cellHeight, FontWeight weight, char16_t unit) override;
+  ShapeRasteriser* Shapes() override { return &shapes_; }
 
   // The width table without counting a call or failing.
   static int32_t WidthOf(int32_t cellHeight, FontWeight weight, char16_t unit);
@@ -37,6 +41,7 @@ class FixedFontSource : public FontSource {
  private:
   int64_t advanceCalls_ = 0;
   std::optional<int32_t> failCode_;
+  FreeTypeShapeRasteriser shapes_;
 };
 
 }  // namespace vellumite

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/api/font_source.h"
+#include "platform/freetype/freetype_shape_rasteriser.h"
 
 namespace vellumite {
 
@@ -31,6 +32,7 @@ class FreeTypeFontSource : public FontSource {
   int32_t Advance(int32_t cellHeight, FontWeight weight, char16_t unit) override;
   GlyphBitmap Glyph(int32_t cellHeight, FontWeight weight, char16_t unit) override;
   GlyphBitmap SmoothGlyph(int32_t cellHeight, FontWeight weight, char16_t unit) override;
+  ShapeRasteriser* Shapes() override { return &shapes_; }
 
   // The em size in whole pixels for a cell height, and the baseline's
   // distance from the cell's top.
@@ -53,6 +55,7 @@ class FreeTypeFontSource : public FontSource {
   std::unique_ptr<Library> library_;
   std::unique_ptr<Face> regular_;
   std::unique_ptr<Face> bold_;
+  FreeTypeShapeRasteriser shapes_;
 };
 
 }  // namespace vellumite

@@ -32,6 +32,8 @@ int32_t Pulled(int32_t v) { return std::clamp(v, -kZoomCoordinateLimit, kZoomCoo
 
 RasterCanvas::RasterCanvas(FontSource& fonts, int32_t viewWidth, int32_t viewHeight, int32_t zoom)
     : fonts_(fonts), zoom_(std::clamp(zoom, 1, kMaxZoom)) {
+  strokes_.SetRasteriser(fonts.Shapes());
+  fill_.SetRasteriser(fonts.Shapes());
   Resize(viewWidth, viewHeight);
 }
 

@@ -10,16 +10,16 @@ namespace {
 // 4096 area, 64 K tiles); a group that would grow beyond them lands first.
 constexpr int64_t kMaxGroupPixels = int64_t{1} << 24;
 
-// The box filter of a signed distance (positive inside) for a pixel.
-inline float EdgeCoverage(double inside) { return static_cast<float>(std::clamp(inside + 0.5, 0.0, 1.0)); }
-
-// The distance from p (relative to the centre) to the ellipse line, negative
-// inside, by the first-order estimate of the ellipse's implicit form.
-double EllipseDistance(double x, double y, double rx, double ry) {
-  const double g = std::sqrt((x * x) / (rx * rx) + (y * y) / (ry * ry));
-  if (g < 1e-9) return -std::min(rx, ry);
-  const double gx = x / (rx * rx * g), gy = y / (ry * ry * g);
-  return (g - 1.0) / std::sqrt(gx * gx + gy * gy);
+// A closed ellipse of half axes (rx, ry) about the centre, as four cubic
+// arcs; a negative ry runs it the other way round.
+void AddEllipse(ShapeOutline& outline, DevicePoint c, double rx, double ry) {
+  constexpr double kArc = 0.5522847498307936;  // 4 (sqrt 2 - 1) / 3
+  const double kx = kArc * rx, ky = kArc * ry;
+  outline.MoveTo({c.x + rx, c.y});
+  outline.CubicTo({c.x + rx, c.y + ky}, {c.x + kx, c.y + ry}, {c.x, c.y + ry});
+  outline.CubicTo({c.x - kx, c.y + ry}, {c.x - rx, c.y + ky}, {c.x - rx, c.y});
+  outline.CubicTo({c.x - rx, c.y - ky}, {c.x - kx, c.y - ry}, {c.x, c.y - ry});
+  outline.CubicTo({c.x + kx, c.y - ry}, {c.x + rx, c.y - ky}, {c.x + rx, c.y});
 }
 
 }  // namespace
@@ -111,58 +111,62 @@ void SmoothStrokes::BeginCoverage() {
   coverage_.clear();
 }
 
-float& SmoothStrokes::CoverageAt(int32_t x, int32_t y) {
+uint8_t& SmoothStrokes::CoverageAt(int32_t x, int32_t y) {
   const int32_t tx = (x - left_) / kTile, ty = (y - top_) / kTile;
   int32_t& index = tileIndex_[static_cast<size_t>(ty) * tilesAcross_ + tx];
   if (index < 0) {
     index = static_cast<int32_t>(tiles_.size());
     tiles_.push_back({left_ + tx * kTile, top_ + ty * kTile, index});
-    coverage_.resize(coverage_.size() + kTile * kTile, 0.0f);
+    coverage_.resize(coverage_.size() + kTile * kTile, 0);
   }
   return coverage_[static_cast<size_t>(index) * kTile * kTile + ((y - top_) % kTile) * kTile +
                    (x - left_) % kTile];
 }
 
+void SmoothStrokes::MaxSink::Spans(int32_t y, const CoverageSpan* spans, int32_t count) {
+  for (int32_t s = 0; s < count; ++s)
+    for (int32_t x = spans[s].x; x < spans[s].x + spans[s].length; ++x) {
+      uint8_t& cell = strokes->CoverageAt(x, y);
+      cell = std::max(cell, spans[s].coverage);
+    }
+}
+
 void SmoothStrokes::Rasterise(const Shape& shape) {
-  auto put = [&](int32_t x, int32_t y, float c) {
-    float& cell = CoverageAt(x, y);
-    cell = std::max(cell, c);
-  };
+  outline_.Clear();
   switch (shape.kind) {
     case Kind::Segment: {
       const double dx = shape.b.x - shape.a.x, dy = shape.b.y - shape.a.y;
       const double length = std::sqrt(dx * dx + dy * dy);
       // A segment of no length is a square along the x axis.
       const double ux = length > 1e-9 ? dx / length : 1.0, uy = length > 1e-9 ? dy / length : 0.0;
-      for (int32_t y = shape.top; y < shape.bottom; ++y)
-        for (int32_t x = shape.left; x < shape.right; ++x) {
-          const double px = x + 0.5 - shape.a.x, py = y + 0.5 - shape.a.y;
-          const double along = px * ux + py * uy;
-          const double across = std::abs(py * ux - px * uy);
-          const float c = EdgeCoverage(std::min(along + shape.extendA, length + shape.extendB - along)) *
-                          EdgeCoverage(shape.half - across);
-          if (c > 0.0f) put(x, y, c);
-        }
+      const double nx = -uy * shape.half, ny = ux * shape.half;
+      const DevicePoint a{shape.a.x - ux * shape.extendA, shape.a.y - uy * shape.extendA};
+      const DevicePoint b{shape.b.x + ux * shape.extendB, shape.b.y + uy * shape.extendB};
+      outline_.MoveTo({a.x + nx, a.y + ny});
+      outline_.LineTo({b.x + nx, b.y + ny});
+      outline_.LineTo({b.x - nx, b.y - ny});
+      outline_.LineTo({a.x - nx, a.y - ny});
       break;
     }
     case Kind::Disc:
-      for (int32_t y = shape.top; y < shape.bottom; ++y)
-        for (int32_t x = shape.left; x < shape.right; ++x) {
-          const double px = x + 0.5 - shape.a.x, py = y + 0.5 - shape.a.y;
-          const float c = EdgeCoverage(shape.half - std::sqrt(px * px + py * py));
-          if (c > 0.0f) put(x, y, c);
-        }
+      AddEllipse(outline_, shape.a, shape.half, shape.half);
       break;
-    case Kind::Ring:
+    case Kind::Ring: {
+      // The band between the ellipses half a stroke outside and inside the
+      // line, the inner one run the other way round.
+      const double rx = shape.b.x, ry = shape.b.y;
+      AddEllipse(outline_, shape.a, rx + shape.half, ry + shape.half);
+      if (rx > shape.half && ry > shape.half)
+        AddEllipse(outline_, shape.a, rx - shape.half, -(ry - shape.half));
+      break;
+    }
     case Kind::Inside:
-      for (int32_t y = shape.top; y < shape.bottom; ++y)
-        for (int32_t x = shape.left; x < shape.right; ++x) {
-          const double d = EllipseDistance(x + 0.5 - shape.a.x, y + 0.5 - shape.a.y, shape.b.x, shape.b.y);
-          const float c = EdgeCoverage(shape.kind == Kind::Ring ? shape.half - std::abs(d) : -d);
-          if (c > 0.0f) put(x, y, c);
-        }
+      AddEllipse(outline_, shape.a, shape.b.x, shape.b.y);
       break;
   }
+  MaxSink sink;
+  sink.strokes = this;
+  rasteriser_->Fill(outline_, FillRule::NonZero, shape.left, shape.top, shape.right, shape.bottom, sink);
 }
 
 }  // namespace vellumite

@@ -1,17 +1,18 @@
 #pragma once
-// An antialiasing rasteriser for the strokes of the drawn glyphs at a zoom.
-// A group collects shapes in device pixels (real coordinates, pixel (i, j)
-// covering [i, i + 1) x [j, j + 1)) and lands them in one pass: each pixel
-// takes the largest coverage any shape gives it, so shapes that overlap (the
-// joints of a polyline, a dot on a stroke, the glyphs of one formula) never
-// darken each other's edges.
-// Coverage is the box filter of the distance from the pixel's centre to the
-// shape's edge, exact for edges parallel to the axes.
+// The antialiased strokes of the drawn glyphs at a zoom. A group collects
+// shapes in device pixels (real coordinates, pixel (i, j) covering
+// [i, i + 1) x [j, j + 1)) and lands them in one pass: each shape is an
+// outline filled by a ShapeRasteriser (the font source's), and each pixel takes
+// the largest coverage any shape gives it, so shapes that overlap (the joints
+// of a polyline, a dot on a stroke, the glyphs of one formula) never darken
+// each other's edges. With no rasteriser the group lands nothing.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "platform/api/shape_rasteriser.h"
 
 namespace vellumite {
 
@@ -22,6 +23,8 @@ struct DevicePoint {
 
 class SmoothStrokes {
  public:
+  // The rasteriser that fills the shapes; nullptr lands nothing. Not owned.
+  void SetRasteriser(ShapeRasteriser* rasteriser) { rasteriser_ = rasteriser; }
   // The bounds of what the group may touch; shapes outside are dropped.
   void SetClip(int32_t width, int32_t height) {
     clipWidth_ = width;
@@ -55,14 +58,17 @@ class SmoothStrokes {
   void Land(Blend&& blend) {
     open_ = false;
     if (shapes_.empty()) return;
+    if (rasteriser_ == nullptr) {
+      shapes_.clear();
+      return;
+    }
     BeginCoverage();
     for (const Shape& shape : shapes_) Rasterise(shape);
     for (const Tile& tile : tiles_)
       for (int32_t j = 0; j < kTile; ++j)
         for (int32_t i = 0; i < kTile; ++i) {
-          const float c = coverage_[static_cast<size_t>(tile.index) * kTile * kTile + j * kTile + i];
-          const int32_t level = static_cast<int32_t>(c * 255.0f + 0.5f);
-          if (level > 0) blend(tile.x + i, tile.y + j, static_cast<uint32_t>(std::min(level, 255)));
+          const uint8_t level = coverage_[static_cast<size_t>(tile.index) * kTile * kTile + j * kTile + i];
+          if (level > 0) blend(tile.x + i, tile.y + j, uint32_t{level});
         }
     shapes_.clear();
   }
@@ -87,6 +93,12 @@ class SmoothStrokes {
   };
   void Add(const Shape& shape);
   void Rasterise(const Shape& shape);
+  // Takes the spans of one shape into the coverage, the larger value per
+  // pixel.
+  struct MaxSink : CoverageSink {
+    SmoothStrokes* strokes = nullptr;
+    void Spans(int32_t y, const CoverageSpan* spans, int32_t count) override;
+  };
   // The coverage of a pass, kept in square tiles of the group's bounds made
   // only where a shape reaches: a group of long thin strokes (the sides of
   // a large box) costs its strokes' area, not its bounds'.
@@ -96,12 +108,14 @@ class SmoothStrokes {
     int32_t index;
   };
   void BeginCoverage();
-  float& CoverageAt(int32_t x, int32_t y);
+  uint8_t& CoverageAt(int32_t x, int32_t y);
 
   std::vector<Shape> shapes_;
   std::vector<int32_t> tileIndex_;  // per tile of the bounds, -1 while none
   std::vector<Tile> tiles_;
-  std::vector<float> coverage_;
+  std::vector<uint8_t> coverage_;
+  ShapeOutline outline_;  // the shape being filled
+  ShapeRasteriser* rasteriser_ = nullptr;
   int32_t tilesAcross_ = 0;
   int32_t left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;  // the group's bounds
   int32_t clipWidth_ = 0, clipHeight_ = 0;

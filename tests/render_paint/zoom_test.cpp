@@ -54,19 +54,20 @@ TEST_P(ZoomStrokeTest, DrawsEveryCoordinateAndStrokeTwiceAsLarge) {
   EXPECT_EQ(Picture(target), GetParam().picture);
 }
 
-// '#' is full ink, 'o' the antialiased edge: strokes are 1.25 layout pixels
-// wide, so a quarter pixel of edge shows on each side.
+// '#' is full ink, 'o' a pixel the shape covers in part: strokes are 1.25
+// layout pixels wide, so a quarter pixel of edge shows on each side; a dot
+// and a slanted stroke cover few device pixels whole.
 INSTANTIATE_TEST_SUITE_P(
     Strokes, ZoomStrokeTest,
     ::testing::Values(
         ZoomStrokeCase{"PixelIsARoundDot", [](Canvas& c) { c.SetPixel(1, 2, kBlack); },
-                       Rows({"........", "........", "........", "..oo....", ".o##o...", ".o##o..."})},
+                       Rows({"........", "........", "........", "..oo....", ".oooo...", ".oooo..."})},
         ZoomStrokeCase{"HorizontalLineKeepsItsEndPointOut", [](Canvas& c) { c.Line(0, 1, 3, 1); },
                        Rows({"........", "ooooooo.", "######o.", "######o.", "ooooooo.", "........"})},
         ZoomStrokeCase{"VerticalLine", [](Canvas& c) { c.Line(3, 0, 3, 2); },
                        Rows({".....o##", ".....o##", ".....o##", ".....o##", ".....ooo", "........"})},
         ZoomStrokeCase{"SlantedLineIsOneStraightStroke", [](Canvas& c) { c.Line(0, 0, 3, 3); },
-                       Rows({"##o.....", "###o....", "o###o...", ".o###o..", "..o###o.", "...o##o."})},
+                       Rows({"ooo.....", "o#oo....", "oo#oo...", ".oo#oo..", "..oo#oo.", "...oooo."})},
         ZoomStrokeCase{"LineOfNoLengthDrawsNothing", [](Canvas& c) { c.Line(2, 1, 2, 1); },
                        Rows({"........", "........", "........", "........", "........", "........"})},
         ZoomStrokeCase{"LineFromOutsideIsClipped", [](Canvas& c) { c.Line(-9, 0, 2, 0); },
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                          c.SetPixel(1, 1, kBlack);
                          c.SetPixel(2, 2, kBlack);
                        },
-                       Rows({"##o.....", "###o....", "o###o...", ".o###o..", "..o###o.", "...o##o."})}),
+                       Rows({"ooo.....", "o#oo....", "oo#oo...", ".oo#oo..", "..oo#oo.", "...oooo."})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Where strokes overlap, at a polyline's joints or drawn twice, each pixel
