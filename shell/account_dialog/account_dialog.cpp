@@ -195,12 +195,12 @@ void AccountDialog::CreateListControls() {
   auto* list = new QListWidget(&dialog);
   list->setObjectName(ControlName(kAccountList));
   list->setFont(DialogFont());
-  list->setGeometry(698, 36, 154, 200);
+  list->setGeometry(698, 36, 154, 160);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   QDialog* target = &dialog;
   QObject::connect(list, &QListWidget::currentRowChanged, list,
                    [target] { SendDialogMessage(*target, DialogMessage::Command, kAccountList); });
-  QLineEdit* name = AddEdit(dialog, kNewAccountName, {698, 244, 154, 17});
+  QLineEdit* name = AddEdit(dialog, kNewAccountName, {698, 204, 154, 17});
   name->setToolTip(LangQt(kSection, u"Text27"));
   name->setPlaceholderText(LangQt(kSection, u"Text31"));
   // The list names an account as the tree does, by the name typed above.
@@ -211,12 +211,13 @@ void AccountDialog::CreateListControls() {
     TakeForm(shown->form);
     item->setText(ListCaption(shown->name, shown->form));
   });
-  AddButton(dialog, kAddAccount, LangQt(kSection, u"Text25"), {698, 267, 75, 22});
-  AddButton(dialog, kRemoveAccount, LangQt(kSection, u"Text26"), {777, 267, 75, 22})
+  AddButton(dialog, kAddAccount, LangQt(kSection, u"Text25"), {698, 227, 75, 22});
+  AddButton(dialog, kRemoveAccount, LangQt(kSection, u"Text26"), {777, 227, 75, 22})
       ->setObjectName(ControlName(kRemoveAccount));
-  QLabel* status = AddLabel(dialog, QString(), {698, 293, 154, 28});
+  QLabel* status = AddLabel(dialog, QString(), {698, 253, 154, 92});
   status->setObjectName(ControlName(kListStatus));
   status->setWordWrap(true);
+  status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 QString AccountListCaption(std::u16string_view name, std::u16string_view displayName) {

@@ -77,9 +77,9 @@ class AccountsTest : public ShellFixture {
     QLineEdit* edit = Edit(d, AccountDialog::kNewAccountName);
     edit->clear();
     QTest::keyClicks(edit, name);
-    Click(d, {698, 267, 75, 22});
+    Click(d, {698, 227, 75, 22});
   }
-  static void Remove(QDialog& d) { Click(d, {777, 267, 75, 22}); }
+  static void Remove(QDialog& d) { Click(d, {777, 227, 75, 22}); }
   static void Ok(QDialog& d) { Click(d, {257, 325, 80, 22}); }
   static void Cancel(QDialog& d) { Click(d, {345, 325, 80, 22}); }
   static void Choose(QDialog& d, const QString& name) {
@@ -170,7 +170,7 @@ TEST_F(AccountsTest, AddChooseAndRemoveThroughTheDialog) {
     EXPECT_EQ(Listed(d), std::vector<QString>{"main"});
     // The last account cannot be removed.
     for (DrawnButton* button : d.findChildren<DrawnButton*>()) {
-      if (button->geometry() == QRect(777, 267, 75, 22)) {
+      if (button->geometry() == QRect(777, 227, 75, 22)) {
         EXPECT_FALSE(button->isEnabled());
       }
     }
