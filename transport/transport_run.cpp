@@ -42,6 +42,31 @@ uint16_t PortOf(const std::u16string& text, uint16_t fallback) {
   return static_cast<uint16_t>(port);
 }
 
+}  // namespace
+
+ServerAccess StoredAccess(const Account& account, bool outgoing, bool imap, bool& remembered) {
+  ServerAccess access;
+  const ServerSecurity& security =
+      outgoing ? account.ServerSettings().outgoing : account.ServerSettings().incoming;
+  access.security = security.security;
+  access.certificateFile = Utf16ToUtf8(security.certificateFile);
+  access.host = Utf16ToUtf8(outgoing ? account.OutgoingServer() : account.IncomingServer());
+  // Without a port: the protocol's port for the chosen security.
+  const bool implicit = access.security == ConnectionSecurity::ImplicitTls;
+  access.port = PortOf(outgoing ? account.OutgoingPort() : account.IncomingPort(),
+                       outgoing ? (implicit ? 465 : 587)
+                       : imap   ? (implicit ? 993 : 143)
+                                : (implicit ? 995 : 110));
+  access.user = Utf16ToUtf8(outgoing ? account.OutgoingUser() : account.IncomingUser());
+  remembered = outgoing ? account.OutgoingOption() : account.IncomingOption();
+  access.logIn = outgoing ? account.OutgoingAuthentication() : true;
+  if (access.logIn && remembered)
+    access.password = Utf16ToUtf8(outgoing ? account.OutgoingPassword() : account.IncomingPassword());
+  return access;
+}
+
+namespace {
+
 // Letters moved to the sent folder are taken off the outbox's index on disk
 // every this many letters (and at the end of the run).
 constexpr size_t kOutboxWriteEvery = 64;
@@ -86,26 +111,9 @@ struct Run {
   // The server's access, asking for the password when it is not remembered.
   ServerAccess Access(bool outgoing, bool imap = false) {
     ServerAccess access;
-    bool remembered = false, logIn = true;
-    Owner([&] {
-      const ServerSecurity& security =
-          outgoing ? account.ServerSettings().outgoing : account.ServerSettings().incoming;
-      access.security = security.security;
-      access.certificateFile = Utf16ToUtf8(security.certificateFile);
-      access.host = Utf16ToUtf8(outgoing ? account.OutgoingServer() : account.IncomingServer());
-      // Without a port: the protocol's port for the chosen security.
-      const bool implicit = access.security == ConnectionSecurity::ImplicitTls;
-      access.port =
-          PortOf(outgoing ? account.OutgoingPort() : account.IncomingPort(), outgoing ? (implicit ? 465 : 587)
-                                                                             : imap   ? (implicit ? 993 : 143)
-                                                                                    : (implicit ? 995 : 110));
-      access.user = Utf16ToUtf8(outgoing ? account.OutgoingUser() : account.IncomingUser());
-      remembered = outgoing ? account.OutgoingOption() : account.IncomingOption();
-      logIn = outgoing ? account.OutgoingAuthentication() : true;
-      if (logIn && remembered)
-        access.password = Utf16ToUtf8(outgoing ? account.OutgoingPassword() : account.IncomingPassword());
-    });
-    access.logIn = logIn;
+    bool remembered = false;
+    Owner([&] { access = StoredAccess(account, outgoing, imap, remembered); });
+    const bool logIn = access.logIn;
     // An international server name is reached by its A-labels.
     if (std::optional<std::string> ascii = AsciiDomain(access.host)) access.host = *ascii;
     const std::string server = access.host + ":" + std::to_string(access.port);

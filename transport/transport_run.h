@@ -79,6 +79,12 @@ class TransportHost {
   virtual void Progress(const TransportProgress& progress) = 0;
 };
 
+// The account's server as stored: host, port (the protocol's for the
+// security when none is set), user, security and, when remembered, the
+// password (`remembered` tells; an empty one remembered was lost). Called
+// where the account lives.
+ServerAccess StoredAccess(const Account& account, bool outgoing, bool imap, bool& remembered);
+
 // Runs the task on the calling thread until it is done, fails or `cancel` is
 // raised. Never raises; what went wrong is in the result.
 TransportResult RunTransport(TransportTask task, Account& account, TransportHost& host,

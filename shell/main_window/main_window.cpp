@@ -14,6 +14,7 @@
 
 #include "editor/letter_window.h"
 #include "shell/application.h"
+#include "shell/mail_watch.h"
 #include "shell/commands/command_ids.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/letter_commands.h"
@@ -78,9 +79,11 @@ MainWindow::MainWindow(Application& app) : app_(app) {
   list_->setFocus();
   UpdateEnablingForList();
   ListenToAccounts();
+  mailWatch_ = std::make_unique<MailWatch>(*this);
 }
 
 MainWindow::~MainWindow() {
+  mailWatch_.reset();
   for (Store* store : listened_) store->RemoveListener(*this);
   if (app_.mainWindow == this) app_.mainWindow = nullptr;
 }
@@ -302,6 +305,7 @@ bool MainWindow::ShutDown() {
   for (const auto& letter : app_.letterWindows)
     if (!letter->Close()) return false;
   shutDown_ = true;
+  mailWatch_.reset();
   CaptureAndSaveSettings();
   QCoreApplication::exit(0);
   for (const auto& account : app_.accounts)

@@ -14,6 +14,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,7 @@ struct Settings;
 class DrawnButton;
 class Folder;
 class FolderTreeModel;
+class MailWatch;
 class MessageListModel;
 class PreviewPane;
 class Store;
@@ -213,6 +215,8 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   bool created_ = false;
   bool filling_ = false;
   bool shutDown_ = false;
+  // The IMAP account's mailbox followed while the window is open.
+  std::unique_ptr<MailWatch> mailWatch_;
   bool placingColumns_ = false;
 };
 

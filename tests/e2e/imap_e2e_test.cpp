@@ -11,6 +11,7 @@
 
 #include "addressbook/address_book.h"
 #include "platform/fake/fake_secrets.h"
+#include "platform/posix/secrets_sodium.h"
 #include "shell/settings.h"
 #include "store/account.h"
 #include "store/folder.h"
@@ -21,6 +22,7 @@
 #include "text/program_directory.h"
 #include "text/utf.h"
 #include "transport/imap/imap_session.h"
+#include "transport/imap/imap_state.h"
 
 namespace vellumite::e2e {
 namespace {
@@ -31,10 +33,12 @@ constexpr const char* kMail =
     "Content-Type: text/plain; charset=utf-8\r\n\r\nHi Bob,\r\n\r\nthe mailbox stays where it "
     "is.\r\n\r\nAnn\r\n";
 
-// The account "main", IMAP, its password asked at each run, the inbox shown.
-void MakeImapAccount(const std::string& programDir, int port) {
-  FakeSecrets secrets;
-  SetSecrets(&secrets);
+// The account "main", IMAP, the inbox shown; its password asked at each run,
+// or remembered (protected as the client opens it, with the user's key).
+void MakeImapAccount(const std::string& programDir, int port, bool remembered = false) {
+  FakeSecrets fake;
+  SodiumSecrets sodium(SodiumSecrets::DefaultKeyFile());
+  SetSecrets(remembered ? static_cast<Secrets*>(&sodium) : &fake);
   SetProgramDirectory(programDir);
   SetAddressBookCreator([](std::u16string_view name, const std::string& directory) {
     AddressBook book(directory);
@@ -46,7 +50,8 @@ void MakeImapAccount(const std::string& programDir, int port) {
     account->SetIncomingServer(u"127.0.0.1");
     account->SetIncomingPort(Utf8ToUtf16(std::to_string(port)));
     account->SetIncomingUser(u"bob");
-    account->SetIncomingOption(false);
+    account->SetIncomingOption(remembered);
+    if (remembered) account->SetIncomingPassword(u"bob-pass");
     AccountServerSettings kind;
     kind.incomingKind = IncomingKind::Imap;
     account->SetServerSettings(kind);
@@ -88,14 +93,18 @@ void Receive(XSession& x, pid_t client, const std::string& main) {
   ASSERT_TRUE(x.Run({"xdotool", "key", "Tab", "space"}));
 }
 
-bool SeenOnServer(int port) {
+ServerAccess Bob(int port) {
   ServerAccess access;
   access.host = "127.0.0.1";
   access.port = static_cast<uint16_t>(port);
   access.user = "bob";
   access.password = "bob-pass";
+  return access;
+}
+
+bool SeenOnServer(int port) {
   const std::atomic<bool> cancel{false};
-  ImapSession session(access, ConnectionSettings(), cancel);
+  ImapSession session(Bob(port), ConnectionSettings(), cancel);
   session.Select("INBOX", true);
   const std::vector<ImapMessage> messages = session.FetchFlags(0);
   return messages.size() == 1 && messages[0].flags.seen;
@@ -153,6 +162,74 @@ TEST(ImapE2e, TheServersFoldersInTheTreeAndAMessageReadInThePreviewIsReadOnTheSe
   }
   SetSecrets(nullptr);
   SetProgramDirectory("");
+}
+
+// The inbox as the client's last sync wrote it down (the store is written
+// before the state): its message count and how many are read.
+std::pair<size_t, size_t> SyncedInbox(const std::string& programDir) {
+  ImapSyncState state = ReadImapState(programDir + "main.ims");
+  const SyncedFolder* inbox = state.ByServer("INBOX");
+  if (inbox == nullptr) return {0, 0};
+  size_t seen = 0;
+  for (const auto& [uid, message] : inbox->messages) seen += message.seen ? 1 : 0;
+  return {inbox->messages.size(), seen};
+}
+
+template <typename Done>
+bool Within(std::chrono::milliseconds time, Done done) {
+  const auto end = std::chrono::steady_clock::now() + time;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(100ms);
+  }
+  return true;
+}
+
+// With the password remembered, the client follows the mailbox by itself
+// once synced: a message marked read and one put in by another machine show
+// within seconds, no key pressed.
+TEST(ImapE2e, ChangesMadeElsewhereShowWithoutAKeyPressed) {
+  test::MailServers servers;
+  servers.StartImap({{"bob", "bob-pass"}}, false);
+  servers.PutMessage("bob", "1.eml", kMail);
+  XSession x(70, 78);
+  ASSERT_TRUE(x.Ready()) << "no free display between :70 and :78";
+  MakeImapAccount(x.Program(), servers.ImapPort(), true);
+  const pid_t client = x.StartClient("client.log");
+  const std::vector<std::string> windows = x.Windows(client, 1);
+  ASSERT_EQ(windows.size(), 1u) << ReadText(x.Scratch("client.log"));
+  const std::string main = windows[0];
+  // The first sync is the user's: no question, as the password is remembered.
+  x.Run({"xdotool", "windowfocus", "--sync", main}, 3000ms);
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(x.Run({"xdotool", "key", "F5"}));
+  ASSERT_TRUE(Within(20s, [&] { return SyncedInbox(x.Program()).first == 1; }))
+      << ReadText(x.Scratch("client.log"));
+  // The watch starts within a second of the run's end and IDLEs on the inbox.
+  std::this_thread::sleep_for(2500ms);
+  const std::atomic<bool> cancel{false};
+  ImapSession other(Bob(servers.ImapPort()), ConnectionSettings(), cancel);
+  other.Select("INBOX");
+  const std::vector<ImapMessage> listed = other.FetchFlags(0);
+  ASSERT_EQ(listed.size(), 1u);
+  ImapFlags seen;
+  seen.seen = true;
+  other.StoreFlags({listed[0].uid}, seen, true);
+  EXPECT_TRUE(Within(5s, [&] { return SyncedInbox(x.Program()) == std::pair<size_t, size_t>(1, 1); }))
+      << ReadText(x.Scratch("client.log"));
+  std::string second = kMail;
+  second.replace(second.find("<kept@"), 6, "<more@");
+  other.Append("INBOX", second, ImapFlags());
+  EXPECT_TRUE(Within(5s, [&] { return SyncedInbox(x.Program()).first == 2; }))
+      << ReadText(x.Scratch("client.log"));
+  EXPECT_TRUE(Within(5s, [&] { return MessageFiles(x.Program("main/")) == 2; }));
+  EXPECT_TRUE(x.Run({"import", "-window", "root", std::string(VELLUMITE_E2E_OUTPUT) + "/imap_live.png"}));
+
+  // The watch is given up at once at the exit.
+  const auto stopping = std::chrono::steady_clock::now();
+  ::kill(client, SIGTERM);
+  EXPECT_EQ(WaitExit(client, 10000ms), std::optional<int>(0)) << ReadText(x.Scratch("client.log"));
+  EXPECT_LT(std::chrono::steady_clock::now() - stopping, 3s);
 }
 
 }  // namespace
