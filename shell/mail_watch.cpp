@@ -49,12 +49,19 @@ void MailWatch::Stop() {
   folder_.clear();
 }
 
-std::string MailWatch::ServerFolderShown(Account& account) const {
+std::string MailWatch::ServerFolderShown(Account& account) {
   const Folder* shown = window_.CurrentFolder();
   if (shown == nullptr || &shown->GetStore() != &account.AccountStore()) return {};
-  ImapSyncState state = ReadImapState(ImapSync::StatePath(account));
-  const SyncedFolder* synced = state.ByStoreFolder(shown->Name());
-  return synced != nullptr ? synced->server : std::string();
+  // The state is read again only when a sync has written it since.
+  const std::string path = ImapSync::StatePath(account);
+  std::error_code ignored;
+  const auto written = std::filesystem::last_write_time(path, ignored);
+  if (path != mapped_.path || written != mapped_.written || shown->Name() != mapped_.storeFolder) {
+    ImapSyncState state = ReadImapState(path);
+    const SyncedFolder* synced = state.ByStoreFolder(shown->Name());
+    mapped_ = {path, written, shown->Name(), synced != nullptr ? synced->server : std::string()};
+  }
+  return mapped_.server;
 }
 
 void MailWatch::Follow() {

@@ -14,6 +14,7 @@
 
 #include <QObject>
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -46,7 +47,7 @@ class MailWatch {
   void SyncQuietly();
   // The server folder of the folder shown, from the synced state; empty
   // when it has none.
-  std::string ServerFolderShown(Account& account) const;
+  std::string ServerFolderShown(Account& account);
 
   MainWindow& window_;
   QObject relay_;  // the watch's calls arrive through it, on the window's thread
@@ -55,6 +56,12 @@ class MailWatch {
   Account* account_ = nullptr;
   ServerAccess access_;
   std::string folder_;
+  struct Mapped {
+    std::string path;
+    std::filesystem::file_time_type written;
+    std::u16string storeFolder;
+    std::string server;
+  } mapped_;
   std::atomic<bool> posted_{false};
   bool syncing_ = false;
   QString lastError_;

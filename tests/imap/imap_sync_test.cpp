@@ -23,6 +23,7 @@
 #include "text/utf.h"
 #include "transport/imap/imap_mailbox.h"
 #include "transport/imap/imap_session.h"
+#include "transport/imap/imap_watch.h"
 #include "transport/transport_error.h"
 
 namespace vellumite {
@@ -241,6 +242,55 @@ TEST_F(ImapSyncTest, IdleSeesTheOtherStoresChangeWithinFiveSeconds) {
   EXPECT_TRUE(told);
   laptop.sync->Sync();
   EXPECT_FALSE(BySubject(laptop.Inbox(), u"watched")->unread);
+}
+
+// The watch of the other machine: told of a mark set elsewhere while it
+// IDLEs on the folder chosen after its start, told by its poll alone with no folder to IDLE on, and stopped at
+// once in IDLE as well as while it waits to try a refused server again.
+TEST_F(ImapSyncTest, TheWatchIsToldOfChangesAndStopsAtOnce) {
+  using std::chrono::milliseconds;
+  using std::chrono::steady_clock;
+  Deliver(1, "watched", "x");
+  Machine desk = NewMachine(u"desk");
+  desk.sync->Sync();
+  const auto within = [](milliseconds time, const std::atomic<int>& calls, int least) {
+    const auto end = steady_clock::now() + time;
+    while (calls.load() < least && steady_clock::now() < end) std::this_thread::sleep_for(milliseconds(20));
+    return calls.load() >= least;
+  };
+  const auto stopTime = [](std::unique_ptr<ImapWatch>& watch) {
+    const auto start = steady_clock::now();
+    watch.reset();
+    return std::chrono::duration_cast<milliseconds>(steady_clock::now() - start);
+  };
+  {
+    std::atomic<int> calls{0};
+    // Started with no folder shown, then moved to the inbox.
+    auto watch = std::make_unique<ImapWatch>(Access(), settings, "", [&] { ++calls; }, 60000, 60000);
+    std::this_thread::sleep_for(milliseconds(300));
+    watch->Watch("INBOX");
+    std::this_thread::sleep_for(milliseconds(500));
+    EXPECT_EQ(calls.load(), 0);
+    desk.Inbox().SetRead(*BySubject(desk.Inbox(), u"watched"));
+    desk.sync->Sync();
+    EXPECT_TRUE(within(milliseconds(5000), calls, 1));
+    EXPECT_LT(stopTime(watch), milliseconds(300));
+  }
+  {
+    std::atomic<int> calls{0};
+    auto watch = std::make_unique<ImapWatch>(Access(), settings, "", [&] { ++calls; }, 200, 60000);
+    EXPECT_TRUE(within(milliseconds(3000), calls, 2));
+    EXPECT_LT(stopTime(watch), milliseconds(300));
+  }
+  {
+    std::atomic<int> calls{0};
+    ServerAccess refused = Access();
+    refused.password = "wrong";
+    auto watch = std::make_unique<ImapWatch>(refused, settings, "INBOX", [&] { ++calls; }, 200, 60000);
+    std::this_thread::sleep_for(milliseconds(1000));
+    EXPECT_EQ(calls.load(), 0);
+    EXPECT_LT(stopTime(watch), milliseconds(300));
+  }
 }
 
 TEST_F(ImapSyncTest, ASentLetterAndADraftAppearOnBothOnce) {

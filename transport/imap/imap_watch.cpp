@@ -31,9 +31,9 @@ void ImapWatch::Watch(const std::string& folder) {
   refolder_ = true;
 }
 
-bool ImapWatch::Pause(int milliseconds) const {
+bool ImapWatch::Pause(int milliseconds, bool untilRefolder) const {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  while (!cancel_.load() && std::chrono::steady_clock::now() < end)
+  while (!cancel_.load() && !(untilRefolder && refolder_.load()) && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   return !cancel_.load();
 }
@@ -51,7 +51,8 @@ void ImapWatch::Loop() {
         }
         bool told = false;
         if (folder.empty()) {
-          if (!Pause(pollMilliseconds_)) return;
+          if (!Pause(pollMilliseconds_, true)) return;
+          if (refolder_.load()) continue;
         } else {
           // Read-only: the watch never changes what it looks at.
           if (session.SelectedFolder() != folder) session.Select(folder, true);
@@ -68,7 +69,7 @@ void ImapWatch::Loop() {
     } catch (const std::exception&) {
       // The sync that follows a change tells the user what is wrong, if the
       // server stays away; the watch only tries again later.
-      if (!Pause(retryMilliseconds_)) return;
+      if (!Pause(retryMilliseconds_, false)) return;
     }
   }
 }

@@ -35,8 +35,9 @@ class ImapWatch {
 
  private:
   void Loop();
-  // Waits up to `milliseconds`; false when cancelled.
-  bool Pause(int milliseconds) const;
+  // Waits up to `milliseconds` (or until another folder is chosen);
+  // false when cancelled.
+  bool Pause(int milliseconds, bool untilRefolder) const;
 
   const ServerAccess access_;
   const ConnectionSettings settings_;
