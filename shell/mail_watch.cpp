@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "platform/api/code_pages.h"
 #include "shell/application.h"
 #include "shell/main_window/main_window.h"
 #include "shell/transport_commands.h"
@@ -13,7 +14,6 @@
 #include "transport/imap/imap_sync.h"
 #include "transport/imap/imap_watch.h"
 #include "transport/transport_run.h"
-#include "platform/api/code_pages.h"
 #include "widgets/error_boundary.h"
 
 namespace vellumite {

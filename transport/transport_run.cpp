@@ -53,10 +53,10 @@ ServerAccess StoredAccess(const Account& account, bool outgoing, bool imap, bool
   access.host = Utf16ToUtf8(outgoing ? account.OutgoingServer() : account.IncomingServer());
   // Without a port: the protocol's port for the chosen security.
   const bool implicit = access.security == ConnectionSecurity::ImplicitTls;
-  access.port = PortOf(outgoing ? account.OutgoingPort() : account.IncomingPort(),
-                       outgoing ? (implicit ? 465 : 587)
-                       : imap   ? (implicit ? 993 : 143)
-                                : (implicit ? 995 : 110));
+  access.port =
+      PortOf(outgoing ? account.OutgoingPort() : account.IncomingPort(), outgoing ? (implicit ? 465 : 587)
+                                                                         : imap   ? (implicit ? 993 : 143)
+                                                                                  : (implicit ? 995 : 110));
   access.user = Utf16ToUtf8(outgoing ? account.OutgoingUser() : account.IncomingUser());
   remembered = outgoing ? account.OutgoingOption() : account.IncomingOption();
   access.logIn = outgoing ? account.OutgoingAuthentication() : true;

@@ -14,10 +14,10 @@
 
 #include "editor/letter_window.h"
 #include "shell/application.h"
-#include "shell/mail_watch.h"
 #include "shell/commands/command_ids.h"
 #include "shell/commands/command_table.h"
 #include "shell/commands/letter_commands.h"
+#include "shell/mail_watch.h"
 #include "shell/main_window/folder_tree_model.h"
 #include "shell/main_window/folder_tree_view.h"
 #include "shell/main_window/main_layout.h"

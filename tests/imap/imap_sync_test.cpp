@@ -245,8 +245,8 @@ TEST_F(ImapSyncTest, IdleSeesTheOtherStoresChangeWithinFiveSeconds) {
 }
 
 // The watch of the other machine: told of a mark set elsewhere while it
-// IDLEs on the folder chosen after its start, told by its poll alone with no folder to IDLE on, and stopped at
-// once in IDLE as well as while it waits to try a refused server again.
+// IDLEs on the folder chosen after its start, told by its poll alone with no folder to IDLE on, and stopped
+// at once in IDLE as well as while it waits to try a refused server again.
 TEST_F(ImapSyncTest, TheWatchIsToldOfChangesAndStopsAtOnce) {
   using std::chrono::milliseconds;
   using std::chrono::steady_clock;
@@ -266,7 +266,8 @@ TEST_F(ImapSyncTest, TheWatchIsToldOfChangesAndStopsAtOnce) {
   {
     std::atomic<int> calls{0};
     // Started with no folder shown, then moved to the inbox.
-    auto watch = std::make_unique<ImapWatch>(Access(), settings, "", [&] { ++calls; }, 60000, 60000);
+    auto watch = std::make_unique<ImapWatch>(
+        Access(), settings, "", [&] { ++calls; }, 60000, 60000);
     std::this_thread::sleep_for(milliseconds(300));
     watch->Watch("INBOX");
     std::this_thread::sleep_for(milliseconds(500));
@@ -278,7 +279,8 @@ TEST_F(ImapSyncTest, TheWatchIsToldOfChangesAndStopsAtOnce) {
   }
   {
     std::atomic<int> calls{0};
-    auto watch = std::make_unique<ImapWatch>(Access(), settings, "", [&] { ++calls; }, 200, 60000);
+    auto watch = std::make_unique<ImapWatch>(
+        Access(), settings, "", [&] { ++calls; }, 200, 60000);
     EXPECT_TRUE(within(milliseconds(3000), calls, 2));
     EXPECT_LT(stopTime(watch), milliseconds(300));
   }
@@ -286,7 +288,8 @@ TEST_F(ImapSyncTest, TheWatchIsToldOfChangesAndStopsAtOnce) {
     std::atomic<int> calls{0};
     ServerAccess refused = Access();
     refused.password = "wrong";
-    auto watch = std::make_unique<ImapWatch>(refused, settings, "INBOX", [&] { ++calls; }, 200, 60000);
+    auto watch = std::make_unique<ImapWatch>(
+        refused, settings, "INBOX", [&] { ++calls; }, 200, 60000);
     std::this_thread::sleep_for(milliseconds(1000));
     EXPECT_EQ(calls.load(), 0);
     EXPECT_LT(stopTime(watch), milliseconds(300));

@@ -22,8 +22,8 @@ namespace vellumite {
 
 class ImapWatch {
  public:
-  ImapWatch(ServerAccess access, ConnectionSettings settings, std::string folder, std::function<void()> changed,
-            int pollMilliseconds = 60000, int retryMilliseconds = 30000);
+  ImapWatch(ServerAccess access, ConnectionSettings settings, std::string folder,
+            std::function<void()> changed, int pollMilliseconds = 60000, int retryMilliseconds = 30000);
   ~ImapWatch();
   ImapWatch(const ImapWatch&) = delete;
   ImapWatch& operator=(const ImapWatch&) = delete;
