@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "shell/application.h"
+#include "shell/mail_watch.h"
+#include "shell/main_window/main_window.h"
 #include "store/account.h"
 #include "store/entry.h"
 #include "store/folder.h"
@@ -113,6 +115,10 @@ bool StartRound(const CommandTarget& target, TransportTask task) {
   round->owner = target.owner;
   round->view = target.view;
   Round() = std::move(round);
+  // The run syncs the mailbox itself: the watch gives up its connection now
+  // and is started again after the run.
+  if (App().mainWindow != nullptr)
+    if (MailWatch* watch = App().mainWindow->MailWatcher()) watch->Stop();
   StartNext();
   return true;
 }

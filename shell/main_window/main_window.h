@@ -70,6 +70,9 @@ class MainWindow : public QMainWindow, public LetterWindowHost, public StoreList
   // Button01 .. Button06 by index 0 .. 5.
   DrawnButton* Button(int index) const { return buttons_.at(static_cast<size_t>(index)); }
   QMenu* EditMenu() const { return editMenu_; }
+  // The watch of the current IMAP account's mailbox; none before the end of
+  // the constructor and after the shut-down.
+  MailWatch* MailWatcher() const { return mailWatch_.get(); }
   QMenu* MessageMenu() const { return messageMenu_; }
   const CommandEnabling& Enabling() const { return enabling_; }
 
