@@ -58,14 +58,16 @@ void PreviewPane::FillHeader() {
   }
   const QFontMetrics metrics(header_->font());
   const int width = std::max(this->width() - 2 * kEdge - 4, 0);
+  // The subject stands in the window's label just above the pane, so the
+  // header gives who sent the message and when.
   QStringList lines;
   for (const auto& [key, text] :
        {std::pair<std::u16string_view, const OptionalText*>{u"TextFrom", &message_->From()},
-        {u"TextDate", &message_->Date()},
-        {u"TextSubj", &message_->Subject()}})
+        {u"TextDate", &message_->Date()}})
     lines << metrics.elidedText(HeaderLine(key, *text), Qt::ElideRight, width);
   header_->setText(lines.join(QLatin1Char('\n')));
-  header_->setGeometry(kEdge, kEdge, std::max(this->width() - 2 * kEdge, 0), 3 * metrics.lineSpacing() + 4);
+  header_->setGeometry(kEdge, kEdge, std::max(this->width() - 2 * kEdge, 0),
+                       static_cast<int>(lines.size()) * metrics.lineSpacing() + 4);
   header_->setContentsMargins(2, 2, 2, 2);
   header_->show();
 }

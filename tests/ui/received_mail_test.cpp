@@ -65,14 +65,16 @@ class ReceivedMailShellTest : public ShellFixture {
   }
 };
 
+// The subject stands once, in the caption just above the preview; the
+// preview's own header adds the sender and the date.
 TEST_F(ReceivedMailShellTest, ThePreviewShowsSenderDateAndSubjectAboveTheLetter) {
   ShowReceived();
   PreviewPane* preview = window->Preview();
   QLabel* header = preview->Header();
   ASSERT_NE(header, nullptr);
   EXPECT_TRUE(header->isVisible());
-  EXPECT_EQ(header->text(),
-            QStringLiteral("From: Ann <ann@example.org>\nDate: 03.01.2027 09:15\nSubject: Results"));
+  EXPECT_EQ(header->text(), QStringLiteral("From: Ann <ann@example.org>\nDate: 03.01.2027 09:15"));
+  EXPECT_EQ(window->SubjectCaption()->text(), QStringLiteral("Subject: Results"));
   EXPECT_GT(preview->LetterRect().top(), header->geometry().bottom());
   EXPECT_GT(preview->LetterRect().height(), 0);
   // No message, no header.
